@@ -1,0 +1,56 @@
+#include "shell/language.h"
+
+#include "engine/log.h"
+
+namespace {
+
+Language::Source* g_source = nullptr;
+std::unique_ptr<Language>& Instance() {
+  static std::unique_ptr<Language> instance;
+  return instance;
+}
+
+constexpr std::string_view kLanguageKey = "language";
+
+}  // namespace
+
+void Language::SetSource(Source* source) { g_source = source; }
+
+void Language::Initialize() {
+  auto& instance = Instance();
+  if (instance) return;
+  instance = std::make_unique<Language>();
+
+  LanguageID language = defaultLanguage;
+  std::string device = g_source ? g_source->SystemLanguage() : std::string();
+  Engine::Log::Info("device-name:{}", device);
+  if (device == "ChineseSimplified") language = LanguageID::chinese;
+
+  if (g_source) {
+    std::int32_t stored = 0;
+    switch (g_source->GetInt(kLanguageKey, stored)) {
+      case Source::Read::ok:
+        // Taken as stored: an unknown number is kept and simply matches no
+        // language anywhere.
+        language = static_cast<LanguageID>(stored);
+        break;
+      case Source::Read::failed:
+        Engine::Log::Warn("stored language unreadable; back to the default");
+        language = defaultLanguage;
+        g_source->SetInt(kLanguageKey, static_cast<std::int32_t>(language));
+        break;
+      case Source::Read::missing:
+        break;
+    }
+  }
+  instance->SetLanguage(language);
+}
+
+Language& Language::instanse() {
+  Initialize();
+  return *Instance();
+}
+
+Language::LanguageID Language::Current() { return instanse().language(); }
+
+void Language::Reset() { Instance().reset(); }

@@ -1,0 +1,80 @@
+#pragma once
+// The player's language for the running scene and the built-in display
+// names of buildings, units and spells.
+//
+// The language is decided once per scene on first use (Initialize): the
+// device language picks Chinese for "ChineseSimplified", else English; a
+// stored choice under "language" overrides it, taken as stored (a number
+// that names no language makes every language check fail, so texts fall
+// back to English and display names to ""). Nothing indexes a table with
+// the raw number. A change takes effect only through the restart that the
+// language switch performs. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class Language {
+ public:
+  enum class LanguageID : std::int32_t {
+    english = 0,
+    persian = 1,
+    russian = 2,
+    arabic = 3,
+    spanish = 4,
+    french = 5,
+    italian = 6,
+    german = 7,
+    chinese = 8,
+  };
+  static constexpr LanguageID defaultLanguage = LanguageID::english;
+
+  // Where Initialize reads the device language and the stored choice. The
+  // running game binds the engine's services; tests bind their own.
+  struct Source {
+    virtual ~Source() = default;
+    virtual std::string SystemLanguage() = 0;
+    enum class Read { missing, ok, failed };
+    // failed: the key exists but holds no int32.
+    virtual Read GetInt(std::string_view key, std::int32_t& value) = 0;
+    virtual void SetInt(std::string_view key, std::int32_t value) = 0;
+  };
+  // Sets the source used by later Initialize calls (not owned; must outlive
+  // them). Null: no stored choice and an unknown device language.
+  static void SetSource(Source* source);
+
+  // Decides the language when no instance exists yet; idempotent.
+  static void Initialize();
+  // Initialize, then the instance.
+  static Language& instanse();
+  // Initialize, then the instance's language.
+  static LanguageID Current();
+  // Forgets the instance: the next scene decides again (scene change).
+  static void Reset();
+
+  LanguageID language() const { return language_; }
+  void SetLanguage(LanguageID id) { language_ = id; }
+  bool IsRTL() const { return IsRTL(language_); }
+  static bool IsRTL(LanguageID id) { return id == LanguageID::persian || id == LanguageID::arabic; }
+
+  // The language's own name; "English" for english and any unknown value.
+  static std::string GetLanguageName(LanguageID id);
+
+  // Display names in this instance's language.
+  std::string GetBuildingName(int buildingId, int level) const { return BuildingName(language_, buildingId, level); }
+  std::string GetUnitName(int unitId) const { return UnitName(language_, unitId); }
+  std::string GetSpellName(int spellId) const { return SpellName(language_, spellId); }
+  // The one translatable word of the upgrade window ("升级至").
+  std::string GetMyTransfer(std::string_view name) const { return MyTransfer(language_, name); }
+
+  // The same for any language: English and Chinese have names, every other
+  // language and any kind outside the tables give "".
+  static std::string BuildingName(LanguageID language, int buildingId, int level);
+  static std::string UnitName(LanguageID language, int unitId);
+  static std::string SpellName(LanguageID language, int spellId);
+  static std::string MyTransfer(LanguageID language, std::string_view name);
+
+ private:
+  LanguageID language_ = defaultLanguage;
+};

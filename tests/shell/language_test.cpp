@@ -1,0 +1,197 @@
+#include "shell/language.h"
+
+#include <map>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "engine/log.h"
+
+namespace {
+
+using L = Language::LanguageID;
+
+struct FakeSource : Language::Source {
+  std::string device;
+  std::map<std::string, std::int32_t, std::less<>> ints;
+  bool unreadable = false;
+  std::string SystemLanguage() override { return device; }
+  Read GetInt(std::string_view key, std::int32_t& value) override {
+    if (unreadable) return Read::failed;
+    auto it = ints.find(key);
+    if (it == ints.end()) return Read::missing;
+    value = it->second;
+    return Read::ok;
+  }
+  void SetInt(std::string_view key, std::int32_t value) override { ints[std::string(key)] = value; }
+};
+
+class LanguageChoice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Language::Reset();
+    Language::SetSource(&source);
+  }
+  void TearDown() override {
+    Language::Reset();
+    Language::SetSource(nullptr);
+  }
+  FakeSource source;
+};
+
+TEST_F(LanguageChoice, FromDeviceAndStoredValue) {
+  struct Case {
+    const char* device;
+    std::optional<std::int32_t> stored;
+    L expected;
+  };
+  const Case cases[] = {
+      {"ChineseSimplified", std::nullopt, L::chinese},
+      {"ChineseTraditional", std::nullopt, L::english},
+      {"English", std::nullopt, L::english},
+      {"", std::nullopt, L::english},
+      {"ChineseSimplified", 0, L::english},  // stored choice wins both ways
+      {"English", 8, L::chinese},
+      {"English", 1, L::persian},
+      {"ChineseSimplified", 42, static_cast<L>(42)},
+  };
+  for (const auto& c : cases) {
+    Language::Reset();
+    source.device = c.device;
+    source.ints.clear();
+    if (c.stored) source.ints["language"] = *c.stored;
+    EXPECT_EQ(Language::Current(), c.expected) << c.device << " " << c.stored.value_or(-1);
+  }
+}
+
+TEST_F(LanguageChoice, DecidedOncePerSceneAndLogsTheDeviceName) {
+  Engine::LogCapture log;
+  source.device = "ChineseSimplified";
+  EXPECT_EQ(Language::Current(), L::chinese);
+  EXPECT_TRUE(log.Contains("device-name:ChineseSimplified"));
+  source.ints["language"] = 1;
+  EXPECT_EQ(Language::Current(), L::chinese);  // same scene: not decided again
+  Language::Reset();                           // next scene
+  EXPECT_EQ(Language::Current(), L::persian);
+}
+
+TEST_F(LanguageChoice, UnreadableStoredValueFallsBackToDefaultAndIsRewritten) {
+  source.device = "ChineseSimplified";
+  source.unreadable = true;
+  EXPECT_EQ(Language::Current(), L::english);
+  EXPECT_EQ(source.ints.at("language"), 0);
+}
+
+TEST_F(LanguageChoice, UnknownStoredNumberMatchesNoLanguage) {
+  source.ints["language"] = 42;
+  Language& language = Language::instanse();
+  EXPECT_FALSE(language.IsRTL());
+  EXPECT_EQ(language.GetBuildingName(0, 1), "");
+  EXPECT_EQ(language.GetUnitName(0), "");
+  EXPECT_EQ(language.GetSpellName(0), "");
+  EXPECT_EQ(Language::GetLanguageName(language.language()), "English");
+  source.ints["language"] = -2147483647 - 1;
+  Language::Reset();
+  EXPECT_EQ(Language::instanse().GetBuildingName(0, 1), "");
+}
+
+TEST(LanguageNames, RightToLeftLanguages) {
+  for (int id = -1; id <= 9; ++id) {
+    auto lang = static_cast<L>(id);
+    EXPECT_EQ(Language::IsRTL(lang), lang == L::persian || lang == L::arabic) << id;
+  }
+}
+
+TEST(LanguageNames, OwnNamesOfLanguages) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "English"}, {1, "فارسی"},    {2, "Русский"},  {3, "العربية"}, {4, "Española"}, {5, "Français"},
+      {6, "Italiana"}, {7, "Deutsch"}, {8, "中文"},      {9, "English"}, {-1, "English"}, {42, "English"},
+  };
+  for (auto [id, name] : cases) EXPECT_EQ(Language::GetLanguageName(static_cast<L>(id)), name) << id;
+}
+
+TEST(LanguageNames, BuildingNamesInEnglishAndChinese) {
+  struct Case {
+    int id, level;
+    const char* english;
+    const char* chinese;
+  };
+  const Case cases[] = {
+      {0, 1, "Town Hall", "大本营"},
+      {5, 3, "Dark Elixir Drill", "黑暗药水钻井"},
+      {16, 1, "Lightning Tower", "法师塔"},
+      {21, 1, "X Bow", "X弩"},
+      {24, 0, "Obstacle", "障碍物"},
+      {24, 1, "Tree", "树木"},
+      {24, 3, "Tree", "树木"},
+      {24, 4, "Rock", "岩石"},
+      {24, 5, "Rock", "岩石"},
+      {24, 6, "Obstacle", "障碍物"},
+      {31, 1, "Clan Center", "部落堡垒"},
+      {34, 1, "Laboratory", "实验室"},
+      // No names: 17, 18, airsweeper 35, the altars, anything outside.
+      {17, 1, "", ""},
+      {18, 1, "", ""},
+      {35, 1, "", ""},
+      {36, 1, "", ""},
+      {37, 1, "", ""},
+      {38, 1, "", ""},
+      {-1, 1, "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Language::BuildingName(L::english, c.id, c.level), c.english) << c.id << "/" << c.level;
+    EXPECT_EQ(Language::BuildingName(L::chinese, c.id, c.level), c.chinese) << c.id << "/" << c.level;
+  }
+}
+
+TEST(LanguageNames, UnitAndSpellNamesInEnglishAndChinese) {
+  EXPECT_EQ(Language::UnitName(L::english, 0), "Soldier");
+  EXPECT_EQ(Language::UnitName(L::chinese, 0), "士兵");
+  EXPECT_EQ(Language::UnitName(L::english, 11), "Terminaror");
+  EXPECT_EQ(Language::UnitName(L::english, 15), "Electro Titan");
+  EXPECT_EQ(Language::UnitName(L::chinese, 15), "电子巨人");
+  EXPECT_EQ(Language::UnitName(L::english, 17), "Gog Rider");
+  EXPECT_EQ(Language::UnitName(L::chinese, 26), "蝙蝠");
+  EXPECT_EQ(Language::UnitName(L::english, 27), "");
+  EXPECT_EQ(Language::UnitName(L::english, -1), "");
+  EXPECT_EQ(Language::SpellName(L::english, 0), "Lightning");
+  EXPECT_EQ(Language::SpellName(L::chinese, 3), "跳墙");
+  EXPECT_EQ(Language::SpellName(L::english, 10), "Bat");
+  EXPECT_EQ(Language::SpellName(L::chinese, 10), "蝙蝠");
+  EXPECT_EQ(Language::SpellName(L::english, 11), "");
+}
+
+TEST(LanguageNames, EveryOtherLanguageHasEmptyNames) {
+  for (int lang : {1, 2, 3, 4, 5, 6, 7, 9, -1}) {
+    for (int id = 0; id < 40; ++id) {
+      EXPECT_EQ(Language::BuildingName(static_cast<L>(lang), id, 1), "") << lang << "/" << id;
+      EXPECT_EQ(Language::UnitName(static_cast<L>(lang), id), "") << lang << "/" << id;
+      EXPECT_EQ(Language::SpellName(static_cast<L>(lang), id), "") << lang << "/" << id;
+    }
+  }
+}
+
+TEST(LanguageNames, EveryNamedKindHasBothNames) {
+  for (int id = 0; id <= 34; ++id) {
+    if (id == 17 || id == 18) continue;
+    EXPECT_NE(Language::BuildingName(L::english, id, 1), "") << id;
+    EXPECT_NE(Language::BuildingName(L::chinese, id, 1), "") << id;
+  }
+  for (int id = 0; id <= 26; ++id) {
+    EXPECT_NE(Language::UnitName(L::english, id), "") << id;
+    EXPECT_NE(Language::UnitName(L::chinese, id), "") << id;
+  }
+  for (int id = 0; id <= 10; ++id) {
+    EXPECT_NE(Language::SpellName(L::english, id), "") << id;
+    EXPECT_NE(Language::SpellName(L::chinese, id), "") << id;
+  }
+}
+
+TEST(LanguageNames, UpgradeWindowWord) {
+  EXPECT_EQ(Language::MyTransfer(L::chinese, "升级至"), "升级至");
+  EXPECT_EQ(Language::MyTransfer(L::english, "升级至"), "upgrade to");
+  EXPECT_EQ(Language::MyTransfer(L::persian, "升级至"), "");
+  EXPECT_EQ(Language::MyTransfer(L::english, "upgrade"), "");
+}
+
+}  // namespace
