@@ -1,0 +1,205 @@
+// Grid A* path finder used by the battle.
+//
+// Start here: a square grid of search cells (`Grid`, behind `IGridProvider`), a search object that
+// owns the open heap (`AStarSearch`) and a few value types. The server and the replay viewer must
+// find exactly the same chain of cells, so the direction order, the unit step cost, the estimate
+// (measured to the cell the step came from, not to the goal), the diagonal rule and the heap's
+// tie rules are all fixed; none of them may be "improved".
+//
+// Ownership: the grid owns its cells in one flat array that never reallocates; the search keeps a
+// reference to its grid, which must outlive it. Threads: a grid and its search belong to one
+// thread (the battle's). Error policy: our own misuse is asserted; a start or goal outside the
+// grid gives an empty answer instead of an out-of-range index.
+//
+// Speed: one search allocates nothing but its answer. Instead of touching every cell on reset, the
+// grid bumps a generation number; a cell whose `Stamp` differs from the grid's generation counts
+// as reset (no parent, not closed, F = G = H = 0) and is brought up to date the first time it is
+// used. `Blocked`, `Location` and `QueueIndex` survive resets as always.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace AStarPathfinding {
+
+struct Vector2Int {
+  int32_t X = 0;
+  int32_t Y = 0;
+
+  constexpr Vector2Int() = default;
+  constexpr Vector2Int(int32_t x, int32_t y) : X(x), Y(y) {}
+
+  friend constexpr bool operator==(Vector2Int a, Vector2Int b) { return a.X == b.X && a.Y == b.Y; }
+  friend constexpr bool operator!=(Vector2Int a, Vector2Int b) { return !(a == b); }
+
+  // "[x,y]"
+  std::string ToString() const;
+};
+
+struct StepDirection {
+  int32_t X = 0;
+  int32_t Y = 0;
+};
+
+struct PathingConstants {
+  // The order in which a cell's neighbours are examined: 0-3 orthogonal, 4-7 diagonal.
+  static constexpr std::array<StepDirection, 8> Directions{{
+      {-1, 0}, {1, 0}, {0, 1}, {0, -1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}}};
+};
+
+// One search node. Copies of cells make up a search's answer; they keep the state the cell had when
+// that search ended. In the grid itself the search fields are current only while `Stamp` equals the
+// grid's generation (`Grid::operator[]` brings a stale cell up to date before handing it out).
+struct Cell {
+  static constexpr int32_t kNone = -1;
+
+  bool Blocked = false;
+  bool Closed = false;
+  double F = 0.0;  // priority in the open heap: G + H
+  double G = 0.0;  // steps from the start
+  double H = 0.0;  // estimate stored when the cell was first reached
+  Vector2Int Location;
+  int32_t Parent = kNone;  // flat index in the grid of the cell it was reached from, kNone for none
+  int32_t QueueIndex = 0;  // slot in the open heap
+  uint32_t Stamp = 0;      // generation of the search that last touched the cell
+
+  Cell() = default;
+  explicit Cell(Vector2Int location) : Location(location) {}
+
+  // "[x,y]" of the location
+  std::string ToString() const;
+};
+
+class IGridProvider {
+ public:
+  virtual ~IGridProvider() = default;
+  virtual Vector2Int Size() const = 0;
+  virtual Cell& operator[](Vector2Int location) = 0;
+  virtual void Reset() = 0;
+
+  // What the search needs to run on flat arrays: every cell, x-major (index x * height + y), and
+  // the generation that marks cells touched since the last reset.
+  virtual std::span<Cell> Cells() = 0;
+  virtual uint32_t Generation() const = 0;
+};
+
+class Grid final : public IGridProvider {
+ public:
+  Grid(int32_t width, int32_t height);
+  Grid(const Grid&) = delete;
+  Grid& operator=(const Grid&) = delete;
+
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+
+  Vector2Int Size() const override { return {width_, height_}; }
+  Cell& operator[](Vector2Int location) override { return At(location.X, location.Y); }
+  Cell& operator()(int32_t x, int32_t y) { return At(x, y); }
+  // Logically gives every cell no parent, not closed and F = G = H = 0, keeping Blocked,
+  // Location and QueueIndex.
+  void Reset() override;
+
+  std::span<Cell> Cells() override { return cells_; }
+  uint32_t Generation() const override { return generation_; }
+
+  bool Contains(Vector2Int location) const {
+    return location.X >= 0 && location.Y >= 0 && location.X < width_ && location.Y < height_;
+  }
+  // Flat index of a cell; the same numbering as Cells().
+  int32_t GetNodeId(Vector2Int location) const { return location.Y + location.X * height_; }
+
+  // Lets tests reach the wrap-around of the generation counter quickly.
+  void SetGenerationForTest(uint32_t generation) { generation_ = generation; }
+
+ private:
+  Cell& At(int32_t x, int32_t y);
+
+  int32_t width_;
+  int32_t height_;
+  uint32_t generation_ = 0;
+  std::vector<Cell> cells_;
+};
+
+// Min-heap of cells on F, kept from slot 1 (children of slot i: 2i and 2i + 1). Its sift rules
+// decide which of several equal cells comes out first, and with that the paths; keep them as they
+// are. Slots hold flat cell indices into the span given at construction; kEmpty marks a free slot.
+class FastPriorityQueue {
+ public:
+  static constexpr int32_t kEmpty = -1;
+
+  FastPriorityQueue(int32_t maxNodes, std::span<Cell> cells);
+
+  int32_t Count() const { return count_; }
+  int32_t MaxSize() const { return static_cast<int32_t>(nodes_.size()) - 1; }
+  void Clear();
+  bool Contains(const Cell& node) const;
+  void Enqueue(Cell& node, double priority);
+  Cell& Dequeue();
+  Cell& First() const;
+  void UpdatePriority(Cell& node, double priority);
+  void Remove(Cell& node);
+  void OnNodeUpdated(Cell& node);
+  void CascadeUp(Cell& node);
+  void CascadeDown(Cell& node);
+  static bool HasHigherPriority(const Cell& higher, const Cell& lower) { return higher.F < lower.F; }
+  static bool HasHigherOrEqualPriority(const Cell& higher, const Cell& lower) { return higher.F <= lower.F; }
+
+  // The cell index in a slot, kEmpty for a free slot (slot 0 is never used).
+  int32_t SlotForTest(int32_t slot) const { return nodes_[static_cast<size_t>(slot)]; }
+
+ private:
+  int32_t IndexOf(const Cell& node) const {
+    assert(&node >= cells_.data() && &node < cells_.data() + cells_.size());
+    return static_cast<int32_t>(&node - cells_.data());
+  }
+  Cell& CellAt(int32_t index) const { return cells_[static_cast<size_t>(index)]; }
+
+  std::span<Cell> cells_;
+  std::vector<int32_t> nodes_;
+  int32_t count_ = 0;
+};
+
+class AStarSearch {
+ public:
+  explicit AStarSearch(IGridProvider& grid);
+  AStarSearch(const AStarSearch&) = delete;
+  AStarSearch& operator=(const AStarSearch&) = delete;
+
+  // The chain of cells from start to goal, both included, in walking order. When the goal cannot
+  // be reached: the chain from start to the last cell taken from the heap. Empty when start or goal
+  // lies outside the grid.
+  std::vector<Cell> Find(Vector2Int start, Vector2Int goal);
+  // The same into a caller's vector (cleared first), so that repeated searches reuse its storage.
+  void Find(Vector2Int start, Vector2Int goal, std::vector<Cell>& answer);
+
+  void Reset();
+
+  // Steps + the length of the last step when measured against the neighbour it came from:
+  // 1 orthogonal, 1.4142135623730951 diagonal.
+  static double Heuristic(const Cell& cell, const Cell& goal);
+
+  const FastPriorityQueue& Open() const { return open_; }
+
+ private:
+  IGridProvider& grid_;
+  FastPriorityQueue open_;
+};
+
+// Map helpers that complete the module; the battle does not use them.
+struct DictionaryExtensions {
+  template <class Map, class Key, class Value>
+  static void AddUpdate(Map& dictionary, const Key& key, Value&& value) {
+    dictionary.insert_or_assign(key, std::forward<Value>(value));
+  }
+  template <class Map, class Key>
+  static void TryRemove(Map& dictionary, const Key& key) {
+    dictionary.erase(key);
+  }
+};
+
+}  // namespace AStarPathfinding
