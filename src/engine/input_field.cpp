@@ -1,0 +1,154 @@
+#include "engine/input_field.h"
+
+#include <cmath>
+
+#include "engine/ui.h"
+#include "engine/utf8.h"
+
+namespace Engine {
+
+InputField::InputField(std::string name) : Image(std::move(name)) {
+  placeholder_ = &Add<Text>("Placeholder");
+  placeholder_->Stretch(10, 4, 10, 4);
+  placeholder_->SetColor({128, 128, 128, 255});
+  placeholder_->SetWrap(false);
+  textComponent_ = &Add<Text>("Text");
+  textComponent_->Stretch(10, 4, 10, 4);
+  textComponent_->SetWrap(false);
+  Refresh();
+}
+
+std::string InputField::displayText() const {
+  if (contentType_ == ContentType::Password) return std::string(Utf8::Length(text_), '*');
+  return text_;
+}
+
+void InputField::Refresh() {
+  textComponent_->SetText(displayText());
+  placeholder_->SetActive(text_.empty());
+}
+
+void InputField::Changed() {
+  Refresh();
+  auto copy = valueChanged_;
+  for (auto& l : copy) l(text_);
+}
+
+void InputField::SetTextWithoutNotify(std::string text) {
+  text = Utf8::StripControl(text);
+  if (limit_ > 0) text = Utf8::Prefix(text, static_cast<std::size_t>(limit_));
+  text_ = std::move(text);
+  caret_ = Utf8::Length(text_);
+  Refresh();
+}
+
+void InputField::SetText(std::string text) {
+  std::string before = text_;
+  SetTextWithoutNotify(std::move(text));
+  if (before != text_) Changed();
+}
+
+void InputField::SetInteractable(bool on) {
+  interactable_ = on;
+  if (!on && focused_)
+    if (Ui* u = ui()) u->Focus(nullptr);
+}
+
+void InputField::SetContentType(ContentType t) {
+  contentType_ = t;
+  Refresh();
+}
+
+void InputField::OnClick(Vec2) {
+  if (!interactable_) return;
+  if (Ui* u = ui()) u->Focus(this);
+}
+
+void InputField::OnFocus(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  blink_ = 0.0f;
+  if (focused) {
+    caret_ = Utf8::Length(text_);
+  } else {
+    auto copy = endEdit_;
+    for (auto& l : copy) l(text_);
+  }
+}
+
+void InputField::OnTextInput(std::string_view utf8) {
+  if (!interactable_ || !focused_) return;
+  std::string add = Utf8::StripControl(utf8);
+  if (limit_ > 0) {
+    std::size_t room = static_cast<std::size_t>(limit_) - std::min<std::size_t>(Utf8::Length(text_), limit_);
+    add = Utf8::Prefix(add, room);
+  }
+  if (add.empty()) return;
+  text_.insert(Utf8::Offset(text_, caret_), add);
+  caret_ += Utf8::Length(add);
+  blink_ = 0.0f;
+  Changed();
+}
+
+void InputField::OnKey(InputEvent::Key key) {
+  if (!focused_) return;
+  using K = InputEvent::Key;
+  const std::size_t len = Utf8::Length(text_);
+  blink_ = 0.0f;
+  switch (key) {
+    case K::Backspace:
+      if (interactable_ && caret_ > 0) {
+        std::size_t a = Utf8::Offset(text_, caret_ - 1), b = Utf8::Offset(text_, caret_);
+        text_.erase(a, b - a);
+        --caret_;
+        Changed();
+      }
+      break;
+    case K::Delete:
+      if (interactable_ && caret_ < len) {
+        std::size_t a = Utf8::Offset(text_, caret_), b = Utf8::Offset(text_, caret_ + 1);
+        text_.erase(a, b - a);
+        Changed();
+      }
+      break;
+    case K::Left:
+      if (caret_ > 0) --caret_;
+      break;
+    case K::Right:
+      if (caret_ < len) ++caret_;
+      break;
+    case K::Home:
+      caret_ = 0;
+      break;
+    case K::End:
+      caret_ = len;
+      break;
+    case K::Enter:
+    case K::Escape:
+      if (Ui* u = ui()) u->Focus(nullptr);
+      break;
+    default:
+      break;
+  }
+}
+
+void InputField::Update(float dt) {
+  if (focused_) blink_ = std::fmod(blink_ + dt, 1.0f);
+}
+
+void InputField::DrawOver(DrawContext& ctx, const Rect&) {
+  if (!focused_ || blink_ >= 0.5f) return;
+  const Rect tr = textComponent_->ScreenRect();
+  const TextStyle& st = textComponent_->style();
+  const std::string shown = displayText();
+  Renderer& r = ctx.renderer();
+  float full = r.MeasureText(shown, st.size).x;
+  float before = r.MeasureText(Utf8::Prefix(shown, caret_), st.size).x;
+  float start = tr.x;
+  if (st.halign == HAlign::Center) start = tr.x + (tr.w - full) * 0.5f;
+  if (st.halign == HAlign::Right) start = tr.x + tr.w - full;
+  float h = st.size * 1.1f;
+  r.FillRect({start + before, tr.y + (tr.h - h) * 0.5f, 2.0f, h}, st.color);
+}
+
+}  // namespace Engine

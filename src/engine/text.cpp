@@ -1,0 +1,14 @@
+#include "engine/text.h"
+
+namespace Engine {
+
+Text::Text(std::string name, std::string text) : Widget(std::move(name)), text_(std::move(text)) {
+  style_.color = {20, 20, 20, 255};
+}
+
+void Text::Draw(DrawContext& ctx, const Rect& rect) {
+  if (text_.empty() || style_.color.a == 0) return;
+  ctx.renderer().DrawText(rect, text_, style_);
+}
+
+}  // namespace Engine
