@@ -15,6 +15,12 @@
 #include <string>
 #include <string_view>
 
+#include "data/enums.h"
+
+namespace Engine {
+class Text;
+}
+
 class Language {
  public:
   enum class LanguageID : std::int32_t {
@@ -58,21 +64,29 @@ class Language {
   bool IsRTL() const { return IsRTL(language_); }
   static bool IsRTL(LanguageID id) { return id == LanguageID::persian || id == LanguageID::arabic; }
 
+  // Whether a text reads right to left: its first letter of a strong
+  // direction decides (Arabic script or Hebrew: yes); a text without letters
+  // follows the language. An English fallback text in Persian stays
+  // left to right, a Persian name in English reads right to left.
+  static bool TextIsRightToLeft(std::string_view utf8, LanguageID language);
+  // Sets the label's paragraph direction from its current text.
+  static void ApplyDirection(Engine::Text& text, LanguageID language);
+
   // The language's own name; "English" for english and any unknown value.
   static std::string GetLanguageName(LanguageID id);
 
   // Display names in this instance's language.
-  std::string GetBuildingName(int buildingId, int level) const { return BuildingName(language_, buildingId, level); }
-  std::string GetUnitName(int unitId) const { return UnitName(language_, unitId); }
-  std::string GetSpellName(int spellId) const { return SpellName(language_, spellId); }
+  std::string GetBuildingName(Data::BuildingID id, int level) const { return BuildingName(language_, id, level); }
+  std::string GetUnitName(Data::UnitID id) const { return UnitName(language_, id); }
+  std::string GetSpellName(Data::SpellID id) const { return SpellName(language_, id); }
   // The one translatable word of the upgrade window ("升级至").
   std::string GetMyTransfer(std::string_view name) const { return MyTransfer(language_, name); }
 
   // The same for any language: English and Chinese have names, every other
   // language and any kind outside the tables give "".
-  static std::string BuildingName(LanguageID language, int buildingId, int level);
-  static std::string UnitName(LanguageID language, int unitId);
-  static std::string SpellName(LanguageID language, int spellId);
+  static std::string BuildingName(LanguageID language, Data::BuildingID id, int level);
+  static std::string UnitName(LanguageID language, Data::UnitID id);
+  static std::string SpellName(LanguageID language, Data::SpellID id);
   static std::string MyTransfer(LanguageID language, std::string_view name);
 
  private:

@@ -55,7 +55,7 @@ constexpr std::array<Name, 38> kBuildings{{
     {nullptr, nullptr},                         // 37 qeenaltar
 }};
 
-constexpr int kObstacle = 24;
+constexpr int kObstacle = static_cast<int>(Data::BuildingID::obstacle);
 constexpr Name kTree{"Tree", "树木"};
 constexpr Name kRock{"Rock", "岩石"};
 
@@ -134,7 +134,8 @@ std::string Language::GetLanguageName(LanguageID id) {
   }
 }
 
-std::string Language::BuildingName(LanguageID language, int building, int level) {
+std::string Language::BuildingName(LanguageID language, Data::BuildingID id, int level) {
+  const int building = static_cast<int>(id);
   if (building == kObstacle) {
     if (level >= 1 && level <= 3) return Pick(kTree, language);
     if (level == 4 || level == 5) return Pick(kRock, language);
@@ -142,9 +143,13 @@ std::string Language::BuildingName(LanguageID language, int building, int level)
   return Lookup(kBuildings, building, language);
 }
 
-std::string Language::UnitName(LanguageID language, int unit) { return Lookup(kUnits, unit, language); }
+std::string Language::UnitName(LanguageID language, Data::UnitID id) {
+  return Lookup(kUnits, static_cast<int>(id), language);
+}
 
-std::string Language::SpellName(LanguageID language, int spell) { return Lookup(kSpells, spell, language); }
+std::string Language::SpellName(LanguageID language, Data::SpellID id) {
+  return Lookup(kSpells, static_cast<int>(id), language);
+}
 
 std::string Language::MyTransfer(LanguageID language, std::string_view name) {
   if (name != "升级至") return {};

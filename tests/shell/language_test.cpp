@@ -10,6 +10,9 @@
 namespace {
 
 using L = Language::LanguageID;
+Data::BuildingID B(int v) { return static_cast<Data::BuildingID>(v); }
+Data::UnitID U(int v) { return static_cast<Data::UnitID>(v); }
+Data::SpellID S(int v) { return static_cast<Data::SpellID>(v); }
 
 struct FakeSource : Language::Source {
   std::string device;
@@ -86,13 +89,13 @@ TEST_F(LanguageChoice, UnknownStoredNumberMatchesNoLanguage) {
   source.ints["language"] = 42;
   Language& language = Language::instanse();
   EXPECT_FALSE(language.IsRTL());
-  EXPECT_EQ(language.GetBuildingName(0, 1), "");
-  EXPECT_EQ(language.GetUnitName(0), "");
-  EXPECT_EQ(language.GetSpellName(0), "");
+  EXPECT_EQ(language.GetBuildingName(Data::BuildingID::townhall, 1), "");
+  EXPECT_EQ(language.GetUnitName(Data::UnitID::barbarian), "");
+  EXPECT_EQ(language.GetSpellName(Data::SpellID::lightning), "");
   EXPECT_EQ(Language::GetLanguageName(language.language()), "English");
   source.ints["language"] = -2147483647 - 1;
   Language::Reset();
-  EXPECT_EQ(Language::instanse().GetBuildingName(0, 1), "");
+  EXPECT_EQ(Language::instanse().GetBuildingName(Data::BuildingID::townhall, 1), "");
 }
 
 TEST(LanguageNames, RightToLeftLanguages) {
@@ -139,34 +142,34 @@ TEST(LanguageNames, BuildingNamesInEnglishAndChinese) {
       {-1, 1, "", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Language::BuildingName(L::english, c.id, c.level), c.english) << c.id << "/" << c.level;
-    EXPECT_EQ(Language::BuildingName(L::chinese, c.id, c.level), c.chinese) << c.id << "/" << c.level;
+    EXPECT_EQ(Language::BuildingName(L::english, B(c.id), c.level), c.english) << c.id << "/" << c.level;
+    EXPECT_EQ(Language::BuildingName(L::chinese, B(c.id), c.level), c.chinese) << c.id << "/" << c.level;
   }
 }
 
 TEST(LanguageNames, UnitAndSpellNamesInEnglishAndChinese) {
-  EXPECT_EQ(Language::UnitName(L::english, 0), "Soldier");
-  EXPECT_EQ(Language::UnitName(L::chinese, 0), "士兵");
-  EXPECT_EQ(Language::UnitName(L::english, 11), "Terminaror");
-  EXPECT_EQ(Language::UnitName(L::english, 15), "Electro Titan");
-  EXPECT_EQ(Language::UnitName(L::chinese, 15), "电子巨人");
-  EXPECT_EQ(Language::UnitName(L::english, 17), "Gog Rider");
-  EXPECT_EQ(Language::UnitName(L::chinese, 26), "蝙蝠");
-  EXPECT_EQ(Language::UnitName(L::english, 27), "");
-  EXPECT_EQ(Language::UnitName(L::english, -1), "");
-  EXPECT_EQ(Language::SpellName(L::english, 0), "Lightning");
-  EXPECT_EQ(Language::SpellName(L::chinese, 3), "跳墙");
-  EXPECT_EQ(Language::SpellName(L::english, 10), "Bat");
-  EXPECT_EQ(Language::SpellName(L::chinese, 10), "蝙蝠");
-  EXPECT_EQ(Language::SpellName(L::english, 11), "");
+  EXPECT_EQ(Language::UnitName(L::english, U(0)), "Soldier");
+  EXPECT_EQ(Language::UnitName(L::chinese, U(0)), "士兵");
+  EXPECT_EQ(Language::UnitName(L::english, U(11)), "Terminaror");
+  EXPECT_EQ(Language::UnitName(L::english, U(15)), "Electro Titan");
+  EXPECT_EQ(Language::UnitName(L::chinese, U(15)), "电子巨人");
+  EXPECT_EQ(Language::UnitName(L::english, U(17)), "Gog Rider");
+  EXPECT_EQ(Language::UnitName(L::chinese, U(26)), "蝙蝠");
+  EXPECT_EQ(Language::UnitName(L::english, U(27)), "");
+  EXPECT_EQ(Language::UnitName(L::english, U(-1)), "");
+  EXPECT_EQ(Language::SpellName(L::english, S(0)), "Lightning");
+  EXPECT_EQ(Language::SpellName(L::chinese, S(3)), "跳墙");
+  EXPECT_EQ(Language::SpellName(L::english, S(10)), "Bat");
+  EXPECT_EQ(Language::SpellName(L::chinese, S(10)), "蝙蝠");
+  EXPECT_EQ(Language::SpellName(L::english, S(11)), "");
 }
 
 TEST(LanguageNames, EveryOtherLanguageHasEmptyNames) {
   for (int lang : {1, 2, 3, 4, 5, 6, 7, 9, -1}) {
     for (int id = 0; id < 40; ++id) {
-      EXPECT_EQ(Language::BuildingName(static_cast<L>(lang), id, 1), "") << lang << "/" << id;
-      EXPECT_EQ(Language::UnitName(static_cast<L>(lang), id), "") << lang << "/" << id;
-      EXPECT_EQ(Language::SpellName(static_cast<L>(lang), id), "") << lang << "/" << id;
+      EXPECT_EQ(Language::BuildingName(static_cast<L>(lang), B(id), 1), "") << lang << "/" << id;
+      EXPECT_EQ(Language::UnitName(static_cast<L>(lang), U(id)), "") << lang << "/" << id;
+      EXPECT_EQ(Language::SpellName(static_cast<L>(lang), S(id)), "") << lang << "/" << id;
     }
   }
 }
@@ -174,16 +177,16 @@ TEST(LanguageNames, EveryOtherLanguageHasEmptyNames) {
 TEST(LanguageNames, EveryNamedKindHasBothNames) {
   for (int id = 0; id <= 34; ++id) {
     if (id == 17 || id == 18) continue;
-    EXPECT_NE(Language::BuildingName(L::english, id, 1), "") << id;
-    EXPECT_NE(Language::BuildingName(L::chinese, id, 1), "") << id;
+    EXPECT_NE(Language::BuildingName(L::english, B(id), 1), "") << id;
+    EXPECT_NE(Language::BuildingName(L::chinese, B(id), 1), "") << id;
   }
   for (int id = 0; id <= 26; ++id) {
-    EXPECT_NE(Language::UnitName(L::english, id), "") << id;
-    EXPECT_NE(Language::UnitName(L::chinese, id), "") << id;
+    EXPECT_NE(Language::UnitName(L::english, U(id)), "") << id;
+    EXPECT_NE(Language::UnitName(L::chinese, U(id)), "") << id;
   }
   for (int id = 0; id <= 10; ++id) {
-    EXPECT_NE(Language::SpellName(L::english, id), "") << id;
-    EXPECT_NE(Language::SpellName(L::chinese, id), "") << id;
+    EXPECT_NE(Language::SpellName(L::english, S(id)), "") << id;
+    EXPECT_NE(Language::SpellName(L::chinese, S(id)), "") << id;
   }
 }
 
@@ -192,6 +195,34 @@ TEST(LanguageNames, UpgradeWindowWord) {
   EXPECT_EQ(Language::MyTransfer(L::english, "升级至"), "upgrade to");
   EXPECT_EQ(Language::MyTransfer(L::persian, "升级至"), "");
   EXPECT_EQ(Language::MyTransfer(L::english, "upgrade"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LanguageDirection, FirstStrongLetterDecides) {
+  struct Case {
+    const char* text;
+    L language;
+    bool rtl;
+  };
+  const Case cases[] = {
+      {"سلام", L::english, true},
+      {"مرحبا", L::english, true},
+      {"Hello", L::persian, false},
+      {"123 سلام", L::english, true},
+      {"«سلام» Hello", L::english, true},
+      {"Name: علی", L::persian, false},
+      {"中文", L::arabic, false},
+      {"Русский", L::persian, false},
+      {"", L::persian, true},
+      {"123?", L::arabic, true},
+      {"123?", L::english, false},
+      {"\xff\xfe", L::english, false},  // malformed bytes carry no direction
+      {"\xd8", L::persian, true},       // truncated sequence
+  };
+  for (const auto& c : cases) EXPECT_EQ(Language::TextIsRightToLeft(c.text, c.language), c.rtl) << c.text;
 }
 
 }  // namespace
