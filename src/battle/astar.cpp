@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 namespace AStarPathfinding {
 
@@ -66,139 +68,121 @@ Cell& Grid::At(int32_t x, int32_t y) {
 // FastPriorityQueue
 
 FastPriorityQueue::FastPriorityQueue(int32_t maxNodes, std::span<Cell> cells)
-    : cells_(cells), nodes_(static_cast<size_t>(maxNodes) + 1, kEmpty) {
+    : cells_(cells), nodes_(static_cast<size_t>(maxNodes) + 1, Slot{0.0, kEmpty}) {
   assert(maxNodes >= 0);
 }
 
 void FastPriorityQueue::Clear() {
-  std::fill(nodes_.begin() + 1, nodes_.begin() + 1 + count_, kEmpty);
+  std::fill(nodes_.begin() + 1, nodes_.begin() + 1 + count_, Slot{0.0, kEmpty});
   count_ = 0;
-}
-
-bool FastPriorityQueue::Contains(const Cell& node) const {
-  if (node.QueueIndex < 0 || node.QueueIndex >= static_cast<int32_t>(nodes_.size())) return false;
-  return nodes_[static_cast<size_t>(node.QueueIndex)] == IndexOf(node);
 }
 
 void FastPriorityQueue::Enqueue(Cell& node, double priority) {
   assert(count_ < MaxSize());
   node.F = priority;
   ++count_;
-  nodes_[static_cast<size_t>(count_)] = IndexOf(node);
-  node.QueueIndex = count_;
+  Put(count_, Slot{priority, IndexOf(node)});
   CascadeUp(node);
 }
 
 Cell& FastPriorityQueue::Dequeue() {
   assert(count_ > 0);
-  const int32_t first = nodes_[1];
+  const int32_t first = nodes_[1].cell;
   if (count_ == 1) {
-    nodes_[1] = kEmpty;
+    nodes_[1] = Slot{0.0, kEmpty};
     count_ = 0;
     return CellAt(first);
   }
-  const int32_t last = nodes_[static_cast<size_t>(count_)];
-  nodes_[1] = last;
-  CellAt(last).QueueIndex = 1;
-  nodes_[static_cast<size_t>(count_)] = kEmpty;
+  const Slot last = nodes_[static_cast<size_t>(count_)];
+  Put(1, last);
+  nodes_[static_cast<size_t>(count_)] = Slot{0.0, kEmpty};
   --count_;
-  CascadeDown(CellAt(last));
+  CascadeDown(CellAt(last.cell));
   return CellAt(first);
 }
 
 Cell& FastPriorityQueue::First() const {
   assert(count_ > 0);
-  return CellAt(nodes_[1]);
+  return CellAt(nodes_[1].cell);
 }
 
 void FastPriorityQueue::UpdatePriority(Cell& node, double priority) {
   assert(Contains(node));
-  node.F = priority;
+  SetPriorityInPlace(node, priority);
   OnNodeUpdated(node);
 }
 
 void FastPriorityQueue::Remove(Cell& node) {
   assert(Contains(node));
   if (node.QueueIndex == count_) {
-    nodes_[static_cast<size_t>(count_)] = kEmpty;
+    nodes_[static_cast<size_t>(count_)] = Slot{0.0, kEmpty};
     --count_;
     return;
   }
-  const int32_t moved = nodes_[static_cast<size_t>(count_)];
-  nodes_[static_cast<size_t>(node.QueueIndex)] = moved;
-  CellAt(moved).QueueIndex = node.QueueIndex;
-  nodes_[static_cast<size_t>(count_)] = kEmpty;
+  const Slot moved = nodes_[static_cast<size_t>(count_)];
+  Put(node.QueueIndex, moved);
+  nodes_[static_cast<size_t>(count_)] = Slot{0.0, kEmpty};
   --count_;
-  OnNodeUpdated(CellAt(moved));
+  OnNodeUpdated(CellAt(moved.cell));
 }
 
 void FastPriorityQueue::OnNodeUpdated(Cell& node) {
   const int32_t parentSlot = node.QueueIndex / 2;
-  if (parentSlot > 0 && HasHigherPriority(node, CellAt(nodes_[static_cast<size_t>(parentSlot)]))) {
+  if (parentSlot > 0 && node.F < nodes_[static_cast<size_t>(parentSlot)].F) {
     CascadeUp(node);
   } else {
     CascadeDown(node);
   }
 }
 
-// A node never passes a parent of equal priority.
+// A node never passes a parent of equal priority (the HasHigherOrEqualPriority test).
 void FastPriorityQueue::CascadeUp(Cell& node) {
-  const int32_t index = IndexOf(node);
+  const Slot self{node.F, IndexOf(node)};
   int32_t slot = node.QueueIndex;
   while (slot > 1) {
     const int32_t parentSlot = slot / 2;
-    const int32_t parent = nodes_[static_cast<size_t>(parentSlot)];
-    Cell& parentCell = CellAt(parent);
-    if (HasHigherOrEqualPriority(parentCell, node)) break;
-    nodes_[static_cast<size_t>(slot)] = parent;
-    parentCell.QueueIndex = slot;
+    const Slot parent = nodes_[static_cast<size_t>(parentSlot)];
+    if (parent.F <= self.F) break;
+    Put(slot, parent);
     slot = parentSlot;
   }
-  nodes_[static_cast<size_t>(slot)] = index;
-  node.QueueIndex = slot;
+  Put(slot, self);
 }
 
-// Of two children that both beat the node, the left one moves up only when strictly better; a
-// right child moves up alone only when strictly better than the node.
+// HasHigherPriority throughout: of two children that both beat the node, the left one moves up
+// only when strictly better than the right; a right child moves up alone only when strictly better
+// than the node.
 void FastPriorityQueue::CascadeDown(Cell& node) {
-  const int32_t index = IndexOf(node);
+  const Slot self{node.F, IndexOf(node)};
   int32_t slot = node.QueueIndex;
   for (;;) {
     const int32_t leftSlot = slot * 2;
     if (leftSlot > count_) break;
     const int32_t rightSlot = leftSlot + 1;
-    const int32_t left = nodes_[static_cast<size_t>(leftSlot)];
-    Cell& leftCell = CellAt(left);
-    if (HasHigherPriority(leftCell, node)) {
+    const Slot left = nodes_[static_cast<size_t>(leftSlot)];
+    if (left.F < self.F) {
       if (rightSlot > count_) {
-        nodes_[static_cast<size_t>(slot)] = left;
-        leftCell.QueueIndex = slot;
+        Put(slot, left);
         slot = leftSlot;
         break;
       }
-      const int32_t right = nodes_[static_cast<size_t>(rightSlot)];
-      Cell& rightCell = CellAt(right);
-      if (HasHigherPriority(leftCell, rightCell)) {
-        nodes_[static_cast<size_t>(slot)] = left;
-        leftCell.QueueIndex = slot;
+      const Slot right = nodes_[static_cast<size_t>(rightSlot)];
+      if (left.F < right.F) {
+        Put(slot, left);
         slot = leftSlot;
       } else {
-        nodes_[static_cast<size_t>(slot)] = right;
-        rightCell.QueueIndex = slot;
+        Put(slot, right);
         slot = rightSlot;
       }
       continue;
     }
     if (rightSlot > count_) break;
-    const int32_t right = nodes_[static_cast<size_t>(rightSlot)];
-    Cell& rightCell = CellAt(right);
-    if (!HasHigherPriority(rightCell, node)) break;
-    nodes_[static_cast<size_t>(slot)] = right;
-    rightCell.QueueIndex = slot;
+    const Slot right = nodes_[static_cast<size_t>(rightSlot)];
+    if (!(right.F < self.F)) break;
+    Put(slot, right);
     slot = rightSlot;
   }
-  nodes_[static_cast<size_t>(slot)] = index;
-  node.QueueIndex = slot;
+  Put(slot, self);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -239,58 +223,73 @@ void AStarSearch::Find(Vector2Int start, Vector2Int goal, std::vector<Cell>& ans
   Cell* const cells = grid_.Cells().data();
   const uint32_t generation = grid_.Generation();
 
-  // Flat offsets of the eight steps, in the order the neighbours are examined.
-  int32_t offsets[8];
-  for (size_t i = 0; i < 8; ++i) {
-    offsets[i] = PathingConstants::Directions[i].X * height + PathingConstants::Directions[i].Y;
-  }
-
   Cell& startCell = cells[start.X * height + start.Y];
   Refresh(startCell, generation);
   open_.Enqueue(startCell, 0.0);
 
   int32_t current = Cell::kNone;
+  double g = 0.0;
+  bool orthogonalBlocked = false;
+
+  // One neighbour, direction I of the table. The checks keep the rule's order: blocked (which
+  // raises the flag for orthogonal steps), the diagonal rule, closed, in the heap, new.
+  const auto visit = [&]<size_t I>(std::integral_constant<size_t, I>, Cell& next) {
+    if (next.Blocked) {
+      if constexpr (I < 4) orthogonalBlocked = true;
+      return;
+    }
+    if constexpr (I >= 4) {
+      if (orthogonalBlocked) return;
+    }
+    if (next.Stamp == generation) {
+      if (next.Closed) return;
+      if (open_.Contains(next)) {
+        // Never true in practice (cells leave the heap in step order); kept as the rule says,
+        // without a sift.
+        if (next.F > g + next.H) {
+          next.Parent = current;
+          open_.SetPriorityInPlace(next, g + next.H);
+          next.G = g;
+        }
+        return;
+      }
+    } else {
+      Refresh(next, generation);
+    }
+    next.G = g;
+    next.H = I < 4 ? kOrthogonalEstimate : kDiagonalEstimate;
+    next.Parent = current;
+    next.F = next.G + next.H;
+    open_.Enqueue(next, next.F);
+  };
+  constexpr auto& dirs = PathingConstants::Directions;
+  const auto step = [&]<size_t I>(std::integral_constant<size_t, I> i, bool checkBounds, int32_t cx, int32_t cy) {
+    constexpr int32_t dx = dirs[I].X;
+    constexpr int32_t dy = dirs[I].Y;
+    if (checkBounds) {
+      const int32_t nx = cx + dx;
+      const int32_t ny = cy + dy;
+      if (ny >= height || nx >= width || nx < 0 || ny < 0) return;
+    }
+    visit(i, cells[current + dx * height + dy]);
+  };
+  const auto expand = [&]<size_t... I>(std::index_sequence<I...>, bool checkBounds, int32_t cx, int32_t cy) {
+    (step(std::integral_constant<size_t, I>{}, checkBounds, cx, cy), ...);
+  };
+
   while (open_.Count() > 0) {
     Cell& cur = open_.Dequeue();
     cur.Closed = true;
     current = static_cast<int32_t>(&cur - cells);
     if (cur.Location == goal) break;
 
-    const double g = cur.G + 1.0;
-    bool orthogonalBlocked = false;
+    g = cur.G + 1.0;
+    orthogonalBlocked = false;
     const int32_t cx = cur.Location.X;
     const int32_t cy = cur.Location.Y;
-    for (size_t i = 0; i < 8; ++i) {
-      const int32_t nx = cx + PathingConstants::Directions[i].X;
-      const int32_t ny = cy + PathingConstants::Directions[i].Y;
-      if (ny >= height || nx >= width || nx < 0 || ny < 0) continue;
-      Cell& next = cells[current + offsets[i]];
-      if (next.Blocked) {
-        if (i < 4) orthogonalBlocked = true;
-        continue;
-      }
-      if (i >= 4 && orthogonalBlocked) continue;
-      if (next.Stamp == generation) {
-        if (next.Closed) continue;
-        if (open_.Contains(next)) {
-          // Never true in practice (cells leave the heap in step order); kept as the rule says,
-          // without a sift.
-          if (next.F > g + next.H) {
-            next.Parent = current;
-            next.F = g + next.H;
-            next.G = g;
-          }
-          continue;
-        }
-      } else {
-        Refresh(next, generation);
-      }
-      next.G = g;
-      next.H = i < 4 ? kOrthogonalEstimate : kDiagonalEstimate;
-      next.Parent = current;
-      next.F = next.G + next.H;
-      open_.Enqueue(next, next.F);
-    }
+    // Cells off the grid are skipped without raising the flag; away from the border none are.
+    const bool border = cx == 0 || cy == 0 || cx == width - 1 || cy == height - 1;
+    expand(std::make_index_sequence<8>{}, border, cx, cy);
   }
 
   size_t length = 0;

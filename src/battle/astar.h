@@ -127,7 +127,9 @@ class Grid final : public IGridProvider {
 
 // Min-heap of cells on F, kept from slot 1 (children of slot i: 2i and 2i + 1). Its sift rules
 // decide which of several equal cells comes out first, and with that the paths; keep them as they
-// are. Slots hold flat cell indices into the span given at construction; kEmpty marks a free slot.
+// are. A slot holds a flat cell index into the span given at construction and a copy of that cell's
+// F, so that sifting compares without chasing the cell; a cell's F changes only through the heap
+// while it is in it.
 class FastPriorityQueue {
  public:
   static constexpr int32_t kEmpty = -1;
@@ -137,11 +139,19 @@ class FastPriorityQueue {
   int32_t Count() const { return count_; }
   int32_t MaxSize() const { return static_cast<int32_t>(nodes_.size()) - 1; }
   void Clear();
-  bool Contains(const Cell& node) const;
+  bool Contains(const Cell& node) const {
+    assert(node.QueueIndex >= 0 && node.QueueIndex < static_cast<int32_t>(nodes_.size()));
+    return nodes_[static_cast<size_t>(node.QueueIndex)].cell == IndexOf(node);
+  }
   void Enqueue(Cell& node, double priority);
   Cell& Dequeue();
   Cell& First() const;
   void UpdatePriority(Cell& node, double priority);
+  // Lowers F of a cell in the heap and leaves its slot alone, as the search's improvement rule asks.
+  void SetPriorityInPlace(Cell& node, double priority) {
+    node.F = priority;
+    nodes_[static_cast<size_t>(node.QueueIndex)].F = priority;
+  }
   void Remove(Cell& node);
   void OnNodeUpdated(Cell& node);
   void CascadeUp(Cell& node);
@@ -150,17 +160,26 @@ class FastPriorityQueue {
   static bool HasHigherOrEqualPriority(const Cell& higher, const Cell& lower) { return higher.F <= lower.F; }
 
   // The cell index in a slot, kEmpty for a free slot (slot 0 is never used).
-  int32_t SlotForTest(int32_t slot) const { return nodes_[static_cast<size_t>(slot)]; }
+  int32_t SlotForTest(int32_t slot) const { return nodes_[static_cast<size_t>(slot)].cell; }
 
  private:
+  struct Slot {
+    double F;
+    int32_t cell;
+  };
+
   int32_t IndexOf(const Cell& node) const {
     assert(&node >= cells_.data() && &node < cells_.data() + cells_.size());
     return static_cast<int32_t>(&node - cells_.data());
   }
   Cell& CellAt(int32_t index) const { return cells_[static_cast<size_t>(index)]; }
+  void Put(int32_t slot, Slot entry) {
+    nodes_[static_cast<size_t>(slot)] = entry;
+    cells_[static_cast<size_t>(entry.cell)].QueueIndex = slot;
+  }
 
   std::span<Cell> cells_;
-  std::vector<int32_t> nodes_;
+  std::vector<Slot> nodes_;
   int32_t count_ = 0;
 };
 

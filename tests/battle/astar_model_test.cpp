@@ -1,0 +1,209 @@
+// The fast search against a plain, literal model of the same rules (pointer cells, a full reset of
+// every cell, the estimate computed by the general formula) on many random grids. Any shortcut in
+// the fast one (generation stamps, flat offsets, precomputed estimates) that changes a single
+// answer shows here.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/astar.h"
+
+namespace {
+
+using AStarPathfinding::AStarSearch;
+using AStarPathfinding::Cell;
+using AStarPathfinding::Grid;
+using AStarPathfinding::PathingConstants;
+using AStarPathfinding::Vector2Int;
+
+class ModelSearch {
+ public:
+  struct Node {
+    bool blocked = false, closed = false;
+    double f = 0, g = 0, h = 0;
+    Vector2Int location;
+    Node* parent = nullptr;
+    int queueIndex = 0;
+  };
+
+  ModelSearch(int w, int h) : w_(w), h_(h), nodes_(static_cast<size_t>(w * h)), heap_(static_cast<size_t>(w * h + 1)) {
+    for (int x = 0; x < w; ++x)
+      for (int y = 0; y < h; ++y) At(x, y).location = {x, y};
+  }
+  Node& At(int x, int y) { return nodes_[static_cast<size_t>(x * h_ + y)]; }
+
+  std::vector<Vector2Int> Find(Vector2Int start, Vector2Int goal, std::vector<double>* gs) {
+    for (Node& n : nodes_) {
+      n.parent = nullptr;
+      n.closed = false;
+      n.f = n.g = n.h = 0;
+    }
+    for (int i = 1; i <= count_; ++i) heap_[static_cast<size_t>(i)] = nullptr;
+    count_ = 0;
+    Enqueue(&At(start.X, start.Y), 0);
+    Node* current = nullptr;
+    while (count_ > 0) {
+      current = Dequeue();
+      current->closed = true;
+      if (current->location == goal) break;
+      const double g = current->g + 1;
+      bool flag = false;
+      for (int i = 0; i < 8; ++i) {
+        const int nx = current->location.X + PathingConstants::Directions[static_cast<size_t>(i)].X;
+        const int ny = current->location.Y + PathingConstants::Directions[static_cast<size_t>(i)].Y;
+        if (ny >= h_ || nx >= w_ || nx < 0 || ny < 0) continue;
+        Node* n = &At(nx, ny);
+        if (n->blocked) {
+          if (i < 4) flag = true;
+          continue;
+        }
+        if (i >= 4 && flag) continue;
+        if (n->closed) continue;
+        if (heap_[static_cast<size_t>(n->queueIndex)] == n) {
+          if (n->f > g + n->h) {
+            n->parent = current;
+            n->f = g + n->h;
+            n->g = g;
+          }
+        } else {
+          n->g = g;
+          const int dx = std::abs(n->location.X - current->location.X);
+          const int dy = std::abs(n->location.Y - current->location.Y);
+          n->h = static_cast<double>(dx + dy) + static_cast<double>(dx < dy ? dx : dy) * -0.5857864376269049;
+          n->parent = current;
+          n->f = n->g + n->h;
+          Enqueue(n, n->f);
+        }
+      }
+    }
+    std::vector<Vector2Int> out;
+    gs->clear();
+    for (Node* n = current; n != nullptr; n = n->parent) {
+      out.insert(out.begin(), n->location);
+      gs->insert(gs->begin(), n->g);
+    }
+    return out;
+  }
+
+ private:
+  void Enqueue(Node* n, double priority) {
+    n->f = priority;
+    heap_[static_cast<size_t>(++count_)] = n;
+    n->queueIndex = count_;
+    int i = count_;
+    while (i > 1 && heap_[static_cast<size_t>(i / 2)]->f > n->f) {
+      heap_[static_cast<size_t>(i)] = heap_[static_cast<size_t>(i / 2)];
+      heap_[static_cast<size_t>(i)]->queueIndex = i;
+      i /= 2;
+    }
+    heap_[static_cast<size_t>(i)] = n;
+    n->queueIndex = i;
+  }
+  Node* Dequeue() {
+    Node* top = heap_[1];
+    if (count_ == 1) {
+      heap_[1] = nullptr;
+      count_ = 0;
+      return top;
+    }
+    Node* n = heap_[static_cast<size_t>(count_)];
+    heap_[static_cast<size_t>(count_)] = nullptr;
+    --count_;
+    int i = 1;
+    for (;;) {
+      const int l = 2 * i, r = 2 * i + 1;
+      if (l > count_) break;
+      Node* L = heap_[static_cast<size_t>(l)];
+      int up;
+      if (L->f < n->f) {
+        if (r > count_) {
+          up = l;
+        } else {
+          Node* R = heap_[static_cast<size_t>(r)];
+          up = L->f < R->f ? l : r;
+        }
+      } else {
+        if (r > count_ || !(heap_[static_cast<size_t>(r)]->f < n->f)) break;
+        up = r;
+      }
+      heap_[static_cast<size_t>(i)] = heap_[static_cast<size_t>(up)];
+      heap_[static_cast<size_t>(i)]->queueIndex = i;
+      i = up;
+      if (up == l && r > count_) break;
+    }
+    heap_[static_cast<size_t>(i)] = n;
+    n->queueIndex = i;
+    return top;
+  }
+
+  int w_, h_;
+  std::vector<Node> nodes_;
+  std::vector<Node*> heap_;
+  int count_ = 0;
+};
+
+// Small deterministic generator, so that a failure can be reproduced.
+struct Lcg {
+  uint64_t state;
+  uint32_t Next() {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<uint32_t>(state >> 33);
+  }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
+};
+
+struct Shape {
+  int width, height, blockedPercent;
+};
+
+class AgainstModel : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(AgainstModel, SameChainsAndCosts) {
+  const Shape shape = GetParam();
+  Lcg rng{static_cast<uint64_t>(shape.width * 1000 + shape.height * 10 + shape.blockedPercent)};
+  Grid grid(shape.width, shape.height);
+  ModelSearch model(shape.width, shape.height);
+  AStarSearch search(grid);
+  std::vector<double> modelG;
+  for (int layout = 0; layout < 8; ++layout) {
+    for (int x = 0; x < shape.width; ++x) {
+      for (int y = 0; y < shape.height; ++y) {
+        const bool blocked = rng.Below(100) < shape.blockedPercent;
+        grid(x, y).Blocked = blocked;
+        model.At(x, y).blocked = blocked;
+      }
+    }
+    for (int trip = 0; trip < 60; ++trip) {
+      const Vector2Int a{rng.Below(shape.width), rng.Below(shape.height)};
+      const Vector2Int b{rng.Below(shape.width), rng.Below(shape.height)};
+      const std::vector<Vector2Int> expected = model.Find(a, b, &modelG);
+      const std::vector<Cell> got = search.Find(a, b);
+      ASSERT_EQ(got.size(), expected.size()) << "layout " << layout << " trip " << trip;
+      for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].Location, expected[i]) << "layout " << layout << " trip " << trip << " cell " << i;
+        ASSERT_EQ(got[i].G, modelG[i]);
+      }
+      // Walls fall during a battle: unblock a cell now and then between searches.
+      if (trip % 7 == 0) {
+        const int x = rng.Below(shape.width), y = rng.Below(shape.height);
+        grid(x, y).Blocked = false;
+        model.At(x, y).blocked = false;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, AgainstModel,
+                         ::testing::Values(Shape{49, 49, 0}, Shape{49, 49, 10}, Shape{49, 49, 25},
+                                           Shape{49, 49, 40}, Shape{12, 30, 20}, Shape{30, 7, 30},
+                                           Shape{1, 1, 0}, Shape{2, 2, 50}),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
+                                  std::to_string(info.param.blockedPercent) + "pct";
+                         });
+
+}  // namespace
