@@ -67,6 +67,8 @@ class Backend {
   virtual void SetKeepScreenOn(bool on) = 0;
   virtual void StartTextInput() = 0;
   virtual void StopTextInput() = 0;
+  // Whether the device has a touch screen (wheel zoom is for those without).
+  virtual bool TouchSupported() const { return false; }
 };
 
 }  // namespace Engine
