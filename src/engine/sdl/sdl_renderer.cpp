@@ -1,0 +1,187 @@
+#include "engine/sdl/sdl_renderer.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstddef>
+
+#include "engine/log.h"
+#include "engine/math.h"
+
+namespace Engine {
+
+static_assert(sizeof(Color) == sizeof(SDL_Color) && offsetof(Color, r) == offsetof(SDL_Color, r) &&
+                  offsetof(Color, a) == offsetof(SDL_Color, a),
+              "vertex colours are handed to SDL as they are");
+
+namespace {
+
+bool Finite(float v) { return std::isfinite(v); }
+bool Finite(const Rect& r) { return Finite(r.x) && Finite(r.y) && Finite(r.w) && Finite(r.h); }
+
+}  // namespace
+
+Color PixelImage::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return Color{0, 0, 0, 0};
+  std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  return Color{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool frameTarget, FontChoices fonts, TextCacheLimits limits)
+    : renderer_(renderer),
+      useTarget_(frameTarget && renderer && SDL_RenderTargetSupported(renderer)),
+      fonts_(std::move(fonts)),
+      texts_(renderer, fonts_, limits) {
+  if (frameTarget && !useTarget_) Log::Warn("render: no render targets; screenshots of a window read the screen");
+}
+
+SdlRenderer::~SdlRenderer() {
+  texts_.Clear();
+  if (target_) SDL_DestroyTexture(target_);
+}
+
+bool SdlRenderer::EnsureTarget() {
+  SDL_SetRenderTarget(renderer_, nullptr);
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  if (!target_ || w != targetW_ || h != targetH_) {
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target_) {
+      Log::Error("render: no frame texture of {}x{}: {}", w, h, SDL_GetError());
+      useTarget_ = false;
+      return false;
+    }
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    targetW_ = w;
+    targetH_ = h;
+  }
+  return SDL_SetRenderTarget(renderer_, target_) == 0;
+}
+
+void SdlRenderer::BeginFrame(Color clear) {
+  if (!renderer_) return;
+  if (useTarget_) EnsureTarget();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  clipEmpty_ = false;
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::EndFrame() {
+  if (!renderer_) return;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  clipEmpty_ = false;
+  SDL_RenderFlush(renderer_);
+}
+
+void SdlRenderer::FillRect(const Rect& rect, Color color) {
+  if (!renderer_ || clipEmpty_ || color.a == 0 || !Finite(rect) || rect.w <= 0.0f || rect.h <= 0.0f) return;
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
+  SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlRenderer::Triangles(std::span<const Vertex> vertices) {
+  if (!renderer_ || clipEmpty_) return;
+  std::size_t count = vertices.size() - vertices.size() % 3;
+  if (count == 0) return;
+  bool allFinite = true;
+  for (std::size_t i = 0; i < count && allFinite; ++i) {
+    allFinite = Finite(vertices[i].position.x) && Finite(vertices[i].position.y);
+  }
+  std::vector<Vertex> kept;
+  std::span<const Vertex> draw = vertices.first(count);
+  if (!allFinite) {
+    // Triangles with a corner at infinity or NaN are dropped, the rest drawn.
+    for (std::size_t i = 0; i < count; i += 3) {
+      bool ok = true;
+      for (std::size_t k = 0; k < 3; ++k) ok = ok && Finite(vertices[i + k].position.x) && Finite(vertices[i + k].position.y);
+      if (ok) kept.insert(kept.end(), vertices.begin() + static_cast<std::ptrdiff_t>(i),
+                          vertices.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    }
+    if (kept.empty()) return;
+    draw = kept;
+  }
+  const int stride = static_cast<int>(sizeof(Vertex));
+  if (SDL_RenderGeometryRaw(renderer_, nullptr, &draw[0].position.x, stride,
+                            reinterpret_cast<const SDL_Color*>(&draw[0].color), stride, nullptr, 0,
+                            static_cast<int>(draw.size()), nullptr, 0, 0) != 0) {
+    Log::Error("render: triangles failed: {}", SDL_GetError());
+  }
+}
+
+void SdlRenderer::DrawText(const Rect& box, std::string_view utf8, const TextStyle& style) {
+  if (!renderer_ || clipEmpty_ || !Finite(box) || !Finite(style.size)) return;
+  texts_.Draw(box, utf8, style);
+}
+
+Vec2 SdlRenderer::MeasureText(std::string_view utf8, float size) {
+  if (!Finite(size)) return {};
+  return texts_.Layout(utf8, std::clamp(RoundToInt(size), 1, 512), 0, false).size;
+}
+
+void SdlRenderer::SetClip(std::optional<Rect> clip) {
+  if (!renderer_) return;
+  if (!clip) {
+    clipEmpty_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  if (!Finite(*clip)) {
+    clipEmpty_ = true;
+    return;
+  }
+  int x0 = RoundToInt(clip->x), y0 = RoundToInt(clip->y);
+  int x1 = RoundToInt(static_cast<double>(clip->x) + clip->w), y1 = RoundToInt(static_cast<double>(clip->y) + clip->h);
+  // SDL takes an empty rectangle as no clip at all, so an empty clip is ours to enforce.
+  clipEmpty_ = x1 <= x0 || y1 <= y0;
+  if (clipEmpty_) return;
+  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderer::Present() {
+  if (!renderer_) return;
+  if (useTarget_ && target_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+Vec2 SdlRenderer::OutputSize() const {
+  if (!renderer_) return {};
+  if (useTarget_ && target_) return {static_cast<float>(targetW_), static_cast<float>(targetH_)};
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+PixelImage SdlRenderer::Capture() {
+  PixelImage image;
+  if (!renderer_) return image;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  if (useTarget_ && target_) SDL_SetRenderTarget(renderer_, target_);
+  int w = 0, h = 0;
+  if (useTarget_ && target_) {
+    w = targetW_, h = targetH_;
+  } else {
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  }
+  if (w > 0 && h > 0) {
+    image.width = w;
+    image.height = h;
+    image.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), w * 4) != 0) {
+      Log::Error("render: cannot read the frame back: {}", SDL_GetError());
+      image = PixelImage{};
+    }
+  }
+  if (useTarget_ && target_) SDL_SetRenderTarget(renderer_, previous);
+  return image;
+}
+
+}  // namespace Engine
