@@ -2,7 +2,7 @@
 
 namespace Engine {
 
-Text::Text(std::string name, std::string text) : Widget(std::move(name)), text_(std::move(text)) {
+Text::Text(std::string text) : text_(std::move(text)) {
   style_.color = {20, 20, 20, 255};
 }
 

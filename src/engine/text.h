@@ -10,7 +10,8 @@ namespace Engine {
 
 class Text : public Widget {
  public:
-  explicit Text(std::string name = {}, std::string text = {});
+  // Through Widget::Add the name comes first: Add<Text>("Title", "Hello").
+  explicit Text(std::string text = {});
 
   const std::string& text() const { return text_; }
   void SetText(std::string text) { text_ = std::move(text); }

@@ -68,6 +68,7 @@ class Widget : public Tracked {
   std::vector<Widget*> children() const;
 
   // Creates a child of type T (a Widget) as the last sibling: on top.
+  // `args` go to T's constructor; the name is set afterwards.
   template <class T = Widget, class... Args>
   T& Add(std::string name, Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);

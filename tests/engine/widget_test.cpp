@@ -66,6 +66,9 @@ TEST(WidgetTree, DestructionIsDeferredToTheEndOfTheFrame) {
   auto& label = panel.Add<Text>("Label", "hi");
   Handle<Widget> panelHandle(panel);
   Handle<Text> labelHandle(label);
+  RecordingRenderer before;
+  ui.Draw(before);
+  EXPECT_TRUE(before.ShowsText("hi"));
   panel.Destroy();
   EXPECT_TRUE(label.destroyed());  // through its parent
   EXPECT_FALSE(label.activeInHierarchy());

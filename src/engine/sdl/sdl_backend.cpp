@@ -229,6 +229,8 @@ void SdlBackend::StartTextInput() {
   if (window_) SDL_StartTextInput();
 }
 
+bool SdlBackend::TouchSupported() const { return window_ && SDL_GetNumTouchDevices() > 0; }
+
 void SdlBackend::StopTextInput() {
   textInput_ = false;
   if (window_) SDL_StopTextInput();

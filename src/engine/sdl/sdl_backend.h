@@ -61,6 +61,7 @@ class SdlBackend final : public Backend {
   void SetKeepScreenOn(bool on) override;
   void StartTextInput() override;
   void StopTextInput() override;
+  bool TouchSupported() const override;
 
   // The last frame drawn, read back from the renderer.
   PixelImage Capture() { return renderer_->Capture(); }
