@@ -19,7 +19,7 @@ Services MakeMemoryServices(std::string language) {
   s.preferences = std::make_unique<MemoryPreferences>();
   s.secrets = std::make_unique<MemorySecretStore>();
   s.urls = std::make_unique<RecordingUrlOpener>();
-  s.deviceId = "0000000000000000headless0000000000000000";
+  s.deviceId = std::string(64, '0');
   s.language = std::move(language);
   return s;
 }
