@@ -1,0 +1,183 @@
+// gzip around the XML text, and compressed records inside packets.
+
+#include "data/codec.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <cstring>
+
+#include "data/text.h"
+#include "net/packet.h"
+
+namespace Data {
+namespace {
+
+ByteSource MemorySource(std::span<const std::uint8_t> bytes) {
+  return [bytes, pos = std::size_t{0}](std::span<std::uint8_t> buf) mutable {
+    const std::size_t n = std::min(buf.size(), bytes.size() - pos);
+    if (n > 0) std::memcpy(buf.data(), bytes.data() + pos, n);
+    pos += n;
+    return n;
+  };
+}
+
+// A gzip writer: deflate with a gzip wrapper at the default level.
+class GzipCompressor {
+ public:
+  explicit GzipCompressor(std::vector<std::uint8_t>& out) : out_(out) {
+    if (deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw CodecError("gzip compressor could not start");
+  }
+  ~GzipCompressor() { deflateEnd(&z_); }
+  GzipCompressor(const GzipCompressor&) = delete;
+  GzipCompressor& operator=(const GzipCompressor&) = delete;
+
+  void Write(std::span<const std::uint8_t> data) { Pump(data, Z_NO_FLUSH); }
+  void Finish() { Pump({}, Z_FINISH); }
+
+ private:
+  void Pump(std::span<const std::uint8_t> data, int flush) {
+    z_.next_in = const_cast<Bytef*>(data.data());
+    z_.avail_in = static_cast<uInt>(data.size());
+    std::array<std::uint8_t, kCopyChunk> buf;
+    int rc;
+    do {
+      z_.next_out = buf.data();
+      z_.avail_out = static_cast<uInt>(buf.size());
+      rc = deflate(&z_, flush);
+      if (rc == Z_STREAM_ERROR) throw CodecError("gzip compression failed");
+      out_.insert(out_.end(), buf.data(), buf.data() + (buf.size() - z_.avail_out));
+    } while (z_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+  }
+
+  z_stream z_{};
+  std::vector<std::uint8_t>& out_;
+};
+
+// A gzip reader over a byte span. Fails on anything but complete, intact gzip
+// members; never returns bytes of a stream whose trailer did not check out
+// before the caller has seen the error (the caller discards partial output).
+class GzipDecompressor {
+ public:
+  explicit GzipDecompressor(std::span<const std::uint8_t> in) : in_(in) {
+    if (inflateInit2(&z_, 15 + 16) != Z_OK) throw CodecError("gzip decompressor could not start");
+    z_.next_in = const_cast<Bytef*>(in_.data());
+    z_.avail_in = static_cast<uInt>(in_.size());
+    if (in_.size() < 2 || in_[0] != 0x1F || in_[1] != 0x8B) {
+      inflateEnd(&z_);
+      throw CodecError("the bytes are not gzip data");
+    }
+  }
+  ~GzipDecompressor() { inflateEnd(&z_); }
+  GzipDecompressor(const GzipDecompressor&) = delete;
+  GzipDecompressor& operator=(const GzipDecompressor&) = delete;
+
+  std::size_t Read(std::span<std::uint8_t> buf) {
+    if (done_ || buf.empty()) return 0;
+    z_.next_out = buf.data();
+    z_.avail_out = static_cast<uInt>(buf.size());
+    while (z_.avail_out > 0) {
+      const int rc = inflate(&z_, Z_NO_FLUSH);
+      if (rc == Z_OK) continue;
+      if (rc == Z_STREAM_END) {
+        if (z_.avail_in == 0) {
+          done_ = true;
+          break;
+        }
+        // Another member may follow; anything else is junk.
+        if (z_.avail_in < 2 || z_.next_in[0] != 0x1F || z_.next_in[1] != 0x8B)
+          throw CodecError("unexpected bytes after the gzip data");
+        if (inflateReset(&z_) != Z_OK) throw CodecError("gzip decompression failed");
+        continue;
+      }
+      if (rc == Z_BUF_ERROR && z_.avail_in == 0) throw CodecError("the gzip data is truncated");
+      // Z_DATA_ERROR covers a bad header, bad blocks and a CRC or length mismatch.
+      throw CodecError(std::string("the gzip data is corrupt") + (z_.msg ? std::string(": ") + z_.msg : ""));
+    }
+    return buf.size() - z_.avail_out;
+  }
+
+ private:
+  std::span<const std::uint8_t> in_;
+  z_stream z_{};
+  bool done_ = false;
+};
+
+}  // namespace
+
+void CopyTo(const ByteSource& source, const ByteSink& target) {
+  std::array<std::uint8_t, kCopyChunk> buf;
+  for (;;) {
+    const std::size_t n = source(buf);
+    if (n == 0) return;
+    target(std::span<const std::uint8_t>(buf.data(), n));
+  }
+}
+
+std::vector<std::uint8_t> Compress(std::string_view target) {
+  std::vector<std::uint8_t> out;
+  out.reserve(target.size() / 4 + 64);
+  GzipCompressor gz(out);
+  CopyTo(MemorySource(std::span(reinterpret_cast<const std::uint8_t*>(target.data()), target.size())),
+         [&gz](std::span<const std::uint8_t> chunk) { gz.Write(chunk); });
+  gz.Finish();
+  return out;
+}
+
+std::string Decompress(std::span<const std::uint8_t> bytes) {
+  GzipDecompressor gz(bytes);
+  std::string out;
+  CopyTo([&gz](std::span<std::uint8_t> buf) { return gz.Read(buf); },
+         [&out](std::span<const std::uint8_t> chunk) {
+           if (chunk.size() > kMaxDecompressedBytes - out.size())
+             throw CodecError("the decompressed payload is larger than 64 MiB");
+           out.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
+         });
+  if (!IsValidUtf8(out)) return ToValidUtf8(out);
+  return out;
+}
+
+void WriteCompressedBytes(Sarnelle::Packet& packet, std::span<const std::uint8_t> gzip) {
+  packet.Write(static_cast<std::int32_t>(gzip.size()));
+  packet.Write(gzip);
+}
+
+std::vector<std::uint8_t> ReadCompressedBytes(Sarnelle::Packet& packet) {
+  const int start = packet.ReadPosition();
+  if (packet.UnreadLength() < 4) throw CodecError("a compressed record has no byte count");
+  const std::int32_t count = packet.ReadInt();
+  if (count < 0 || count > packet.UnreadLength()) {
+    packet.SetReadPosition(start);
+    throw CodecError("a compressed record's byte count (" + std::to_string(count) + ") is negative or past the end");
+  }
+  return packet.ReadBytes(count);
+}
+
+template <class T>
+std::optional<T> ReadCompressed(Sarnelle::Packet& packet) {
+  const int start = packet.ReadPosition();
+  try {
+    const std::vector<std::uint8_t> bytes = ReadCompressedBytes(packet);
+    return Desrialize<T>(Decompress(bytes));
+  } catch (...) {
+    packet.SetReadPosition(start);
+    throw;
+  }
+}
+
+#define DATA_CODEC_PACKET(R)                                               \
+  template std::optional<R> ReadCompressed<R>(Sarnelle::Packet&);          \
+  template std::optional<std::vector<R>> ReadCompressed<std::vector<R>>(Sarnelle::Packet&);
+DATA_FOR_EACH_RECORD(DATA_CODEC_PACKET)
+#undef DATA_CODEC_PACKET
+
+#define DATA_CODEC_PACKET_LIST(T) \
+  template std::optional<std::vector<T>> ReadCompressed<std::vector<T>>(Sarnelle::Packet&);
+DATA_CODEC_PACKET_LIST(std::int64_t)
+DATA_CODEC_PACKET_LIST(std::int32_t)
+DATA_CODEC_PACKET_LIST(std::string)
+DATA_CODEC_PACKET_LIST(std::optional<std::string>)
+#undef DATA_CODEC_PACKET_LIST
+
+}  // namespace Data

@@ -1,0 +1,324 @@
+// The XML reader, on pugixml. Lenient about layout (order, unknown elements,
+// comments, missing declaration), strict about values, and never reads past the
+// given text.
+
+#include <array>
+#include <bitset>
+#include <cstring>
+#include <pugixml.hpp>
+#include <string>
+
+#include "data/codec.h"
+#include "data/text.h"
+#include "data/value_text.h"
+#include "data/xml_types.h"
+
+namespace Data {
+namespace {
+
+using Xml::IsOptional;
+using Xml::IsVector;
+using Xml::ItemName;
+
+constexpr std::size_t kMaxFields = 32;
+
+struct NameCollector {
+  std::vector<std::string_view> names;
+  template <class F>
+  void operator()(std::string_view name, const F&) {
+    names.push_back(name);
+  }
+};
+
+template <Record R>
+const std::vector<std::string_view>& FieldNames() {
+  static const std::vector<std::string_view> names = [] {
+    NameCollector c;
+    const R sample{};
+    RecordTraits<R>::Describe(c, sample);
+    return c.names;
+  }();
+  return names;
+}
+
+// Line and column of a byte offset, for messages.
+std::string Where(std::string_view text, std::ptrdiff_t offset) {
+  std::size_t line = 1, col = 1;
+  for (std::ptrdiff_t i = 0; i < offset && static_cast<std::size_t>(i) < text.size(); ++i) {
+    if (text[static_cast<std::size_t>(i)] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+// The namespace a prefix stands for at this element ("" when unbound).
+std::string_view ResolvePrefix(pugi::xml_node node, std::string_view prefix) {
+  std::string attr = "xmlns:";
+  attr.append(prefix);
+  for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent()) {
+    if (pugi::xml_attribute a = n.attribute(attr.c_str())) return a.value();
+  }
+  return {};
+}
+
+bool IsNil(pugi::xml_node node) {
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    const std::string_view name = a.name();
+    if (name.size() < 5 || name.substr(name.size() - 4) != ":nil") continue;
+    if (ResolvePrefix(node, name.substr(0, name.size() - 4)) != Xml::kXsiNamespace) continue;
+    const std::string_view v = a.value();
+    // The value is an XML boolean; whitespace around it is allowed.
+    const auto b = ParseBool(v);
+    return b.value_or(false);
+  }
+  return false;
+}
+
+// True when the element is in no namespace, given that its parent is.
+bool InNoNamespace(pugi::xml_node node) {
+  if (std::strchr(node.name(), ':') != nullptr) return false;
+  if (!node.first_attribute()) return true;
+  const pugi::xml_attribute ns = node.attribute("xmlns");
+  return !ns || ns.value()[0] == '\0';
+}
+
+template <class F>
+struct OptionalValue {
+  using type = F;
+};
+template <class V>
+struct OptionalValue<std::optional<V>> {
+  using type = V;
+};
+
+bool IsControl(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+
+class XmlReader {
+ public:
+  explicit XmlReader(std::string_view source) : source_(source) {}
+
+  template <Record R>
+  void ReadRecord(pugi::xml_node element, R& record) {
+    const auto& names = FieldNames<R>();
+    std::array<pugi::xml_node, kMaxFields> first{};
+    std::bitset<kMaxFields> repeated;
+    std::size_t hint = 0;
+    for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element || !InNoNamespace(c)) continue;
+      const std::string_view name = c.name();
+      std::size_t index = names.size();
+      if (hint < names.size() && names[hint] == name) {
+        index = hint;
+      } else {
+        for (std::size_t i = 0; i < names.size(); ++i)
+          if (names[i] == name) {
+            index = i;
+            break;
+          }
+      }
+      if (index == names.size()) continue;  // not a field: skipped
+      if (first[index]) repeated.set(index);
+      else first[index] = c;
+      hint = index + 1;
+    }
+    FieldReader<R> fields{*this, element, first, repeated};
+    RecordTraits<R>::Describe(fields, record);
+  }
+
+  template <class T>
+  void ReadItems(pugi::xml_node element, std::vector<T>& list) {
+    constexpr std::string_view itemName = ItemName<T>();
+    if (IsNil(element)) return;
+    for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element || !InNoNamespace(c) || itemName != c.name()) continue;
+      if constexpr (IsOptional<T>::value) {
+        if (IsNil(c)) list.emplace_back(std::nullopt);
+        else list.emplace_back(Text(c));
+      } else if constexpr (Record<T>) {
+        if (IsNil(c)) continue;  // a null item has no place in our lists
+        T item{};
+        ReadRecord(c, item);
+        list.push_back(std::move(item));
+      } else {
+        T item{};
+        Read(c, item);
+        list.push_back(std::move(item));
+      }
+    }
+  }
+
+  template <class F>
+  void Read(pugi::xml_node node, F& field) {
+    if constexpr (IsOptional<F>::value) {
+      using V = typename F::value_type;
+      if constexpr (IsVector<V>::value) {
+        if (!field) field.emplace();
+        ReadItems(node, *field);
+      } else if constexpr (Record<V>) {
+        V value{};
+        if (!IsNil(node)) ReadRecord(node, value);
+        field = std::move(value);
+      } else {
+        V value{};
+        Read(node, value);
+        field = std::move(value);
+      }
+    } else if constexpr (Record<F>) {
+      if (!IsNil(node)) ReadRecord(node, field);
+    } else if constexpr (IsVector<F>::value) {
+      ReadItems(node, field);
+    } else if constexpr (std::is_same_v<F, std::string>) {
+      field = Text(node);
+    } else {
+      const std::string text = IsNil(node) ? std::string() : Content(node);
+      if constexpr (std::is_same_v<F, bool>) Assign(node, field, ParseBool(text), text, "Boolean");
+      else if constexpr (std::is_same_v<F, std::int32_t>) Assign(node, field, ParseInt32(text), text, "Int32");
+      else if constexpr (std::is_same_v<F, std::int64_t>) Assign(node, field, ParseInt64(text), text, "Int64");
+      else if constexpr (std::is_same_v<F, float>) Assign(node, field, ParseFloat(text), text, "Single");
+      else if constexpr (std::is_same_v<F, double>) Assign(node, field, ParseDouble(text), text, "Double");
+      else if constexpr (std::is_same_v<F, DateTime>) Assign(node, field, ParseDateTime(text), text, "DateTime");
+      else if constexpr (NamedEnum<F>) {
+        // Names match exactly: no trimming, no numbers.
+        Assign(node, field, EnumFromName<F>(text), text, EnumTable<F>::typeName);
+      } else {
+        static_assert(!sizeof(F), "no XML form for this field type");
+      }
+    }
+  }
+
+  [[noreturn]] void Fail(pugi::xml_node node, const std::string& what) const {
+    throw CodecError("error in XML document at " + Where(source_, node.offset_debug()) + ": " + what);
+  }
+
+ private:
+  template <Record R>
+  struct FieldReader {
+    XmlReader& reader;
+    pugi::xml_node element;
+    const std::array<pugi::xml_node, kMaxFields>& first;
+    const std::bitset<kMaxFields>& repeated;
+    std::size_t index = 0;
+
+    template <class F>
+    void operator()(std::string_view name, F& field) {
+      const std::size_t i = index++;
+      const pugi::xml_node node = first[i];
+      if (!node) return;  // absent: keeps the constructor's default
+      reader.Read(node, field);
+      constexpr bool isList = IsVector<F>::value || (IsOptional<F>::value && IsVector<typename OptionalValue<F>::type>::value);
+      if constexpr (isList) {
+        // A list given more than once gets the items of every occurrence.
+        if (!repeated.test(i)) return;
+        for (pugi::xml_node c = node.next_sibling(); c; c = c.next_sibling())
+          if (c.type() == pugi::node_element && InNoNamespace(c) && name == c.name()) reader.Read(c, field);
+      }
+      // Otherwise the first occurrence wins.
+    }
+  };
+
+  template <class F, class V>
+  void Assign(pugi::xml_node node, F& field, const std::optional<V>& parsed, const std::string& text,
+              std::string_view type) {
+    if (!parsed) Fail(node, "'" + text + "' is not a valid " + std::string(type) + " value for <" + node.name() + ">");
+    field = *parsed;
+  }
+
+  // Character content of a simple element: text and CDATA joined. Child elements,
+  // comments and processing instructions are not allowed inside a value.
+  std::string Content(pugi::xml_node node) const {
+    std::string out;
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+      switch (c.type()) {
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+          out.append(c.value());
+          break;
+        default:
+          Fail(c, "a value element may hold only text");
+      }
+    }
+    return out;
+  }
+
+  // A text field: whitespace only reads as empty; control characters are not XML.
+  std::string Text(pugi::xml_node node) const {
+    if (IsNil(node)) return {};
+    std::string s = Content(node);
+    bool allSpace = true;
+    for (const char ch : s) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c == 0 || IsControl(c)) Fail(node, "a text holds a control character, which is not allowed in XML");
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') allSpace = false;
+    }
+    if (allSpace) s.clear();
+    return s;
+  }
+
+  std::string_view source_;
+};
+
+constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                                 pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
+                                 pugi::parse_ws_pcdata;
+
+}  // namespace
+
+template <class T>
+std::optional<T> Desrialize(std::string_view target) {
+  if (target.size() >= 3 && static_cast<unsigned char>(target[0]) == 0xEF &&
+      static_cast<unsigned char>(target[1]) == 0xBB && static_cast<unsigned char>(target[2]) == 0xBF)
+    throw CodecError("error in XML document at line 1, column 1: data at the root level is invalid");
+  std::string repaired;
+  if (!IsValidUtf8(target)) {
+    repaired = ToValidUtf8(target);
+    target = repaired;
+  }
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer(target.data(), target.size(), kParseFlags, pugi::encoding_utf8);
+  if (!parsed) {
+    throw CodecError("error in XML document at " + Where(target, parsed.offset) + ": " + parsed.description());
+  }
+  pugi::xml_node root;
+  for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_element) {
+      if (root) throw CodecError("error in XML document: more than one root element");
+      root = c;
+    } else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+      for (const char* p = c.value(); *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
+          throw CodecError("error in XML document: text outside the root element");
+    }
+  }
+  if (!root) throw CodecError("error in XML document: no root element");
+  const std::string expected = Xml::RootName<T>();
+  if (expected != root.name() || !InNoNamespace(root)) {
+    throw CodecError("error in XML document: <" + std::string(root.name()) +
+                     "> was not expected (the root must be <" + expected + "> in no namespace)");
+  }
+  XmlReader reader(target);
+  if (IsNil(root)) return std::nullopt;
+  T value{};
+  if constexpr (Record<T>) reader.ReadRecord(root, value);
+  else reader.ReadItems(root, value);
+  return value;
+}
+
+#define DATA_CODEC_READER(R)                                           \
+  template std::optional<R> Desrialize<R>(std::string_view);           \
+  template std::optional<std::vector<R>> Desrialize<std::vector<R>>(std::string_view);
+DATA_FOR_EACH_RECORD(DATA_CODEC_READER)
+#undef DATA_CODEC_READER
+
+#define DATA_CODEC_READER_LIST(T) \
+  template std::optional<std::vector<T>> Desrialize<std::vector<T>>(std::string_view);
+DATA_CODEC_READER_LIST(std::int64_t)
+DATA_CODEC_READER_LIST(std::int32_t)
+DATA_CODEC_READER_LIST(std::string)
+DATA_CODEC_READER_LIST(std::optional<std::string>)
+#undef DATA_CODEC_READER_LIST
+
+}  // namespace Data
