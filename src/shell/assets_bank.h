@@ -12,17 +12,18 @@
 #include <vector>
 
 #include "data/enums.h"
+#include "engine/object.h"
 #include "engine/sprite.h"
 #include "shell/language.h"
 
-class AssetsBank {
+class AssetsBank : public Engine::Object {
  public:
   using Icon = Engine::SpritePtr;
 
   // Fills every field with the game's procedural icons and becomes the
   // instance.
   AssetsBank();
-  ~AssetsBank();
+  ~AssetsBank() override;
   AssetsBank(const AssetsBank&) = delete;
   AssetsBank& operator=(const AssetsBank&) = delete;
 

@@ -6,6 +6,10 @@
 namespace {
 
 Language::Source* g_source = nullptr;
+std::function<void()>& SceneHook() {
+  static std::function<void()> hook;
+  return hook;
+}
 std::unique_ptr<Language>& Instance() {
   static std::unique_ptr<Language> instance;
   return instance;
@@ -16,6 +20,8 @@ constexpr std::string_view kLanguageKey = "language";
 }  // namespace
 
 void Language::SetSource(Source* source) { g_source = source; }
+
+void Language::SetSceneHook(std::function<void()> hook) { SceneHook() = std::move(hook); }
 
 void Language::Initialize() {
   auto& instance = Instance();
@@ -45,6 +51,7 @@ void Language::Initialize() {
     }
   }
   instance->SetLanguage(language);
+  if (auto& hook = SceneHook()) hook();
 }
 
 Language& Language::instanse() {

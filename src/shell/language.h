@@ -11,6 +11,7 @@
 // language switch performs. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,11 @@ class Language {
   };
   static constexpr LanguageID defaultLanguage = LanguageID::english;
 
+  struct Translation {
+    LanguageID language = defaultLanguage;
+    std::string text;
+  };
+
   // Where Initialize reads the device language and the stored choice. The
   // running game binds the engine's services; tests bind their own.
   struct Source {
@@ -49,6 +55,9 @@ class Language {
   // Sets the source used by later Initialize calls (not owned; must outlive
   // them). Null: no stored choice and an unknown device language.
   static void SetSource(Source* source);
+  // Called when an instance is made, so the running scene can own it and
+  // Reset it when the scene goes (Shell::Attach sets it).
+  static void SetSceneHook(std::function<void()> hook);
 
   // Decides the language when no instance exists yet; idempotent.
   static void Initialize();

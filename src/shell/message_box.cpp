@@ -15,8 +15,12 @@ MessageBox::MessageBox(Engine::Handle<Engine::Widget> elements, Engine::Handle<E
     : elements_(std::move(elements)),
       backgroundImage_(std::move(backgroundImage)),
       backgroundButton_(std::move(backgroundButton)),
-      layouts_(std::move(layouts)),
-      self_(std::make_shared<MessageBox*>(this)) {
+      layouts_(std::move(layouts)) {
+  Bind();
+}
+
+void MessageBox::Bind() {
+  self_ = std::make_shared<MessageBox*>(this);
   instance_ = this;
   layout_ = -1;
   if (elements_) elements_->Hide();
@@ -204,7 +208,7 @@ Engine::Button& AddButton(Engine::Widget& panel, std::string name, Engine::Vec2 
 
 }  // namespace
 
-std::unique_ptr<MessageBox> MessageBox::Create(Engine::Widget& parent) {
+MessageBox::MessageBox(Engine::Widget& parent) {
   auto& root = parent.Add<Engine::Widget>("MessageBox");
   root.Stretch();
 
@@ -263,6 +267,9 @@ std::unique_ptr<MessageBox> MessageBox::Create(Engine::Widget& parent) {
     }
     layouts.push_back(std::move(layout));
   }
-  return std::make_unique<MessageBox>(Engine::Handle<Engine::Widget>(&root), Engine::Handle<Engine::Image>(&background),
-                                      Engine::Handle<Engine::Button>(&background), std::move(layouts));
+  elements_ = &root;
+  backgroundImage_ = &background;
+  backgroundButton_ = &background;
+  layouts_ = std::move(layouts);
+  Bind();
 }

@@ -7,7 +7,7 @@
 // (-1, -1). A new box replaces the one shown, and only the new callback is
 // called from then on.
 //
-// Layouts built by Create, by index:
+// Layouts the game builds (the parent-widget constructor), by index:
 //   0 error, one button        1 message, one button
 //   2 code input: text, input, Confirm (0) and Cancel (1)
 //   3 yes/no: text, yes (0) and no (1)
@@ -29,11 +29,12 @@
 #include "engine/handle.h"
 #include "engine/image.h"
 #include "engine/input_field.h"
+#include "engine/object.h"
 #include "engine/sprite.h"
 #include "engine/text.h"
 #include "engine/widget.h"
 
-class MessageBox {
+class MessageBox : public Engine::Object {
  public:
   using MessageButtonCallback = std::function<void(int layoutIndex, int buttonIndex)>;
   using Strings = std::optional<std::vector<std::string>>;
@@ -54,9 +55,9 @@ class MessageBox {
   MessageBox(Engine::Handle<Engine::Widget> elements, Engine::Handle<Engine::Image> backgroundImage,
              Engine::Handle<Engine::Button> backgroundButton, std::vector<Layout> layouts);
   // Builds the game's five layouts as a full-screen child "MessageBox" of
-  // `parent` (the scene's canvas).
-  static std::unique_ptr<MessageBox> Create(Engine::Widget& parent);
-  ~MessageBox();
+  // `parent` (the scene's canvas): app.Create<MessageBox>("MessageBox", app.ui().root()).
+  explicit MessageBox(Engine::Widget& parent);
+  ~MessageBox() override;
   MessageBox(const MessageBox&) = delete;
   MessageBox& operator=(const MessageBox&) = delete;
 
@@ -97,6 +98,7 @@ class MessageBox {
 
  private:
   void Hide();
+  void Bind();
 
   Engine::Handle<Engine::Widget> elements_;
   Engine::Handle<Engine::Image> backgroundImage_;

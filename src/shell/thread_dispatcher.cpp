@@ -3,7 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include <spdlog/spdlog.h>
+#include "engine/app.h"
+#include "engine/log.h"
 
 namespace {
 
@@ -18,12 +19,41 @@ thread_local ThreadDispatcher* tls_draining = nullptr;
 
 }  // namespace
 
-ThreadDispatcher::~ThreadDispatcher() = default;
+ThreadDispatcher::~ThreadDispatcher() {
+  // The pump refers to this dispatcher: it must not run once it is gone.
+  if (Engine::Object* pump = pump_.get()) pump->Destroy();
+}
 
 ThreadDispatcher& ThreadDispatcher::Initialize() {
   auto& global = Global();
   if (!global) global = std::make_unique<ThreadDispatcher>();
   return *global;
+}
+
+// Runs the dispatcher in the App's frame; lives across scene changes.
+class ThreadDispatcher::Pump final : public Engine::Object {
+ public:
+  explicit Pump(ThreadDispatcher& dispatcher) : dispatcher_(dispatcher) {}
+  void Update() override { dispatcher_.Update(); }
+
+ private:
+  ThreadDispatcher& dispatcher_;
+};
+
+ThreadDispatcher& ThreadDispatcher::Initialize(Engine::App& app) {
+  ThreadDispatcher& dispatcher = Initialize();
+  Engine::Object* pump = dispatcher.pump_.get();
+  if (!pump || pump->destroyed() || &pump->app() != &app) {
+    auto& made = app.Create<Pump>("ThreadDispatcher", dispatcher);
+    made.KeepAcrossScenes();
+    dispatcher.pump_ = Engine::Handle<Engine::Object>(&made);
+  }
+  return dispatcher;
+}
+
+Engine::App* ThreadDispatcher::app() const {
+  Engine::Object* pump = pump_.get();
+  return pump && !pump->destroyed() ? &pump->app() : nullptr;
 }
 
 ThreadDispatcher* ThreadDispatcher::instance() { return Global().get(); }
@@ -42,9 +72,18 @@ void ThreadDispatcher::Add(Action action) {
 
 void ThreadDispatcher::Enqueue(Action action) { Add(std::move(action)); }
 
-void ThreadDispatcher::EnqueueRoutine(Routine routine) {
-  if (!routine) return;
-  Add([this, routine = std::move(routine)]() mutable { routines_.push_back(std::move(routine)); });
+void ThreadDispatcher::EnqueueRoutine(Engine::Routine routine) {
+  if (!routine.valid()) return;
+  // Routines move only; the queue's items are copyable functions.
+  auto shared = std::make_shared<Engine::Routine>(std::move(routine));
+  Add([this, shared] {
+    Engine::Object* pump = pump_.get();
+    if (!pump || pump->destroyed()) {
+      Engine::Log::Error("main-thread routine dropped: the dispatcher runs in no App");
+      return;
+    }
+    pump->app().StartRoutine(std::move(*shared), pump);
+  });
 }
 
 std::future<bool> ThreadDispatcher::EnqueueAsync(Action action) {
@@ -69,9 +108,9 @@ void ThreadDispatcher::RunLogged(const Action& action) {
   try {
     action();
   } catch (const std::exception& e) {
-    spdlog::error("main-thread item failed: {}", e.what());
+    Engine::Log::Error("main-thread item failed: {}", e.what());
   } catch (...) {
-    spdlog::error("main-thread item failed with an unknown exception");
+    Engine::Log::Error("main-thread item failed with an unknown exception");
   }
 }
 
@@ -91,24 +130,6 @@ void ThreadDispatcher::Update() {
   }
   tls_draining = outer;
 
-  // Routines step after the queue so a routine started this frame takes its
-  // first step now, as a one-frame item would.
-  for (std::size_t i = 0, n = routines_.size(); i < n && !routines_.empty();) {
-    bool more = false;
-    try {
-      more = routines_[i]();
-    } catch (const std::exception& e) {
-      spdlog::error("main-thread routine failed: {}", e.what());
-    } catch (...) {
-      spdlog::error("main-thread routine failed with an unknown exception");
-    }
-    if (more) {
-      ++i;
-    } else {
-      routines_.erase(routines_.begin() + static_cast<std::ptrdiff_t>(i));
-      --n;
-    }
-  }
 }
 
 std::size_t ThreadDispatcher::Pending() const {

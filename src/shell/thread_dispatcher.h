@@ -16,12 +16,17 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/handle.h"
+#include "engine/routine.h"
+
+namespace Engine {
+class App;
+class Object;
+}  // namespace Engine
+
 class ThreadDispatcher {
  public:
   using Action = std::function<void()>;
-  // A routine over several frames: called once per frame from the frame it
-  // starts until it returns false.
-  using Routine = std::function<bool()>;
 
   ThreadDispatcher() = default;
   ~ThreadDispatcher();
@@ -31,29 +36,31 @@ class ThreadDispatcher {
   // Creates the application's dispatcher when none exists; it lives until
   // Shutdown and so survives scene changes.
   static ThreadDispatcher& Initialize();
+  // The same, and runs it every frame of `app` from an object
+  // "ThreadDispatcher" kept across scenes (made once per App).
+  static ThreadDispatcher& Initialize(Engine::App& app);
   // The application's dispatcher, or nullptr before Initialize.
   static ThreadDispatcher* instance();
   // Drops the application's dispatcher and anything still queued.
   static void Shutdown();
 
   void Enqueue(Action action);
-  // The routine starts on the main thread when its item runs and steps once
-  // per frame from then on (its first step in that same frame).
-  void EnqueueRoutine(Routine routine);
+  // The routine starts on the main thread when its item runs, owned by the
+  // dispatcher's object; without an App it is logged and dropped.
+  void EnqueueRoutine(Engine::Routine routine);
   // Completes with true once `action` has run on the main thread, or carries
   // what it threw. A dispatcher destroyed first breaks the promise.
   std::future<bool> EnqueueAsync(Action action);
 
-  // Main thread, once per frame: runs every queued item, oldest first, then
-  // advances the running routines one step. A throwing item is logged and the
-  // rest still run.
+  // Main thread, once per frame: runs every queued item, oldest first. A
+  // throwing item is logged and the rest still run.
   void Update();
 
   // Items queued and not yet run (from any thread; the frame's own batch
   // counts only on the thread running it).
   std::size_t Pending() const;
-  // Routines started and not yet finished (main thread).
-  std::size_t RunningRoutines() const { return routines_.size(); }
+  // The App whose frames run this dispatcher, or null.
+  Engine::App* app() const;
 
  private:
   void Add(Action action);
@@ -62,5 +69,6 @@ class ThreadDispatcher {
   mutable std::mutex mutex_;
   std::deque<Action> queue_;     // guarded by mutex_
   std::deque<Action> draining_;  // main thread only: the frame's items
-  std::deque<Routine> routines_; // main thread only
+  class Pump;
+  Engine::Handle<Engine::Object> pump_;  // main thread only
 };

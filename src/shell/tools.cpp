@@ -1,8 +1,11 @@
 #include "shell/tools.h"
 
+#include "shell/shell.h"
+
 #include <cmath>
 #include <random>
 
+#include "engine/app.h"
 #include "engine/log.h"
 #include "engine/math.h"
 
@@ -107,6 +110,11 @@ std::string Tools::SecondsToTimeFormat(std::chrono::duration<double> span) {
 }
 
 std::string Tools::SecondsToTimeFormat(long long seconds) { return SecondsToTimeFormat(seconds, Language::Current()); }
+
+Engine::Vec2 Tools::GetCurrentResolutionEditor() {
+  Engine::App* app = Shell::app();
+  return app ? app->backend().ScreenSize() : Engine::Vec2{};
+}
 
 ColorF Tools::GenerateRandomColor() {
   thread_local std::mt19937 engine{std::random_device{}()};

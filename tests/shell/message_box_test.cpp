@@ -30,7 +30,7 @@ class MessageBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Language::Reset();
-    box = MessageBox::Create(ui.root());
+    box = std::make_unique<MessageBox>(ui.root());
   }
   void TearDown() override {
     box.reset();

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app.h"
 #include "engine/log.h"
+#include "engine/test_driver.h"
 
 namespace {
 
@@ -114,20 +116,59 @@ TEST(ThreadDispatcher, EnqueueAsyncCompletesAfterTheActionOrCarriesItsException)
   EXPECT_THROW(bad.get(), std::runtime_error);
 }
 
-TEST(ThreadDispatcher, RoutineStepsOncePerFrameUntilDone) {
-  ThreadDispatcher dispatcher;
+TEST(ThreadDispatcher, RunsInTheAppsFramesAcrossScenesAndStartsRoutines) {
+  Engine::HeadlessBackend backend;
+  Engine::Services services = Engine::MakeMemoryServices();
+  Engine::App app(backend, services);
+  Engine::TestDriver driver(app, backend);
+  app.AddScene("a", nullptr);
+  app.AddScene("b", nullptr);
+  app.LoadScene(0);
+  driver.Step();
+
+  ThreadDispatcher& dispatcher = ThreadDispatcher::Initialize(app);
+  EXPECT_EQ(&ThreadDispatcher::Initialize(app), &dispatcher);
+  EXPECT_EQ(dispatcher.app(), &app);
+  int ran = 0;
+  std::thread([&] { dispatcher.Enqueue([&] { ++ran; }); }).join();
+  driver.Step();
+  EXPECT_EQ(ran, 1);
+
+  app.LoadScene(1);
+  driver.Step();
+  EXPECT_NE(app.FindObject<Engine::Object>(), nullptr);
+  std::thread([&] { dispatcher.Enqueue([&] { ++ran; }); }).join();
+  driver.Step();
+  EXPECT_EQ(ran, 2);
+
   int steps = 0;
-  dispatcher.EnqueueRoutine([&] { return ++steps < 3; });
+  auto routine = [](int& counter) -> Engine::Routine {
+    ++counter;
+    co_await Engine::NextFrame{};
+    ++counter;
+  };
+  std::thread([&] { dispatcher.EnqueueRoutine(routine(steps)); }).join();
   EXPECT_EQ(steps, 0);
-  dispatcher.Update();
+  driver.Step();
   EXPECT_EQ(steps, 1);
-  EXPECT_EQ(dispatcher.RunningRoutines(), 1u);
+  driver.Step();
+  EXPECT_EQ(steps, 2);
+  ThreadDispatcher::Shutdown();
+  driver.Step();  // the pump is gone with its dispatcher
+}
+
+TEST(ThreadDispatcher, RoutineWithoutAnAppIsDropped) {
+  Engine::LogCapture log;
+  ThreadDispatcher dispatcher;
+  bool ran = false;
+  auto routine = [](bool& flag) -> Engine::Routine {
+    flag = true;
+    co_return;
+  };
+  dispatcher.EnqueueRoutine(routine(ran));
   dispatcher.Update();
-  dispatcher.Update();
-  EXPECT_EQ(steps, 3);
-  EXPECT_EQ(dispatcher.RunningRoutines(), 0u);
-  dispatcher.Update();
-  EXPECT_EQ(steps, 3);
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(log.Contains("routine dropped"));
 }
 
 TEST(ThreadDispatcher, ApplicationInstanceIsCreatedOnce) {

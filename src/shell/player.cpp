@@ -1,0 +1,883 @@
+#include "shell/player.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <exception>
+#include <limits>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/codec.h"
+#include "data/formulas.h"
+#include "data/numeric.h"
+#include "data/text.h"
+#include "engine/app.h"
+#include "engine/log.h"
+#include "net/sarnelle.h"
+#include "shell/language.h"
+#include "shell/message_box.h"
+#include "shell/thread_dispatcher.h"
+
+Player* Player::_instance = nullptr;
+bool Player::_inBattle = false;
+
+namespace {
+
+using Sarnelle::Packet;
+
+bool IsChinese() { return Language::Current() == Language::LanguageID::chinese; }
+
+// A record the answer must carry; a nil one is as bad as one that does not parse.
+template <class T>
+T ReadRecord(Packet& packet) {
+  std::optional<T> record = Data::ReadCompressed<T>(packet);
+  if (!record) throw Data::CodecError("the answer carries a null record");
+  return std::move(*record);
+}
+
+std::int32_t SaturateToInt32(std::int64_t v) {
+  if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(v);
+}
+
+// Into 0 .. capacity; never negative, even against a negative capacity.
+std::int32_t ClampTotal(std::int64_t total, std::int32_t capacity) {
+  if (total > capacity) total = capacity;
+  if (total < 0) total = 0;
+  return static_cast<std::int32_t>(total);
+}
+
+float Fill(std::int32_t value, std::int32_t capacity) {
+  return capacity > 0 ? static_cast<float>(value) / static_cast<float>(capacity) : 0.0f;
+}
+
+// The texts the server's result codes are logged with; null: nothing logged.
+const char* BuildCodeText(int code) {
+  switch (code) {
+    case 0: return "Unknown";
+    case 1: return "我收到了同步消息";
+    case 2: return "No resources";
+    case 3: return "Max level";
+    case 4: return "Place taken";
+    case 5: return "No builder";
+    case 6: return "Max limit reached";
+    default: return nullptr;
+  }
+}
+const char* UpgradeCodeText(int code) {
+  switch (code) {
+    case 0: return "Unknown";
+    case 1: return "Upgrade started";
+    case 2: return "No resources";
+    case 3: return "Max level";
+    case 5: return "No builder";
+    case 6: return "Max limit reached";
+    default: return nullptr;
+  }
+}
+const char* InstantBuildCodeText(int code) {
+  switch (code) {
+    case 1: return "Instant built.";
+    case 2: return "No gems.";
+    default: return "Nothing happened.";
+  }
+}
+const char* TrainCodeText(int code) {
+  switch (code) {
+    case 1: return "我收到了后端通知我已收到";
+    case 2: return "No resources.";
+    case 3: return "No capacity.";
+    case 4: return "Server unit not found.";
+    default: return "Nothing happened.";
+  }
+}
+const char* BrewCodeText(int code) {
+  switch (code) {
+    case 1: return "Train started.";
+    case 2: return "No resources.";
+    case 3: return "Server spell not found.";
+    case 4: return "No capacity.";
+    default: return "Nothing happend.";
+  }
+}
+
+void LogCode(const char* text) {
+  if (text) Engine::Log::Info("{}", text);
+}
+
+}  // namespace
+
+Data::DateTime LocalNow() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::int64_t ms = duration_cast<milliseconds>(now.time_since_epoch()).count();
+  const std::time_t secs = system_clock::to_time_t(now);
+  std::tm local{};
+  long offset = 0;
+  if (localtime_r(&secs, &local)) offset = local.tm_gmtoff;
+  return Data::DateTime::FromUnixMilliseconds(ms + static_cast<std::int64_t>(offset) * 1000,
+                                              Data::DateTimeKind::Local);
+}
+
+PlayerSettings& Player::settings() {
+  static PlayerSettings values;
+  return values;
+}
+
+Player::Player() : localClock(LocalNow), self_(std::make_shared<Player*>(this)) {
+  lastUpdate = Now();
+  lastUpdateSent = lastUpdate;
+  // A new game scene has no battle screen shown.
+  _inBattle = false;
+}
+
+Player::~Player() {
+  *self_ = nullptr;
+  Unsubscribe();
+  if (_instance == this) _instance = nullptr;
+}
+
+Data::DateTime Player::Now() const { return localClock ? localClock() : LocalNow(); }
+
+void Player::Awake() {
+  _instance = this;
+  // The game keeps running and the screen stays on while the player waits.
+  app().backend().SetKeepScreenOn(true);
+}
+
+void Player::Start() {
+  packetSubscription_ = Sarnelle::OnPacketReceived.Subscribe([this](Packet& packet) { ReceivedPaket(packet); });
+  // The weak token, not `this`: the event may be raised on the network
+  // thread while the Player is being destroyed on the main thread.
+  std::weak_ptr<Player*> weak = self_;
+  disconnectSubscription_ = Sarnelle::OnDisconnectedFromServer.Subscribe([weak] { QueueDesconnected(weak); });
+  SendAuthRequest();
+}
+
+void Player::OnDestroy() {
+  Unsubscribe();
+  if (_instance == this) _instance = nullptr;
+}
+
+void Player::Unsubscribe() {
+  if (packetSubscription_) Sarnelle::OnPacketReceived.Unsubscribe(*packetSubscription_);
+  if (disconnectSubscription_) Sarnelle::OnDisconnectedFromServer.Unsubscribe(*disconnectSubscription_);
+  packetSubscription_.reset();
+  disconnectSubscription_.reset();
+}
+
+void Player::DisconnectedFromServer() { QueueDesconnected(self_); }
+
+void Player::QueueDesconnected(const std::weak_ptr<Player*>& weak) {
+  auto run = [weak] {
+    if (auto token = weak.lock(); token && *token) (*token)->Desconnected();
+  };
+  if (ThreadDispatcher* dispatcher = ThreadDispatcher::instance()) {
+    dispatcher->Enqueue(run);
+  } else {
+    Engine::Log::Warn("No main-thread dispatcher: the disconnect goes through the network queue");
+    Sarnelle::Threading::ExecuteOnMainThread(run);
+  }
+}
+
+MessageBox::MessageButtonCallback Player::BoxCallback() {
+  std::weak_ptr<Player*> weak = self_;
+  return [weak](int layout, int button) {
+    if (auto token = weak.lock(); token && *token) (*token)->MessageResponded(layout, button);
+  };
+}
+
+void Player::Update() {
+  if (!connected_) return;
+  if (!_inBattle && !updating_) {
+    SendSyncRequest();
+    updating_ = true;
+  }
+  // Scaled time: the clock stands still while the game is paused.
+  const float ms = app().time().deltaTime * 1000.0f;
+  data.nowTime = data.nowTime.AddMilliseconds(Numeric::RoundHalfAwayFromZeroToInt64(ms));
+}
+
+void Player::SendAuthRequest() {
+  Engine::Services& services = app().services();
+  const std::string name = app().preferences().GetString(username_key, "");
+  std::optional<std::string> password = app().secrets().Get(password_key);
+  const bool stored = password.has_value();
+  Packet packet;
+  packet.Write(ToInt(RequestsID::AUTH));
+  packet.Write(services.deviceId);
+  packet.Write(stored ? *password : settings().placeholderPassword);
+  packet.Write(name);
+  Sarnelle::Sender::TCP_Send(packet);
+  Engine::Log::Info("Sent AUTH (name {}, password {})", name.empty() ? "none" : "stored",
+                    stored ? "stored" : "placeholder");
+}
+
+void Player::SendSyncRequest() {
+  lastUpdateSent = Now();
+  Packet packet;
+  packet.Write(ToInt(RequestsID::SYNC));
+  packet.Write(app().services().deviceId);
+  Sarnelle::Sender::TCP_Send(packet);
+  spdlog::debug("Sent SYNC");
+}
+
+// ---------------------------------------------------------------------------
+// The dispatcher
+
+void Player::ReceivedPaket(Packet& packet) {
+  std::int32_t id = 0;
+  try {
+    id = packet.ReadInt();
+  } catch (const std::exception& e) {
+    Engine::Log::Error("A game frame without a request id was dropped: {}", e.what());
+    return;
+  }
+  const std::string_view name = RequestName(id);
+  try {
+    Dispatch(id, packet);
+  } catch (const std::exception& e) {
+    Engine::Log::Error("The answer to request {} ({}) was dropped: {}", id, name.empty() ? "?" : name, e.what());
+  } catch (...) {
+    Engine::Log::Error("The answer to request {} ({}) was dropped: unknown failure", id, name.empty() ? "?" : name);
+  }
+}
+
+void Player::Dispatch(std::int32_t id, Packet& packet) {
+  Seams::Screens& s = screens;
+  switch (static_cast<RequestsID>(id)) {
+    // ---- account and sync
+    case RequestsID::AUTH: {
+      // response; if 1: InitializationData, unread battle reports
+      const int response = packet.ReadInt();
+      std::optional<Data::InitializationData> init;
+      int unread = 0;
+      if (response == 1) {
+        init = ReadRecord<Data::InitializationData>(packet);
+        unread = packet.ReadInt();
+      }
+      AuthResponded(response, std::move(init), unread);
+      return;
+    }
+    case RequestsID::SYNC: {
+      // response; if 1: Player
+      const int response = packet.ReadInt();
+      std::optional<Data::Player> player;
+      if (response == 1) player = ReadRecord<Data::Player>(packet);
+      SyncResponded(response, std::move(player));
+      return;
+    }
+    case RequestsID::EMAILCODE: {
+      // response, expiration
+      const int response = packet.ReadInt();
+      const int expiration = packet.ReadInt();
+      if (s.settings) s.settings->EmailSendResponse(response, expiration);
+      return;
+    }
+    case RequestsID::EMAILCONFIRM: {
+      // response, password (never logged)
+      const int response = packet.ReadInt();
+      const std::string password = packet.ReadString();
+      if (s.settings) s.settings->EmailConfirmResponse(response, password);
+      return;
+    }
+    case RequestsID::RENAME:
+    case RequestsID::CANCELTRAIN:
+    case RequestsID::CANCELBREW: {
+      // result
+      if (packet.ReadInt() == 1) updating_ = false;
+      return;
+    }
+
+    // ---- buildings
+    case RequestsID::BUILD: {
+      const int code = packet.ReadInt();
+      LogCode(BuildCodeText(code));
+      if (code == 1) updating_ = false;
+      return;
+    }
+    case RequestsID::UPGRADE: {
+      const int code = packet.ReadInt();
+      LogCode(UpgradeCodeText(code));
+      if (code == 1) updating_ = false;
+      return;
+    }
+    case RequestsID::INSTANTBUILD: {
+      const int code = packet.ReadInt();
+      Engine::Log::Info("有没有立即完成 {}", code);
+      LogCode(InstantBuildCodeText(code));
+      if (code == 1) updating_ = false;
+      return;
+    }
+    case RequestsID::COLLECT: {
+      // databaseID, amount
+      const std::int64_t databaseID = packet.ReadLong();
+      const std::int32_t amount = packet.ReadInt();
+      Collected(databaseID, amount);
+      updating_ = false;
+      return;
+    }
+    case RequestsID::BOOST: {
+      (void)packet.ReadInt();  // not examined
+      updating_ = false;
+      return;
+    }
+
+    // ---- army and research
+    case RequestsID::TRAIN: {
+      const int code = packet.ReadInt();
+      Engine::Log::Info("是否收到了tran发来的消息");
+      LogCode(TrainCodeText(code));
+      return;  // never clears
+    }
+    case RequestsID::BREW: {
+      const int code = packet.ReadInt();
+      LogCode(BrewCodeText(code));
+      if (code == 1) updating_ = false;
+      return;
+    }
+    case RequestsID::RESEARCH: {
+      // response; if 1: Research
+      const int response = packet.ReadInt();
+      std::optional<Data::Research> research;
+      if (response == 1) research = ReadRecord<Data::Research>(packet);
+      Researched(response, std::move(research));
+      return;
+    }
+
+    // ---- store
+    case RequestsID::BUYSHIELD: {
+      // result; if 1: pack
+      const int result = packet.ReadInt();
+      const int pack = result == 1 ? packet.ReadInt() : 0;
+      if (s.store) s.store->ShieldPurchased(result == 1, pack);
+      if (result == 1) updating_ = false;
+      return;
+    }
+    case RequestsID::BUYGEM: {
+      // result; if 1: an int not examined
+      const int result = packet.ReadInt();
+      if (result == 1) (void)packet.ReadInt();
+      if (result == 1 && s.store) s.store->GemPurchased();
+      if (result == 1) updating_ = false;
+      return;
+    }
+    case RequestsID::BUYRESOURCE: {
+      // result, pack (always)
+      const int result = packet.ReadInt();
+      const int pack = packet.ReadInt();
+      if (s.store) s.store->ResourcePurchased(result == 1, pack);
+      if (result == 1) updating_ = false;
+      return;
+    }
+
+    // ---- battle, scout and reports
+    case RequestsID::BATTLEFIND: {
+      // target; if > 0: OpponentData
+      const std::int64_t target = packet.ReadLong();
+      std::optional<Data::OpponentData> opponent;
+      if (target > 0) opponent = Data::ReadCompressed<Data::OpponentData>(packet);
+      if (s.search) s.search->FindResponded(target, std::move(opponent));
+      return;
+    }
+    case RequestsID::BATTLESTART: {
+      // two bools; if both: winTrophies, loseTrophies, list of BattleStartBuildingData
+      const bool first = packet.ReadBool();
+      const bool second = packet.ReadBool();
+      const bool confirmed = first && second;
+      int win = 0, lose = 0;
+      std::optional<std::vector<Data::BattleStartBuildingData>> buildings;
+      if (confirmed) {
+        win = packet.ReadInt();
+        lose = packet.ReadInt();
+        buildings = Data::ReadCompressed<std::vector<Data::BattleStartBuildingData>>(packet);
+      }
+      if (s.battle) s.battle->StartBattleConfirm(confirmed, std::move(buildings), win, lose);
+      return;
+    }
+    case RequestsID::BATTLEEND: {
+      // stars, unitsDeployed, lootedGold, lootedElixir, lootedDark, trophies, frame
+      int v[7];
+      for (int& value : v) value = packet.ReadInt();
+      if (s.battle) s.battle->BattleEnded(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+      return;
+    }
+    case RequestsID::SCOUT: {
+      // response; if 1: type, Player
+      const int response = packet.ReadInt();
+      if (response != 1) return;
+      const auto type = static_cast<Data::BattleType>(packet.ReadInt());
+      Data::Player player = ReadRecord<Data::Player>(packet);
+      if (s.scout) s.scout->Open(std::move(player), type, std::nullopt);
+      return;
+    }
+    case RequestsID::BATTLEREPORTS: {
+      // response; if 1: list of BattleReportItem
+      const int response = packet.ReadInt();
+      std::vector<Data::BattleReportItem> reports;
+      if (response == 1) reports = ReadRecord<std::vector<Data::BattleReportItem>>(packet);
+      if (!reports.empty() && s.main) s.main->ChangeUnreadBattleReports(0);
+      if (s.battleReports) s.battleReports->OpenResponse(std::move(reports));
+      return;
+    }
+    case RequestsID::BATTLEREPORT: {
+      // response; if 1: BattleReport, Player (the opponent)
+      const int response = packet.ReadInt();
+      if (response != 1) return;
+      Data::BattleReport report = ReadRecord<Data::BattleReport>(packet);
+      Data::Player player = ReadRecord<Data::Player>(packet);
+      if (s.battleReports) s.battleReports->PlayReply(std::move(report), std::move(player));
+      return;
+    }
+
+    // ---- clan and members
+    case RequestsID::OPENCLAN: {
+      // has clan; if true: Clan, and with a war of id > 0: list of ClanMember
+      const bool hasClan = packet.ReadBool();
+      std::optional<Data::Clan> clan;
+      std::optional<std::vector<Data::ClanMember>> warMembers;
+      if (hasClan) {
+        clan = Data::ReadCompressed<Data::Clan>(packet);
+        if (clan && clan->war && clan->war->id > 0)
+          warMembers = Data::ReadCompressed<std::vector<Data::ClanMember>>(packet);
+      }
+      if (s.clan) s.clan->ClanOpen(std::move(clan), std::move(warMembers));
+      return;
+    }
+    case RequestsID::GETCLANS: {
+      Data::ClansList clans = ReadRecord<Data::ClansList>(packet);
+      if (s.clan) s.clan->ClansListOpen(std::move(clans));
+      return;
+    }
+    case RequestsID::JOINCLAN: {
+      const int response = packet.ReadInt();
+      if (s.clan) s.clan->JoinResponse(response);
+      return;
+    }
+    case RequestsID::LEAVECLAN: {
+      const int response = packet.ReadInt();
+      if (s.clan) s.clan->LeaveResponse(response);
+      return;
+    }
+    case RequestsID::EDITCLAN: {
+      const int response = packet.ReadInt();
+      if (s.clan) s.clan->EditResponse(response);
+      return;
+    }
+    case RequestsID::CREATECLAN: {
+      const int response = packet.ReadInt();
+      if (s.clan) s.clan->CreateResponse(response);
+      return;
+    }
+    case RequestsID::JOINREQUESTS: {
+      std::vector<Data::JoinRequest> requests = ReadRecord<std::vector<Data::JoinRequest>>(packet);
+      if (s.clan) s.clan->OpenRequestsList(std::move(requests));
+      return;
+    }
+    case RequestsID::JOINRESPONSE: {
+      const int response = packet.ReadInt();
+      if (Seams::ClanJoinRequestRow* row = s.pendingJoinRequest) {
+        s.pendingJoinRequest = nullptr;
+        row->Response(response);
+      }
+      return;
+    }
+    case RequestsID::KICKMEMBER: {
+      // id, response; if -1: a string (dropped)
+      const std::int64_t member = packet.ReadLong();
+      const int response = packet.ReadInt();
+      if (response == -1) {
+        (void)packet.ReadString();
+        if (s.clan && s.clan->IsActive()) s.clan->Close();
+        return;
+      }
+      if (s.clan) s.clan->kickResponse(member, response);
+      return;
+    }
+    case RequestsID::PROMOTEMEMBER:
+    case RequestsID::DEMOTEMEMBER: {
+      // id, response; if -1: the name of who did it
+      const bool promote = static_cast<RequestsID>(id) == RequestsID::PROMOTEMEMBER;
+      const std::int64_t member = packet.ReadLong();
+      const int response = packet.ReadInt();
+      if (response == -1) {
+        RankNotice(packet.ReadString(), promote);
+        return;
+      }
+      if (s.clan) {
+        if (promote) s.clan->PromoteResponse(member, response);
+        else s.clan->DemoteResponse(member, response);
+      }
+      return;
+    }
+
+    // ---- clan war
+    case RequestsID::OPENWAR: {
+      std::optional<Data::ClanWarData> war = Data::ReadCompressed<Data::ClanWarData>(packet);
+      if (s.clan) s.clan->WarOpen(std::move(war), false);
+      return;
+    }
+    case RequestsID::STARTWAR: {
+      const int response = packet.ReadInt();
+      if (s.clan) s.clan->WarStartResponse(response);
+      return;
+    }
+    case RequestsID::CANCELWAR: {
+      const int response = packet.ReadInt();
+      if (s.clan) s.clan->WarSearchCancelResponse(response);
+      return;
+    }
+    case RequestsID::WARSTARTED: {
+      const std::int64_t war = packet.ReadInt();
+      if (s.clan) s.clan->WarStarted(war);
+      return;
+    }
+    case RequestsID::WARATTACK: {
+      // target; if > 0: OpponentData
+      const std::int64_t target = packet.ReadLong();
+      std::optional<Data::OpponentData> opponent;
+      if (target > 0) opponent = Data::ReadCompressed<Data::OpponentData>(packet);
+      if (s.clan) s.clan->AttackResponse(target, std::move(opponent));
+      return;
+    }
+    case RequestsID::WARREPORTLIST: {
+      // plain XML text of a list of ClanWarData
+      const std::string xml = packet.ReadString();
+      std::optional<std::vector<Data::ClanWarData>> wars = Data::Desrialize<std::vector<Data::ClanWarData>>(xml);
+      if (!wars) throw Data::CodecError("the answer carries a null list");
+      if (s.clan) s.clan->OpenWarHistoryList(std::move(*wars));
+      return;
+    }
+    case RequestsID::WARREPORT: {
+      // has report; if true: ClanWarData
+      const bool hasReport = packet.ReadBool();
+      std::optional<Data::ClanWarData> war;
+      if (hasReport) war = Data::ReadCompressed<Data::ClanWarData>(packet);
+      if (s.clan) s.clan->WarOpen(std::move(war), true);
+      return;
+    }
+
+    // ---- chat and ranking
+    case RequestsID::GETCHATS: {
+      // list of CharMessage, chatType
+      std::vector<Data::CharMessage> messages = ReadRecord<std::vector<Data::CharMessage>>(packet);
+      const int chatType = packet.ReadInt();
+      if (s.chat) s.chat->ChatSynced(std::move(messages), chatType);
+      return;
+    }
+    case RequestsID::SENDCHAT: {
+      const int response = packet.ReadInt();
+      if (s.chat) s.chat->ChatSendResponse(response);
+      return;
+    }
+    case RequestsID::REPORTCHAT: {
+      const int response = packet.ReadInt();
+      if (s.chat) s.chat->ReportResult(response);
+      return;
+    }
+    case RequestsID::PLAYERSRANK: {
+      Data::PlayersRanking ranking = ReadRecord<Data::PlayersRanking>(packet);
+      if (s.ranking) s.ranking->OpenResponse(std::move(ranking));
+      return;
+    }
+
+    // No answer handling here: REPLACE, PREUPGRADE, BATTLEFRAME, LOGOUT,
+    // BYUGOLD; SENDCODE, CONFIRMCODE and CHECKNAME belong to the start scene.
+    case RequestsID::REPLACE:
+    case RequestsID::PREUPGRADE:
+    case RequestsID::BATTLEFRAME:
+    case RequestsID::SENDCODE:
+    case RequestsID::CONFIRMCODE:
+    case RequestsID::LOGOUT:
+    case RequestsID::BYUGOLD:
+    case RequestsID::CHECKNAME:
+      return;
+  }
+  // Any other value: ignored, nothing more read.
+}
+
+// ---------------------------------------------------------------------------
+// Answers Player owns
+
+void Player::AuthResponded(int response, std::optional<Data::InitializationData> init, int unread) {
+  if (auth_ != AuthState::waiting) {
+    Engine::Log::Warn("An AUTH answer after the log-in was ignored");
+    return;
+  }
+  if (response != 1) {
+    auth_ = AuthState::failed;
+    Engine::Log::Warn("The server refused the log-in (code {})", response);
+    const bool zh = IsChinese();
+    MessageBox::Open(0, 0.8f, false, BoxCallback(),
+                     std::vector<std::string>{zh ? "认证失败" : "Failed to authenticate your account."},
+                     std::vector<std::string>{zh ? "重试" : "OK"});
+    // Quietly: a refused log-in must not also show the connection box.
+    if (Sarnelle::Client::HasInstance()) Sarnelle::Client::instance().Disconnect(false);
+    return;
+  }
+  auth_ = AuthState::done;
+  _unreadBattleReports = unread;
+  if (screens.main) screens.main->ChangeUnreadBattleReports(unread);
+  initializationData = std::move(*init);
+
+  bool accepted = false;
+  if (initializationData.versions) {
+    for (const std::string& v : *initializationData.versions) {
+      if (v == clientVersion) {
+        accepted = true;
+        break;
+      }
+    }
+  }
+  if (!accepted) {
+    Engine::Log::Warn("This client version ({}) is no longer accepted by the server", clientVersion);
+    const bool zh = IsChinese();
+    std::string text = "This version is expired. Please download the new version of the game.";
+    if (zh) {
+      const std::string& source = settings().downloadSource;
+      text = "发现新版本，旧版本已无法继续游戏，请" +
+             (source.empty() ? std::string("下载最新版本") : "到 " + source + " 下载最新版本");
+    }
+    MessageBox::Open(1, 0.9f, false, BoxCallback(),
+                     std::vector<std::string>{text}, std::vector<std::string>{zh ? "加群联系作者要最新版" : "Exit"});
+  }
+  // The log-in completes behind the version box all the same.
+  updating_ = true;
+  connected_ = true;
+  SendSyncRequest();
+  firstSyncProgress_ = true;
+  Engine::Log::Info("Logged in");
+}
+
+void Player::SyncResponded(int response, std::optional<Data::Player> player) {
+  if (response == 1) {
+    SyncData(std::move(*player));
+    if (data.banned) {
+      const bool zh = IsChinese();
+      MessageBox::Open(1, 0.9f, false, BoxCallback(),
+                       std::vector<std::string>{zh ? "您的账号被禁用了，检测到您作弊，如有疑问请加群联系我"
+                                                   : "Your account has been banned. Please contact us for more "
+                                                     "information."},
+                       std::vector<std::string>{zh ? "退出" : "Exit"});
+      return;
+    }
+    lastUpdate = Now();
+  }
+  if (firstSyncProgress_) {
+    firstSyncProgress_ = false;
+    if (screens.cloud) screens.cloud->PlayOn();
+  }
+  // A SYNC answer never clears `updating`.
+}
+
+void Player::SyncData(Data::Player player) {
+  data = std::move(player);
+  std::int64_t gold = 0, elixir = 0, dark = 0;
+  std::int64_t maxGold = 0, maxElixir = 0, maxDark = 0;
+  for (const Data::Building& b : data.buildings) {
+    switch (b.id) {
+      case Data::BuildingID::townhall:
+        _townHallLevel = b.level;
+        maxGold += b.goldCapacity;
+        maxElixir += b.elixirCapacity;
+        maxDark += b.darkCapacity;
+        gold += b.goldStorage;
+        elixir += b.elixirStorage;
+        dark += b.darkStorage;
+        break;
+      case Data::BuildingID::goldstorage:
+        maxGold += b.goldCapacity;
+        gold += b.goldStorage;
+        break;
+      case Data::BuildingID::elixirstorage:
+        maxElixir += b.elixirCapacity;
+        elixir += b.elixirStorage;
+        break;
+      case Data::BuildingID::darkelixirstorage:
+        maxDark += b.darkCapacity;
+        dark += b.darkStorage;
+        break;
+      case Data::BuildingID::barracks: _barracksLevel = b.level; break;
+      case Data::BuildingID::darkbarracks: _darkBarracksLevel = b.level; break;
+      case Data::BuildingID::spellfactory: _spellFactoryLevel = b.level; break;
+      case Data::BuildingID::darkspellfactory: _darkSpellFactoryLevel = b.level; break;
+      default: break;  // mines hold resources that are not part of the totals
+    }
+  }
+  _maxGold = SaturateToInt32(maxGold);
+  _maxElixir = SaturateToInt32(maxElixir);
+  _maxDarkElixir = SaturateToInt32(maxDark);
+  _gold = ClampTotal(gold, _maxGold);
+  _elixir = ClampTotal(elixir, _maxElixir);
+  _darkElixir = ClampTotal(dark, _maxDarkElixir);
+  UpdateResourcesUI();
+
+  if (screens.hud) {
+    Seams::HudProfile profile;
+    profile.name = Data::DecodeString(data.name);
+    profile.trophies = std::to_string(data.trophies);
+    profile.level = std::to_string(data.level);
+    profile.xp = std::to_string(data.xp);
+    const std::int32_t required = Data::GetNexLevelRequiredXp(data.level);
+    profile.xpFill = required > 0 ? static_cast<float>(data.xp) / static_cast<float>(required) : 0.0f;
+    screens.hud->ShowProfile(profile);
+  }
+
+  const bool warLayout = screens.warLayout && screens.warLayout->IsActive();
+  const bool scouting = screens.scout && screens.scout->IsActive();
+  if (screens.main && screens.main->IsActive() && !warLayout && !scouting) {
+    screens.main->DataSynced();
+    const std::vector<Seams::UnconfirmedPlacement> pending = screens.main->UnidentifiedBuildings();
+    if (!pending.empty()) {
+      std::int64_t g = _gold, e = _elixir, d = _darkElixir, gems = data.gems;
+      for (const Seams::UnconfirmedPlacement& p : pending) {
+        g -= p.placeGoldCost;
+        e -= p.placeElixirCost;
+        d -= p.placeDarkElixirCost;
+        gems -= p.placeGemCost;
+      }
+      _gold = ClampTotal(g, _maxGold);
+      _elixir = ClampTotal(e, _maxElixir);
+      _darkElixir = ClampTotal(d, _maxDarkElixir);
+      data.gems = SaturateToInt32(gems);  // not clamped
+      UpdateResourcesUI();
+    }
+  } else if (warLayout) {
+    screens.warLayout->DataSynced();
+  } else if (screens.train && screens.train->IsActive()) {
+    screens.train->Sync();
+  } else if (screens.spell && screens.spell->IsOpen()) {
+    screens.spell->Sync();
+  }
+  if (screens.store && screens.store->IsActive()) screens.store->Sync();
+  if (screens.hud) screens.hud->RefreshLabels();
+}
+
+void Player::UpdateResourcesUI() {
+  if (!screens.hud) return;
+  Seams::HudResources values;
+  values.gold = std::to_string(_gold);
+  values.elixir = std::to_string(_elixir);
+  values.darkElixir = std::to_string(_darkElixir);
+  values.gems = std::to_string(data.gems);
+  values.goldFill = Fill(_gold, _maxGold);
+  values.elixirFill = Fill(_elixir, _maxElixir);
+  values.darkElixirFill = Fill(_darkElixir, _maxDarkElixir);
+  screens.hud->ShowResources(values);
+}
+
+void Player::Collected(std::int64_t databaseID, std::int32_t amount) {
+  if (!screens.main) return;
+  Seams::PlacedBuilding* building = screens.main->FindPlacedBuilding(databaseID);
+  if (!building) return;
+  building->SetCollecting(false);
+  Data::Building& record = building->Record();
+  switch (record.id) {
+    case Data::BuildingID::goldmine: record.goldStorage = Numeric::WrappingSub(record.goldStorage, amount); break;
+    case Data::BuildingID::elixirmine:
+      record.elixirStorage = Numeric::WrappingSub(record.elixirStorage, amount);
+      break;
+    case Data::BuildingID::darkelixirmine:
+      record.darkStorage = Numeric::WrappingSub(record.darkStorage, amount);
+      break;
+    default: break;
+  }
+  building->AdjustUI(false);
+}
+
+void Player::Researched(int response, std::optional<Data::Research> research) {
+  if (response == 1 && research) {
+    auto& list = initializationData.research;
+    auto it = std::find_if(list.begin(), list.end(), [&](const Data::Research& r) { return r.id == research->id; });
+    if (it != list.end()) *it = *research;
+    else list.push_back(*research);
+  }
+  if (screens.research) screens.research->ResearchResponse(response, response == 1 ? research : std::nullopt);
+}
+
+void Player::RankNotice(const std::string& name, bool promoted) {
+  MessageBox::Open(1, 0.8f, false,
+                   [](int, int button) {
+                     if (button >= 0) MessageBox::Close();
+                   },
+                   std::vector<std::string>{name + (promoted ? " promoted your clan rank." : " demoted your clan rank.")},
+                   std::vector<std::string>{"OK"});
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+
+std::optional<Data::ServerBuilding> Player::GetServerBuilding(Data::BuildingID id, int level) const {
+  const std::optional<std::string_view> name = Data::NameOf(id);
+  if (!name) return std::nullopt;
+  for (const Data::ServerBuilding& b : initializationData.serverBuildings)
+    if (b.id == *name && b.level == level) return b;
+  return std::nullopt;
+}
+
+void Player::AssignServerSpell(Data::Spell* spell) const {
+  if (!spell) return;
+  for (const Data::ServerSpell& s : initializationData.serverSpells) {
+    if (s.id == spell->id && s.level == spell->level) {
+      spell->server = s;
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+
+void Player::Desconnected() {
+  connected_ = false;
+  if (disconnectHandled_) return;
+  disconnectHandled_ = true;
+  if (_callDisconnectError) {
+    Engine::Log::Warn("The connection to the server was lost");
+    const bool zh = IsChinese();
+    MessageBox::Open(0, 0.8f, false, BoxCallback(),
+                     std::vector<std::string>{zh ? "连接异常，请检查网络或者是作者在部署服务器切后台也会断网，请重新连一次"
+                                                 : "Failed to connect to server. Please check you internet connection "
+                                                   "and try again."},
+                     std::vector<std::string>{zh ? "重连" : "Try Again"});
+  }
+  if (disconnectSubscription_) {
+    Sarnelle::OnDisconnectedFromServer.Unsubscribe(*disconnectSubscription_);
+    disconnectSubscription_.reset();
+  }
+}
+
+void Player::MessageResponded(int layoutIndex, int buttonIndex) {
+  (void)buttonIndex;
+  if (layoutIndex == 0) RestartGame(app());
+  else if (layoutIndex == 1) OpenSupportLink();
+}
+
+void Player::OpenSupportLink() {
+  const std::string& link = settings().supportGroupLink;
+  if (link.empty()) {
+    Engine::Log::Warn("No support link is set");
+    return;
+  }
+  Engine::Services& services = app().services();
+  if (services.urls) services.urls->Open(link);
+}
+
+void Player::RestartGame() {
+  if (_instance) {
+    RestartGame(_instance->app());
+    return;
+  }
+  Engine::Log::Error("RestartGame without a game scene");
+}
+
+void Player::RestartGame(Engine::App& app) {
+  app.SetTimeScale(1.0f);
+  if (_instance) _instance->Unsubscribe();
+  // Closes the connection without the disconnect event.
+  Sarnelle::Client::DestroyInstance();
+  app.LoadScene(0);
+}
