@@ -80,6 +80,25 @@ TEST_F(SdlRender, DrawsTrianglesWithVertexColours) {
   EXPECT_FALSE(FindInk(img, kBackground, 380, 0, 640, 400).any());
 }
 
+// Rounded tiles are rectangles and triangles meeting at fractional edges:
+// no background line may show between them.
+TEST_F(SdlRender, SharedFractionalEdgesLeaveNoGap) {
+  const Color c{200, 160, 40, 255};
+  PixelImage img = Frame([&](Renderer& r) {
+    r.FillRect({10.3f, 10, 40.96f, 30}, c);
+    r.FillRect({51.26f, 10, 29.5f, 30}, c);
+    // A triangle whose left edge is the second rectangle's right edge.
+    r.Triangles(std::vector<Vertex>{{{80.76f, 10}, c}, {{80.76f, 40}, c}, {{120.2f, 25}, c}});
+    // Two triangles making one quad over fractional corners.
+    r.Triangles(std::vector<Vertex>{{{10.5f, 50.5f}, c}, {{90.7f, 50.5f}, c}, {{90.7f, 90.2f}, c},
+                                    {{10.5f, 50.5f}, c}, {{90.7f, 90.2f}, c}, {{10.5f, 90.2f}, c}});
+  });
+  for (int x = 11; x < 110; ++x) EXPECT_TRUE(Near(img.At(x, 25), c)) << x;
+  for (int y = 51; y < 89; ++y) {
+    for (int x = 11; x < 89; ++x) ASSERT_TRUE(Near(img.At(x, y), c)) << x << "," << y;
+  }
+}
+
 TEST_F(SdlRender, ClipsAndClearsTheClip) {
   PixelImage img = Frame([](Renderer& r) {
     r.SetClip(Rect{50, 50, 100, 100});

@@ -19,6 +19,11 @@ namespace {
 bool Finite(float v) { return std::isfinite(v); }
 bool Finite(const Rect& r) { return Finite(r.x) && Finite(r.y) && Finite(r.w) && Finite(r.h); }
 
+// Every edge, corner and clip line goes to the pixel line at or left of
+// (above) it, as SDL's software triangles do: shapes that share an edge then
+// meet without gap or overlap, and a window shows what the offscreen PNG does.
+int Snap(double v) { return FloorToInt(v); }
+
 }  // namespace
 
 Color PixelImage::At(int x, int y) const {
@@ -78,36 +83,33 @@ void SdlRenderer::EndFrame() {
 
 void SdlRenderer::FillRect(const Rect& rect, Color color) {
   if (!renderer_ || clipEmpty_ || color.a == 0 || !Finite(rect) || rect.w <= 0.0f || rect.h <= 0.0f) return;
+  const int x0 = Snap(rect.x), y0 = Snap(rect.y);
+  const int x1 = Snap(static_cast<double>(rect.x) + rect.w), y1 = Snap(static_cast<double>(rect.y) + rect.h);
+  if (x1 <= x0 || y1 <= y0) return;
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-  SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
-  SDL_RenderFillRectF(renderer_, &r);
+  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderFillRect(renderer_, &r);
 }
 
 void SdlRenderer::Triangles(std::span<const Vertex> vertices) {
   if (!renderer_ || clipEmpty_) return;
-  std::size_t count = vertices.size() - vertices.size() % 3;
-  if (count == 0) return;
-  bool allFinite = true;
-  for (std::size_t i = 0; i < count && allFinite; ++i) {
-    allFinite = Finite(vertices[i].position.x) && Finite(vertices[i].position.y);
-  }
-  std::vector<Vertex> kept;
-  std::span<const Vertex> draw = vertices.first(count);
-  if (!allFinite) {
-    // Triangles with a corner at infinity or NaN are dropped, the rest drawn.
-    for (std::size_t i = 0; i < count; i += 3) {
-      bool ok = true;
-      for (std::size_t k = 0; k < 3; ++k) ok = ok && Finite(vertices[i + k].position.x) && Finite(vertices[i + k].position.y);
-      if (ok) kept.insert(kept.end(), vertices.begin() + static_cast<std::ptrdiff_t>(i),
-                          vertices.begin() + static_cast<std::ptrdiff_t>(i + 3));
+  const std::size_t count = vertices.size() - vertices.size() % 3;
+  snapped_.clear();
+  for (std::size_t i = 0; i < count; i += 3) {
+    bool finite = true;
+    for (std::size_t k = 0; k < 3; ++k) finite = finite && Finite(vertices[i + k].position.x) && Finite(vertices[i + k].position.y);
+    if (!finite) continue;  // a corner at infinity or NaN drops its triangle only
+    for (std::size_t k = 0; k < 3; ++k) {
+      Vertex v = vertices[i + k];
+      v.position = {static_cast<float>(Snap(v.position.x)), static_cast<float>(Snap(v.position.y))};
+      snapped_.push_back(v);
     }
-    if (kept.empty()) return;
-    draw = kept;
   }
+  if (snapped_.empty()) return;
   const int stride = static_cast<int>(sizeof(Vertex));
-  if (SDL_RenderGeometryRaw(renderer_, nullptr, &draw[0].position.x, stride,
-                            reinterpret_cast<const SDL_Color*>(&draw[0].color), stride, nullptr, 0,
-                            static_cast<int>(draw.size()), nullptr, 0, 0) != 0) {
+  if (SDL_RenderGeometryRaw(renderer_, nullptr, &snapped_[0].position.x, stride,
+                            reinterpret_cast<const SDL_Color*>(&snapped_[0].color), stride, nullptr, 0,
+                            static_cast<int>(snapped_.size()), nullptr, 0, 0) != 0) {
     Log::Error("render: triangles failed: {}", SDL_GetError());
   }
 }
@@ -133,8 +135,8 @@ void SdlRenderer::SetClip(std::optional<Rect> clip) {
     clipEmpty_ = true;
     return;
   }
-  int x0 = RoundToInt(clip->x), y0 = RoundToInt(clip->y);
-  int x1 = RoundToInt(static_cast<double>(clip->x) + clip->w), y1 = RoundToInt(static_cast<double>(clip->y) + clip->h);
+  int x0 = Snap(clip->x), y0 = Snap(clip->y);
+  int x1 = Snap(static_cast<double>(clip->x) + clip->w), y1 = Snap(static_cast<double>(clip->y) + clip->h);
   // SDL takes an empty rectangle as no clip at all, so an empty clip is ours to enforce.
   clipEmpty_ = x1 <= x0 || y1 <= y0;
   if (clipEmpty_) return;

@@ -64,6 +64,7 @@ class SdlRenderer final : public Renderer {
   bool clipEmpty_ = false;
   FontLibrary fonts_;
   TextCache texts_;
+  std::vector<Vertex> snapped_;
 };
 
 }  // namespace Engine
