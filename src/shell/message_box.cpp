@@ -114,7 +114,11 @@ void MessageBox::OpenLayout(int index, float backgroundAlpha, bool cabBeClosedBy
       if (Engine::InputField* input = layout.inputs[j].get()) {
         input->placeholder().SetText((*inputs)[j]);
         Language::ApplyDirection(input->placeholder(), language);
-        Language::ApplyDirection(input->textComponent(), language);
+        // Typing starts at the reading side of the player's language.
+        const Engine::HAlign side = Language::IsRTL(language) ? Engine::HAlign::Right : Engine::HAlign::Left;
+        input->placeholder().SetAlignment(side);
+        input->textComponent().SetAlignment(side);
+        input->textComponent().SetRightToLeft(Language::IsRTL(language));
       }
     }
   }

@@ -1,0 +1,138 @@
+// Every message-box layout drawn offscreen by the SDL backend in English,
+// Persian and Chinese. The PNGs (sdl_output/message_box_<lang>_<layout>.png
+// next to the test executable) are there to be looked at; the test checks
+// that the text, the buttons and the input field put ink where they stand.
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/app.h"
+#include "engine/sdl/sdl_backend.h"
+#include "engine/services.h"
+#include "shell/shell.h"
+
+namespace {
+
+std::filesystem::path OutputDir() {
+  char* base = SDL_GetBasePath();
+  std::filesystem::path dir = base ? std::filesystem::path(base) : std::filesystem::current_path();
+  SDL_free(base);
+  dir /= "sdl_output";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+struct Texts {
+  std::vector<std::string> text, buttons, inputs;
+};
+
+struct Script {
+  const char* name;
+  const char* typed;  // typed into the text input of layout 4
+  int language;  // stored choice
+  Texts layouts[5];
+};
+
+const Script kScripts[] = {
+    {"en",
+     "Rostam",
+     0,
+     {{{"Connection to the server was lost."}, {"Retry"}, {}},
+      {{"Your base is protected by a shield for 2h 30m. Attacking another player ends the shield at once, so think "
+        "twice before you go."},
+       {"OK"},
+       {}},
+      {{"Enter the code we sent to your e-mail address."}, {"Confirm", "Cancel"}, {"Code"}},
+      {{"Change language to فارسی?"}, {"Yes", "No"}, {}},
+      {{"Choose a new name for your village."}, {"Confirm", "Cancel"}, {"Name"}}}},
+    {"fa",
+     "رستم دستان",
+     1,
+     {{{"اتصال به سرور قطع شد."}, {"تلاش دوباره"}, {}},
+      {{"پایگاه شما تا ۲ ساعت دیگر با سپر محافظت می‌شود. اگر به بازیکن دیگری حمله کنید، سپر همان دم از میان "
+        "می‌رود."},
+       {"باشه"},
+       {}},
+      {{"کدی را که به ایمیل شما فرستادیم وارد کنید."}, {"تایید", "لغو"}, {"کد"}},
+      {{"زبان به English تغییر کند؟"}, {"بله", "خیر"}, {}},
+      {{"یک نام تازه برای دهکده خود برگزینید."}, {"تایید", "لغو"}, {"نام"}}}},
+    {"zh",
+     "勇士",
+     8,
+     {{{"与服务器的连接已断开。"}, {"重试"}, {}},
+      {{"你的基地受护盾保护，剩余 2小时 30分。"}, {"好"}, {}},
+      {{"请输入我们发送到你邮箱的验证码。"}, {"确认", "取消"}, {"验证码"}},
+      {{"改变语言 English؟"}, {"是", "否"}, {}},
+      {{"为你的村庄取一个新名字。"}, {"确认", "取消"}, {"名字"}}}},
+};
+
+// Pixels that differ from the panel colour inside a widget's rectangle.
+int Ink(const Engine::PixelImage& image, const Engine::Rect& r, Engine::Color background) {
+  int count = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y) {
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+      Engine::Color c = image.At(x, y);
+      auto d = [](int a, int b) { return a > b ? a - b : b - a; };
+      if (d(c.r, background.r) + d(c.g, background.g) + d(c.b, background.b) > 60) ++count;
+    }
+  }
+  return count;
+}
+
+TEST(SdlMessageBox, EveryLayoutInThreeScripts) {
+  const std::filesystem::path dir = OutputDir();
+  for (const Script& script : kScripts) {
+    Engine::SdlOptions options;
+    options.offscreen = true;
+    options.width = 1920;
+    options.height = 1080;
+    options.audio = false;
+    auto backend = Engine::SdlBackend::Create(options);
+    ASSERT_TRUE(backend);
+    Engine::Services services = Engine::MakeMemoryServices(script.name);
+    services.preferences->SetInt("language", script.language);
+    Engine::App app(*backend, services);
+    app.clearColor = {60, 96, 60, 255};
+    Shell::Attach(app);
+    // Something behind the box, to show the dimming.
+    auto& hud = app.ui().root().Add<Engine::Text>("Hud");
+    hud.Place({0.0f, 0.0f}, {40.0f, 40.0f}, {900.0f, 80.0f});
+    hud.SetPivot({0.0f, 0.0f});
+    hud.SetFontSize(48.0f);
+    hud.SetText("Gold 12500   Elixir 8300   Gems 250");
+    auto& box = app.Create<MessageBox>("MessageBox", app.ui().root());
+
+    for (int layout = 0; layout < 5; ++layout) {
+      const Texts& t = script.layouts[layout];
+      MessageBox::Open(layout, 0.8f, true, [](int, int) {}, t.text, t.buttons, std::nullopt,
+                       t.inputs.empty() ? MessageBox::Strings() : MessageBox::Strings(t.inputs));
+      if (layout == 4) box.layouts()[4].inputs[0]->SetText(script.typed);
+      app.Frame();
+      const std::string file = (dir / ("message_box_" + std::string(script.name) + "_" + std::to_string(layout) + ".png")).string();
+      ASSERT_TRUE(backend->SaveScreenshot(file)) << file;
+
+      const Engine::PixelImage image = backend->Capture();
+      const auto& l = box.layouts()[static_cast<std::size_t>(layout)];
+      const Engine::Color panel{34, 42, 62, 255};
+      EXPECT_GT(Ink(image, l.texts[0]->ScreenRect(), panel), 200) << script.name << " layout " << layout << " text";
+      for (const auto& button : l.buttons) {
+        Engine::Rect r = button->label()->ScreenRect();
+        EXPECT_GT(Ink(image, r, button->color()), 0) << script.name << " layout " << layout << " " << button->name();
+      }
+      for (const auto& input : l.inputs) {
+        Engine::Text& shown = input->text().empty() ? input->placeholder() : input->textComponent();
+        EXPECT_GT(Ink(image, shown.ScreenRect(), {236, 238, 244, 255}), 50)
+            << script.name << " layout " << layout << " input";
+      }
+    }
+    Shell::Detach();
+  }
+  ThreadDispatcher::Shutdown();
+}
+
+}  // namespace
