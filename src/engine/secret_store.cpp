@@ -167,10 +167,42 @@ std::unique_ptr<SecretStore> MakeSystemSecretStore(const std::string& applicatio
 #endif
 }
 
+namespace {
+// The Secret Service first; when a call fails (the service went away, a
+// locked keyring), the private file, so a password is never lost.
+class FallbackSecretStore final : public SecretStore {
+ public:
+  FallbackSecretStore(std::unique_ptr<SecretStore> first, std::unique_ptr<SecretStore> second)
+      : first_(std::move(first)), second_(std::move(second)) {}
+  std::optional<std::string> Get(const std::string& key) override {
+    if (auto v = first_->Get(key)) return v;
+    return second_->Get(key);
+  }
+  bool Set(const std::string& key, const std::string& value) override {
+    if (first_->Set(key, value)) {
+      second_->Delete(key);  // no stale copy behind
+      return true;
+    }
+    Log::Warn("the secret '{}' goes to the private file instead", key);
+    return second_->Set(key, value);
+  }
+  bool Delete(const std::string& key) override {
+    bool a = first_->Delete(key);
+    bool b = second_->Delete(key);
+    return a && b;
+  }
+  std::string kind() const override { return first_->kind(); }
+
+ private:
+  std::unique_ptr<SecretStore> first_, second_;
+};
+}  // namespace
+
 std::unique_ptr<SecretStore> MakeSecretStore(const std::filesystem::path& directory, const std::string& application) {
   const char* off = std::getenv("BASEFRONT_NO_SECRET_SERVICE");
   if (!(off && *off && std::string(off) != "0"))
-    if (auto system = MakeSystemSecretStore(application)) return system;
+    if (auto system = MakeSystemSecretStore(application))
+      return std::make_unique<FallbackSecretStore>(std::move(system), std::make_unique<FileSecretStore>(directory));
   return std::make_unique<FileSecretStore>(directory);
 }
 
