@@ -30,7 +30,12 @@ void Refresh(Cell& cell, uint32_t generation) {
 }  // namespace
 
 std::string Vector2Int::ToString() const {
-  return "[" + std::to_string(X) + "," + std::to_string(Y) + "]";
+  std::string text(1, '[');
+  text += std::to_string(X);
+  text += ',';
+  text += std::to_string(Y);
+  text += ']';
+  return text;
 }
 
 std::string Cell::ToString() const { return Location.ToString(); }
@@ -212,6 +217,7 @@ std::vector<Cell> AStarSearch::Find(Vector2Int start, Vector2Int goal) {
 
 void AStarSearch::Find(Vector2Int start, Vector2Int goal, std::vector<Cell>& answer) {
   answer.clear();
+  ++searches_;
   Reset();
 
   const Vector2Int size = grid_.Size();

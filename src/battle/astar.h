@@ -203,10 +203,13 @@ class AStarSearch {
   static double Heuristic(const Cell& cell, const Cell& goal);
 
   const FastPriorityQueue& Open() const { return open_; }
+  // Number of Find calls so far (benchmarks and profiles read it).
+  uint64_t Searches() const { return searches_; }
 
  private:
   IGridProvider& grid_;
   FastPriorityQueue open_;
+  uint64_t searches_ = 0;
 };
 
 // Map helpers that complete the module; the battle does not use them.

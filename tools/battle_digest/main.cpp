@@ -1,0 +1,34 @@
+// battle_digest: the reference battle, one line per frame with the digest of the whole state,
+// then a summary line with the final digest. Two builds agree exactly when their outputs are
+// byte for byte the same.
+//
+//   battle_digest            scripted attack
+//   battle_digest --replay   the same attack fed again from its recorded frames (must print the
+//                            same lines)
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "battle/reference_battle.h"
+
+int main(int argc, char** argv) {
+  bool replay = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--replay") == 0) {
+      replay = true;
+    } else {
+      std::fprintf(stderr, "usage: %s [--replay]\n", argv[0]);
+      return 2;
+    }
+  }
+  ReferenceBattle::Outcome outcome = ReferenceBattle::RunScripted();
+  if (replay) outcome = ReferenceBattle::Replay(outcome.frames_played, outcome.frames);
+
+  for (size_t i = 0; i < outcome.frameDigests.size(); ++i) {
+    std::printf("frame %zu %016" PRIx64 "\n", i + 1, outcome.frameDigests[i]);
+  }
+  std::printf("final %016" PRIx64 " frames %d stars %d percentage %.17g deployed %d loot %d %d %d\n",
+              outcome.finalDigest, outcome.frames, outcome.stars, outcome.percentage, outcome.unitsDeployed,
+              outcome.loot.lootedGold, outcome.loot.lootedElixir, outcome.loot.lootedDark);
+  return 0;
+}
