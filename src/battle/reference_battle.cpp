@@ -580,16 +580,17 @@ std::uint64_t StateDigest(const Battle& battle) {
   return h.Value();
 }
 
-Outcome RunScripted(const FrameObserver& observer) {
+Outcome RunScripted(const RunHooks& hooks) {
   Battle battle;
   SetUp(battle);
   Attacker attacker(battle);
   Outcome out;
   for (;;) {
     attacker.Act(out.frames_played);
+    if (hooks.beforeFrame) hooks.beforeFrame(battle);
     battle.ExecuteFrame();
-    out.frameDigests.push_back(StateDigest(battle));
-    if (observer) observer(battle);
+    if (hooks.afterFrame) hooks.afterFrame(battle);
+    if (hooks.frameDigests) out.frameDigests.push_back(StateDigest(battle));
     if (!TimeLeft(battle) || Destroyed(battle)) break;
     if (!battle.IsAliveUnitsOnGrid() && attacker.Done()) break;
   }
@@ -598,7 +599,7 @@ Outcome RunScripted(const FrameObserver& observer) {
   return out;
 }
 
-Outcome Replay(const std::vector<Data::BattleFrame>& frames, std::int32_t totalFrames, const FrameObserver& observer) {
+Outcome Replay(const std::vector<Data::BattleFrame>& frames, std::int32_t totalFrames, const RunHooks& hooks) {
   Battle battle;
   SetUp(battle);
   Outcome out;
@@ -616,9 +617,10 @@ Outcome Replay(const std::vector<Data::BattleFrame>& frames, std::int32_t totalF
       out.frames_played.push_back(frames[next]);
       ++next;
     }
+    if (hooks.beforeFrame) hooks.beforeFrame(battle);
     battle.ExecuteFrame();
-    out.frameDigests.push_back(StateDigest(battle));
-    if (observer) observer(battle);
+    if (hooks.afterFrame) hooks.afterFrame(battle);
+    if (hooks.frameDigests) out.frameDigests.push_back(StateDigest(battle));
   }
   battle.end = true;
   Finish(battle, out);

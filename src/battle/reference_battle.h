@@ -47,16 +47,19 @@ struct Outcome {
   std::vector<Data::BattleFrame> frames_played;
 };
 
-// Called after each frame with the battle (for timing or extra checks); may be empty.
-using FrameObserver = std::function<void(const Battle&)>;
+// Hooks around each ExecuteFrame (for timing or extra checks); either may be empty.
+struct RunHooks {
+  std::function<void(const Battle&)> beforeFrame;  // after the frame's deployments were added
+  std::function<void(const Battle&)> afterFrame;
+  bool frameDigests = true;  // off: only the final digest is computed
+};
 
 // The scripted attack on the reference base, to its end: the time is up, the base is destroyed,
 // or no unit is alive and the script has nothing left to deploy.
-Outcome RunScripted(const FrameObserver& observer = {});
+Outcome RunScripted(const RunHooks& hooks = {});
 
 // A fresh battle on the reference base fed with recorded frames (each frame's deployments added
-// just before that frame runs, in recorded order), run for `frames` frames.
-Outcome Replay(const std::vector<Data::BattleFrame>& frames, std::int32_t totalFrames,
-               const FrameObserver& observer = {});
+// just before that frame runs, in recorded order), run for `totalFrames` frames.
+Outcome Replay(const std::vector<Data::BattleFrame>& frames, std::int32_t totalFrames, const RunHooks& hooks = {});
 
 }  // namespace ReferenceBattle
