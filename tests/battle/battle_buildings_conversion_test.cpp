@@ -20,7 +20,7 @@ Data::Building Record(BuildingID id, int x, int y, int level = 1) {
   b.y = y;
   b.columns = 3;
   b.rows = 3;
-  b.databaseID = 100 + x * 50 + y;
+  b.databaseID = 100 + static_cast<std::int64_t>(x) * 50 + y;
   return b;
 }
 

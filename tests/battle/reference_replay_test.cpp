@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "battle/reference_battle.h"
 #include "data/building_limits.h"
+#include "data/codec.h"
 #include "data/enums.h"
 #include "data/settings.h"
 
@@ -41,6 +43,20 @@ TEST_F(ReferenceBattleTest, ReplayOfTheRecordedFramesGivesTheSameStateEveryFrame
   EXPECT_EQ(replay.percentage, run.percentage);
   EXPECT_EQ(replay.loot.lootedGold, run.loot.lootedGold);
   EXPECT_EQ(replay.pathSearches, run.pathSearches);
+}
+
+// Stored battles travel as compressed XML: the frames survive that trip bit for bit, and so does
+// the battle replayed from them.
+TEST_F(ReferenceBattleTest, ReplayFromStoredFramesAfterTheCodecTrip) {
+  const ReferenceBattle::Outcome& run = *scripted_;
+  const std::string xml = Data::Serialize(run.frames_played);
+  const std::string back = Data::Decompress(Data::Compress(xml));
+  const std::optional<std::vector<Data::BattleFrame>> frames = Data::Desrialize<std::vector<Data::BattleFrame>>(back);
+  ASSERT_TRUE(frames.has_value());
+  EXPECT_EQ(*frames, run.frames_played);
+  const ReferenceBattle::Outcome replay = ReferenceBattle::Replay(*frames, run.frames);
+  EXPECT_EQ(replay.finalDigest, run.finalDigest);
+  EXPECT_EQ(replay.frameDigests, run.frameDigests);
 }
 
 TEST_F(ReferenceBattleTest, TheDigestSeesAOneCellChange) {
