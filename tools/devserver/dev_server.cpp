@@ -1,0 +1,721 @@
+#include "devserver/dev_server.h"
+
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/ip/udp.hpp>
+#include <asio/post.hpp>
+#include <asio/write.hpp>
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <array>
+#include <future>
+#include <stdexcept>
+#include <utility>
+
+#include "data/codec.h"
+#include "data/text.h"
+#include "net/packet.h"
+
+namespace DevServer {
+namespace {
+
+using Sarnelle::Packet;
+
+constexpr std::int32_t kAuth = 1, kSync = 2, kSendCode = 32, kConfirmCode = 33, kCheckName = 54;
+constexpr std::int32_t kMaxFrame = 16 * 1024 * 1024;
+
+const char* Name(std::int32_t id) {
+  static const char* names[] = {
+      "",           "AUTH",         "SYNC",          "BUILD",        "REPLACE",      "COLLECT",       "PREUPGRADE",
+      "UPGRADE",    "INSTANTBUILD", "TRAIN",         "CANCELTRAIN",  "BATTLEFIND",   "BATTLESTART",   "BATTLEFRAME",
+      "BATTLEEND",  "OPENCLAN",     "GETCLANS",      "JOINCLAN",     "LEAVECLAN",    "EDITCLAN",      "CREATECLAN",
+      "OPENWAR",    "STARTWAR",     "CANCELWAR",     "WARSTARTED",   "WARATTACK",    "WARREPORTLIST", "WARREPORT",
+      "JOINREQUESTS", "JOINRESPONSE", "GETCHATS",    "SENDCHAT",     "SENDCODE",     "CONFIRMCODE",   "EMAILCODE",
+      "EMAILCONFIRM", "LOGOUT",     "KICKMEMBER",    "BREW",         "CANCELBREW",   "RESEARCH",      "PROMOTEMEMBER",
+      "DEMOTEMEMBER", "SCOUT",      "BUYSHIELD",     "BUYGEM",       "BYUGOLD",      "REPORTCHAT",    "PLAYERSRANK",
+      "BOOST",      "BUYRESOURCE",  "BATTLEREPORTS", "BATTLEREPORT", "RENAME",       "CHECKNAME"};
+  return id >= 1 && id <= 54 ? names[id] : "unknown";
+}
+
+std::shared_ptr<spdlog::logger> Logger() {
+  if (auto existing = spdlog::get("devserver")) return existing;
+  try {
+    return spdlog::stderr_color_mt("devserver");
+  } catch (const spdlog::spdlog_ex&) {
+    return spdlog::get("devserver");
+  }
+}
+
+std::string Token() {
+  // Lower-case letters and digits, as the client's own tokens.
+  const std::string digits = Data::RandomCode(11);
+  std::string token;
+  for (char c : digits) token.push_back(static_cast<char>('a' + (c - '0')));
+  return token;
+}
+
+Data::DateTime UtcNow() {
+  using namespace std::chrono;
+  const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  return Data::DateTime::FromUnixMilliseconds(ms, Data::DateTimeKind::Utc);
+}
+
+// Type and length in front of the body, as the client's TCP_Send does.
+Bytes CustomFrame(Packet packet) {
+  packet.SetID(Packet::CUSTOM);
+  packet.WriteLength();
+  return packet.ToArray();
+}
+
+Data::Building MakeBuilding(std::int64_t accountId, int n, Data::BuildingID id, int x, int y, int size, int health) {
+  Data::Building b;
+  b.id = id;
+  b.level = 1;
+  b.databaseID = accountId * 1000 + n;
+  b.x = x;
+  b.y = y;
+  b.columns = size;
+  b.rows = size;
+  b.health = health;
+  return b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+struct Server::Impl {
+  struct Session {
+    explicit Session(asio::io_context& io) : socket(io) {}
+    int id = 0;
+    asio::ip::tcp::socket socket;
+    std::string token;
+    bool echoed = false;
+    std::int64_t account = 0;  // 0 until AUTH succeeds
+    Bytes pending;
+    std::array<std::uint8_t, 4096> buffer{};
+  };
+  struct Code {
+    std::string code;
+    std::chrono::steady_clock::time_point expires;
+  };
+
+  asio::io_context io;
+  asio::ip::tcp::acceptor acceptor{io};
+  asio::ip::udp::socket udp{io};
+  std::array<std::uint8_t, 65536> datagram{};
+  asio::ip::udp::endpoint datagramFrom;
+  std::thread thread;
+  std::shared_ptr<spdlog::logger> log = Logger();
+  bool stopped = false;
+
+  // Guarded by mutex.
+  mutable std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::shared_ptr<Session>> sessions;  // io thread adds and removes; read under the lock
+  std::map<std::int64_t, Account> accounts;
+  std::int64_t nextAccount = 1;
+  int nextSession = 0;
+  std::vector<std::string> versions{"0.9.0", "1.0.0"};
+  std::map<std::int32_t, std::int32_t> forced;
+  std::int32_t unread = 0;
+  std::int32_t codeLifetime = 300;
+  std::map<std::string, Code> codes;  // by e-mail
+  std::vector<Request> received;
+
+  void Accept();
+  void Read(const std::shared_ptr<Session>& s);
+  void ReceiveDatagram();
+  void Drop(const std::shared_ptr<Session>& s, const std::string& why);
+  void Frame(const std::shared_ptr<Session>& s, Packet& frame);
+  void Custom(const std::shared_ptr<Session>& s, Packet& packet);
+  void Send(const std::shared_ptr<Session>& s, const Bytes& bytes);
+
+  // Answers; called with the lock held.
+  Packet Auth(Session& s, Packet& in);
+  Packet Sync(Session& s, Packet& in);
+  Packet CheckName(Packet& in);
+  Packet SendCode(Packet& in);
+  Packet ConfirmCode(Packet& in);
+  Account* ByName(const std::string& base64Name);
+  Account& Create(const std::string& base64Name, const std::string& password, const std::string& device);
+
+  template <class F>
+  auto OnIo(F&& work) -> decltype(work()) {
+    std::packaged_task<decltype(work())()> task(std::forward<F>(work));
+    auto result = task.get_future();
+    asio::post(io, [&task] { task(); });
+    return result.get();
+  }
+};
+
+void Server::Impl::Accept() {
+  auto session = std::make_shared<Session>(io);
+  acceptor.async_accept(session->socket, [this, session](const std::error_code& ec) {
+    if (ec) return;
+    std::error_code ignored;
+    session->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+    session->token = Token();
+    {
+      std::lock_guard lock(mutex);
+      session->id = ++nextSession;
+      sessions.push_back(session);
+    }
+    changed.notify_all();
+    log->info("client {} connected", session->id);
+    // The first frame: type INITIALIZATION, client id, token.
+    Packet hello(static_cast<std::int32_t>(Packet::INITIALIZATION));
+    hello.Write(static_cast<std::int32_t>(session->id));
+    hello.Write(session->token);
+    hello.WriteLength();
+    Send(session, hello.ToArray());
+    Read(session);
+    Accept();
+  });
+}
+
+void Server::Impl::Send(const std::shared_ptr<Session>& s, const Bytes& bytes) {
+  std::error_code ec;
+  asio::write(s->socket, asio::buffer(bytes), ec);
+  if (ec) log->warn("client {}: write failed: {}", s->id, ec.message());
+}
+
+void Server::Impl::Drop(const std::shared_ptr<Session>& s, const std::string& why) {
+  log->info("client {} gone: {}", s->id, why);
+  std::error_code ignored;
+  s->socket.close(ignored);
+  {
+    std::lock_guard lock(mutex);
+    sessions.erase(std::remove(sessions.begin(), sessions.end(), s), sessions.end());
+  }
+  changed.notify_all();
+}
+
+void Server::Impl::Read(const std::shared_ptr<Session>& s) {
+  s->socket.async_read_some(asio::buffer(s->buffer), [this, s](const std::error_code& ec, std::size_t n) {
+    if (ec || n == 0) {
+      if (s->socket.is_open()) Drop(s, ec ? ec.message() : "closed");
+      return;
+    }
+    s->pending.insert(s->pending.end(), s->buffer.begin(), s->buffer.begin() + static_cast<std::ptrdiff_t>(n));
+    std::size_t at = 0;
+    while (s->pending.size() - at >= 4) {
+      std::int32_t length = 0;
+      for (int i = 0; i < 4; ++i) length |= static_cast<std::int32_t>(s->pending[at + i]) << (8 * i);
+      if (length < 4 || length > kMaxFrame) {
+        Drop(s, "bad frame length " + std::to_string(length));
+        return;
+      }
+      if (s->pending.size() - at - 4 < static_cast<std::size_t>(length)) break;
+      Packet frame(std::span<const std::uint8_t>(s->pending.data() + at + 4, static_cast<std::size_t>(length)));
+      at += 4 + static_cast<std::size_t>(length);
+      try {
+        Frame(s, frame);
+      } catch (const std::exception& e) {
+        log->warn("client {}: a frame was dropped: {}", s->id, e.what());
+      }
+      if (!s->socket.is_open()) return;
+    }
+    s->pending.erase(s->pending.begin(), s->pending.begin() + static_cast<std::ptrdiff_t>(at));
+    Read(s);
+  });
+}
+
+void Server::Impl::ReceiveDatagram() {
+  udp.async_receive_from(asio::buffer(datagram), datagramFrom, [this](const std::error_code& ec, std::size_t n) {
+    if (ec == asio::error::operation_aborted || !udp.is_open()) return;
+    if (!ec && n >= 4) {
+      std::int32_t client = 0;
+      for (int i = 0; i < 4; ++i) client |= static_cast<std::int32_t>(datagram[static_cast<std::size_t>(i)]) << (8 * i);
+      if (n == 4) log->info("client {} said hello on UDP", client);
+    }
+    ReceiveDatagram();
+  });
+}
+
+void Server::Impl::Frame(const std::shared_ptr<Session>& s, Packet& frame) {
+  const std::int32_t type = frame.ReadInt();
+  if (type == Packet::INITIALIZATION) {
+    const std::string token = frame.ReadString();
+    if (token != s->token) {
+      Drop(s, "the handshake echo carries another token");
+      return;
+    }
+    s->echoed = true;
+    log->info("client {} completed the handshake", s->id);
+    return;
+  }
+  if (type != Packet::CUSTOM) {
+    log->warn("client {}: frame type {} ignored", s->id, type);
+    return;
+  }
+  if (!s->echoed) log->warn("client {}: a request before the handshake echo", s->id);
+  Custom(s, frame);
+}
+
+void Server::Impl::Custom(const std::shared_ptr<Session>& s, Packet& packet) {
+  const std::int32_t id = packet.ReadInt();
+  std::optional<Packet> answer;
+  {
+    std::lock_guard lock(mutex);
+    const auto rest = packet.Bytes().subspan(static_cast<std::size_t>(packet.ReadPosition()));
+    received.push_back(Request{s->id, id, Bytes(rest.begin(), rest.end())});
+    try {
+      switch (id) {
+        case kAuth: answer = Auth(*s, packet); break;
+        case kSync: answer = Sync(*s, packet); break;
+        case kCheckName: answer = CheckName(packet); break;
+        case kSendCode: answer = SendCode(packet); break;
+        case kConfirmCode: answer = ConfirmCode(packet); break;
+        default:
+          log->warn("client {}: request {} ({}) is not supported by the development server; no answer", s->id, id,
+                    Name(id));
+      }
+    } catch (const std::exception& e) {
+      log->warn("client {}: request {} ({}) could not be read: {}", s->id, id, Name(id), e.what());
+    }
+  }
+  changed.notify_all();
+  if (answer) Send(s, CustomFrame(std::move(*answer)));
+}
+
+Account* Server::Impl::ByName(const std::string& base64Name) {
+  for (auto& [id, account] : accounts)
+    if (account.name == base64Name) return &account;
+  return nullptr;
+}
+
+Account& Server::Impl::Create(const std::string& base64Name, const std::string& password, const std::string& device) {
+  const std::int64_t id = nextAccount++;
+  Account a;
+  a.id = id;
+  a.name = base64Name.empty() ? Data::EncodeString("Player " + std::to_string(id)) : base64Name;
+  a.password = password;
+  a.deviceId = device;
+  a.base = StartingBase(id, a.name);
+  return accounts[id] = std::move(a);
+}
+
+Packet Server::Impl::Auth(Session& s, Packet& in) {
+  // device id, password, name (Base64, may be empty)
+  const std::string device = in.ReadString();
+  const std::string password = in.ReadString();
+  const std::string name = in.ReadString();
+  Packet out(kAuth);
+  if (auto f = forced.find(kAuth); f != forced.end()) {
+    log->info("client {}: AUTH answered with the forced code {}", s.id, f->second);
+    out.Write(f->second);
+    return out;
+  }
+  Account* account = nullptr;
+  if (!name.empty()) {
+    account = ByName(name);
+    if (account && account->password != password) {
+      log->info("client {}: AUTH refused for '{}': wrong password", s.id, Data::DecodeString(name));
+      out.Write(std::int32_t{0});
+      return out;
+    }
+  } else {
+    for (auto& [id, a] : accounts)
+      if (a.deviceId == device && a.password == password) account = &a;
+    if (!account)
+      for (auto& [id, a] : accounts)
+        if (a.password == password) account = &a;
+  }
+  if (!account) {
+    account = &Create(name, password, device);
+    log->info("client {}: account {} '{}' created", s.id, account->id, Data::DecodeString(account->name));
+  }
+  s.account = account->id;
+  Data::InitializationData init = Definitions();
+  init.accountID = account->id;
+  init.versions = versions;
+  out.Write(std::int32_t{1});
+  Data::WriteCompressed(out, init);
+  out.Write(unread);
+  log->info("client {}: logged in as account {} '{}'", s.id, account->id, Data::DecodeString(account->name));
+  return out;
+}
+
+Packet Server::Impl::Sync(Session& s, Packet& in) {
+  (void)in.ReadString();  // device id
+  Packet out(kSync);
+  if (auto f = forced.find(kSync); f != forced.end()) {
+    out.Write(f->second);
+    return out;
+  }
+  auto it = accounts.find(s.account);
+  if (it == accounts.end()) {
+    log->info("client {}: SYNC before a log-in refused", s.id);
+    out.Write(std::int32_t{0});
+    return out;
+  }
+  Data::Player record = it->second.base;
+  record.nowTime = UtcNow();
+  out.Write(std::int32_t{1});
+  Data::WriteCompressed(out, record);
+  return out;
+}
+
+Packet Server::Impl::CheckName(Packet& in) {
+  const std::string name = in.ReadString();  // Base64
+  Packet out(kCheckName);
+  std::int32_t available = ByName(name) ? 0 : 1;
+  if (auto f = forced.find(kCheckName); f != forced.end()) available = f->second;
+  log->info("CHECKNAME '{}': {}", Data::DecodeString(name), available ? "free" : "taken");
+  out.Write(available);
+  return out;
+}
+
+Packet Server::Impl::SendCode(Packet& in) {
+  (void)in.ReadString();  // device id
+  const std::string email = in.ReadString();
+  Packet out(kSendCode);
+  if (auto f = forced.find(kSendCode); f != forced.end()) {
+    out.Write(f->second);
+    out.Write(codeLifetime);
+    return out;
+  }
+  const bool known = std::any_of(accounts.begin(), accounts.end(),
+                                 [&](const auto& entry) { return !email.empty() && entry.second.email == email; });
+  if (!known) {
+    log->info("SENDCODE: no account has the address {}", email);
+    out.Write(std::int32_t{0});
+    out.Write(std::int32_t{0});
+    return out;
+  }
+  Code code{Data::RandomCode(6), std::chrono::steady_clock::now() + std::chrono::seconds(codeLifetime)};
+  log->info("SENDCODE: the recovery code for {} is {} (valid {} s)", email, code.code, codeLifetime);
+  codes[email] = code;
+  out.Write(std::int32_t{1});
+  out.Write(codeLifetime);
+  return out;
+}
+
+Packet Server::Impl::ConfirmCode(Packet& in) {
+  (void)in.ReadString();  // device id
+  const std::string email = in.ReadString();
+  const std::string code = in.ReadString();
+  Packet out(kConfirmCode);
+  std::int32_t result = 0;
+  std::string password;
+  auto c = codes.find(email);
+  if (c != codes.end() && c->second.code == code && std::chrono::steady_clock::now() < c->second.expires) {
+    for (auto& [id, a] : accounts)
+      if (a.email == email) {
+        result = 1;
+        password = a.password;
+        break;
+      }
+    codes.erase(c);
+  }
+  if (auto f = forced.find(kConfirmCode); f != forced.end()) result = f->second;
+  log->info("CONFIRMCODE for {}: {}", email, result == 1 ? "accepted" : "refused");
+  out.Write(result);
+  out.Write(result == 1 ? password : std::string());
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+
+Server::Server() : Server(Options{}) {}
+
+Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
+  const auto address = asio::ip::make_address(options.host);
+  // TCP and UDP share the port: the client says hello on UDP to the same one.
+  for (int attempt = 0; attempt < 50 && port_ == 0; ++attempt) {
+    asio::ip::tcp::acceptor acceptor(impl_->io);
+    acceptor.open(address.is_v4() ? asio::ip::tcp::v4() : asio::ip::tcp::v6());
+    acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+    acceptor.bind(asio::ip::tcp::endpoint(address, options.port));
+    acceptor.listen();
+    const std::uint16_t port = acceptor.local_endpoint().port();
+    asio::ip::udp::socket udp(impl_->io);
+    udp.open(address.is_v4() ? asio::ip::udp::v4() : asio::ip::udp::v6());
+    std::error_code ec;
+    udp.bind(asio::ip::udp::endpoint(address, port), ec);
+    if (ec) {
+      if (options.port != 0) throw std::runtime_error("UDP port " + std::to_string(port) + ": " + ec.message());
+      continue;
+    }
+    impl_->acceptor = std::move(acceptor);
+    impl_->udp = std::move(udp);
+    port_ = port;
+  }
+  if (port_ == 0) throw std::runtime_error("no port free for both TCP and UDP");
+  impl_->Accept();
+  impl_->ReceiveDatagram();
+  impl_->thread = std::thread([this] { impl_->io.run(); });
+  impl_->log->info("listening on {}:{}", options.host, port_);
+}
+
+Server::~Server() { Stop(); }
+
+void Server::Stop() {
+  if (!impl_ || impl_->stopped) return;
+  impl_->stopped = true;
+  asio::post(impl_->io, [this] {
+    std::error_code ignored;
+    impl_->acceptor.close(ignored);
+    impl_->udp.close(ignored);
+    std::vector<std::shared_ptr<Impl::Session>> sessions;
+    {
+      std::lock_guard lock(impl_->mutex);
+      sessions.swap(impl_->sessions);
+    }
+    for (auto& s : sessions) s->socket.close(ignored);
+    impl_->io.stop();
+  });
+  if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+std::int64_t Server::AddAccount(const std::string& name, const std::string& password, const std::string& email) {
+  std::lock_guard lock(impl_->mutex);
+  Account& a = impl_->Create(Data::EncodeString(name), password, "");
+  a.email = email;
+  return a.id;
+}
+
+std::optional<Account> Server::FindAccount(const std::string& name) const {
+  std::lock_guard lock(impl_->mutex);
+  if (Account* a = impl_->ByName(Data::EncodeString(name))) return *a;
+  return std::nullopt;
+}
+
+std::size_t Server::AccountCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->accounts.size();
+}
+
+void Server::SetBanned(const std::string& name, bool banned) {
+  std::lock_guard lock(impl_->mutex);
+  if (Account* a = impl_->ByName(Data::EncodeString(name))) a->base.banned = banned;
+}
+
+void Server::SetAcceptedVersions(std::vector<std::string> versions) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->versions = std::move(versions);
+}
+
+void Server::ForceResult(std::int32_t requestId, std::int32_t code) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->forced[requestId] = code;
+}
+
+void Server::ClearForcedResults() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->forced.clear();
+}
+
+void Server::SetUnreadBattleReports(std::int32_t count) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->unread = count;
+}
+
+void Server::SetCodeLifetime(std::int32_t seconds) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->codeLifetime = seconds;
+}
+
+std::optional<std::string> Server::LastCode(const std::string& email) const {
+  std::lock_guard lock(impl_->mutex);
+  auto it = impl_->codes.find(email);
+  if (it == impl_->codes.end()) return std::nullopt;
+  return it->second.code;
+}
+
+bool Server::SendRaw(const Bytes& bytes) {
+  if (impl_->stopped) return false;
+  return impl_->OnIo([&] {
+    std::shared_ptr<Impl::Session> s;
+    {
+      std::lock_guard lock(impl_->mutex);
+      if (!impl_->sessions.empty()) s = impl_->sessions.back();
+    }
+    if (!s) return false;
+    impl_->Send(s, bytes);
+    return true;
+  });
+}
+
+bool Server::SendCustom(const Sarnelle::Packet& body) { return SendRaw(CustomFrame(body)); }
+
+void Server::CloseConnections() {
+  if (impl_->stopped) return;
+  impl_->OnIo([&] {
+    std::vector<std::shared_ptr<Impl::Session>> sessions;
+    {
+      std::lock_guard lock(impl_->mutex);
+      sessions = impl_->sessions;
+    }
+    for (auto& s : sessions) {
+      std::error_code ignored;
+      s->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+      impl_->Drop(s, "closed by the server");
+    }
+    return true;
+  });
+}
+
+std::vector<Request> Server::Received() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->received;
+}
+
+int Server::Count(std::int32_t requestId) const {
+  std::lock_guard lock(impl_->mutex);
+  return static_cast<int>(std::count_if(impl_->received.begin(), impl_->received.end(),
+                                        [&](const Request& r) { return r.id == requestId; }));
+}
+
+int Server::SessionCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return static_cast<int>(impl_->sessions.size());
+}
+
+bool Server::WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (cond()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::unique_lock lock(impl_->mutex);
+    impl_->changed.wait_for(lock, std::chrono::milliseconds(5));
+  }
+}
+
+bool Server::WaitForCount(std::int32_t requestId, int count, std::chrono::milliseconds timeout) {
+  return WaitFor([&] { return Count(requestId) >= count; }, timeout);
+}
+
+// ---------------------------------------------------------------------------
+// What a new account has and what the server defines
+
+Data::Player Server::StartingBase(std::int64_t accountId, const std::string& base64Name) {
+  using B = Data::BuildingID;
+  Data::Player p;
+  p.id = accountId;
+  p.name = base64Name;
+  p.gems = 250;
+  p.level = 1;
+  p.layout = 1;
+
+  Data::Building hall = MakeBuilding(accountId, 1, B::townhall, 20, 20, 4, 1500);
+  hall.goldCapacity = 1000;
+  hall.elixirCapacity = 1000;
+  hall.darkCapacity = 0;
+  hall.goldStorage = 500;
+  hall.elixirStorage = 500;
+  p.buildings.push_back(hall);
+
+  Data::Building goldMine = MakeBuilding(accountId, 2, B::goldmine, 12, 14, 3, 400);
+  goldMine.goldCapacity = 500;
+  goldMine.goldStorage = 120;
+  p.buildings.push_back(goldMine);
+
+  Data::Building elixirMine = MakeBuilding(accountId, 3, B::elixirmine, 12, 28, 3, 400);
+  elixirMine.elixirCapacity = 500;
+  elixirMine.elixirStorage = 80;
+  p.buildings.push_back(elixirMine);
+
+  Data::Building goldStorage = MakeBuilding(accountId, 4, B::goldstorage, 28, 14, 3, 400);
+  goldStorage.goldCapacity = 1500;
+  goldStorage.goldStorage = 250;
+  p.buildings.push_back(goldStorage);
+
+  Data::Building elixirStorage = MakeBuilding(accountId, 5, B::elixirstorage, 28, 28, 3, 400);
+  elixirStorage.elixirCapacity = 1500;
+  elixirStorage.elixirStorage = 250;
+  p.buildings.push_back(elixirStorage);
+
+  p.buildings.push_back(MakeBuilding(accountId, 6, B::buildershut, 34, 20, 2, 250));
+
+  Data::Building camp = MakeBuilding(accountId, 7, B::armycamp, 20, 8, 4, 250);
+  camp.capacity = 20;
+  p.buildings.push_back(camp);
+
+  p.buildings.push_back(MakeBuilding(accountId, 8, B::barracks, 20, 33, 3, 250));
+  return p;
+}
+
+Data::InitializationData Server::Definitions() {
+  Data::InitializationData init;
+  struct Kind {
+    const char* id;
+    int size;
+    int gold, elixir, dark;  // level 1 price
+    int buildTime;           // seconds at level 1
+  };
+  const Kind kinds[] = {
+      {"townhall", 4, 0, 0, 0, 0},          {"goldmine", 3, 0, 150, 0, 10},
+      {"elixirmine", 3, 150, 0, 0, 10},     {"goldstorage", 3, 0, 300, 0, 30},
+      {"elixirstorage", 3, 300, 0, 0, 30},  {"buildershut", 2, 0, 0, 0, 0},
+      {"armycamp", 4, 0, 250, 0, 60},       {"barracks", 3, 0, 200, 0, 30},
+      {"cannon", 3, 250, 0, 0, 20},         {"archertower", 3, 1000, 0, 0, 60},
+      {"wall", 1, 50, 0, 0, 0},             {"laboratory", 3, 0, 500, 0, 120},
+      {"spellfactory", 3, 0, 1500, 0, 300}, {"darkelixirstorage", 3, 0, 5000, 0, 600},
+  };
+  std::int64_t databaseID = 1;
+  for (const Kind& k : kinds) {
+    for (int level = 1; level <= 3; ++level) {
+      Data::ServerBuilding b;
+      b.id = k.id;
+      b.level = level;
+      b.databaseID = databaseID++;
+      b.requiredGold = k.gold * level * level;
+      b.requiredElixir = k.elixir * level * level;
+      b.requiredDarkElixir = k.dark * level;
+      b.columns = k.size;
+      b.rows = k.size;
+      b.buildTime = level == 1 ? k.buildTime : k.buildTime * 6 * level;
+      b.gainedXp = 5 * level;
+      if (std::string_view(k.id) == "townhall") {
+        b.requiredGold = level == 1 ? 0 : 1000 * level * level;
+        b.buildTime = level == 1 ? 0 : 3600 * level;
+      }
+      init.serverBuildings.push_back(b);
+    }
+  }
+  const Data::UnitID units[] = {Data::UnitID::barbarian, Data::UnitID::archer};
+  for (Data::UnitID id : units) {
+    for (int level = 1; level <= 2; ++level) {
+      Data::ServerUnit u;
+      u.id = id;
+      u.level = level;
+      u.requiredElixir = (id == Data::UnitID::barbarian ? 25 : 50) * level;
+      u.trainTime = id == Data::UnitID::barbarian ? 20 : 25;
+      u.health = (id == Data::UnitID::barbarian ? 45 : 20) + 8 * (level - 1);
+      u.housing = 1;
+      u.researchTime = level == 1 ? 0 : 3600;
+      u.researchElixir = level == 1 ? 0 : 50000;
+      u.researchXp = level == 1 ? 0 : 20;
+      init.serverUnits.push_back(u);
+    }
+  }
+  Data::ServerSpell lightning;
+  lightning.databaseID = 1;
+  lightning.id = Data::SpellID::lightning;
+  lightning.level = 1;
+  lightning.requiredElixir = 15000;
+  lightning.brewTime = 360;
+  lightning.housing = 1;
+  lightning.radius = 2.0f;
+  lightning.pulsesCount = 6;
+  lightning.pulsesDuration = 0.4f;
+  lightning.pulsesValue = 150.0f;
+  init.serverSpells.push_back(lightning);
+  Data::ServerSpell healing = lightning;
+  healing.databaseID = 2;
+  healing.id = Data::SpellID::healing;
+  healing.requiredElixir = 20000;
+  healing.radius = 4.0f;
+  healing.pulsesCount = 40;
+  healing.pulsesDuration = 0.3f;
+  healing.pulsesValue = 15.0f;
+  init.serverSpells.push_back(healing);
+  return init;
+}
+
+}  // namespace DevServer

@@ -1,0 +1,123 @@
+#pragma once
+// Start here: the development server. A loopback game server with accounts
+// in memory, for tests and for playing on one machine. It speaks the real
+// protocol from the server's side: the handshake (first frame with a client
+// id and a token, the token's echo, the UDP hello on the same port), then
+// CUSTOM frames carrying request ids. It knows AUTH, SYNC, CHECKNAME,
+// SENDCODE and CONFIRMCODE; every other request is logged as refused and
+// gets no answer. Its rules are as small as the tests need: it is a test
+// peer, not a game server.
+//
+// Accounts: AUTH with a name the server has not seen creates the account
+// with that name and password (there is no creation request); a known name
+// with another password is refused. AUTH without a name finds the account
+// by device and password, else by password alone (a recovered account), else
+// creates one with a made-up name. Passwords and device identifiers are never
+// logged; recovery codes are (that is how a person reads them).
+//
+// Threads: one I/O thread owns the sockets; every public method may be
+// called from any other thread. Test hooks change what later answers carry
+// or act on the connections at once.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/records.h"
+
+namespace Sarnelle {
+class Packet;
+}
+
+namespace DevServer {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Account {
+  std::int64_t id = 0;
+  std::string name;  // Base64 of the player's name, as the client stores it
+  std::string password;
+  std::string email;
+  std::string deviceId;
+  Data::Player base;  // the synced record (its banned flag included)
+};
+
+// One CUSTOM frame a client sent: the request id and the bytes after it.
+struct Request {
+  int session = 0;
+  std::int32_t id = 0;
+  Bytes body;
+};
+
+class Server {
+ public:
+  struct Options {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 0;  // 0: any free port (TCP and UDP alike)
+  };
+
+  Server();
+  explicit Server(Options options);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  [[nodiscard]] std::uint16_t port() const { return port_; }
+  // Closes everything and joins the I/O thread; also done by the destructor.
+  void Stop();
+
+  // ---- accounts
+  // Adds an account as if it had logged in once; returns its id. `name` is
+  // the plain text (stored as Base64).
+  std::int64_t AddAccount(const std::string& name, const std::string& password, const std::string& email = "");
+  std::optional<Account> FindAccount(const std::string& name) const;  // plain text
+  [[nodiscard]] std::size_t AccountCount() const;
+  void SetBanned(const std::string& name, bool banned);
+  // The base every new account starts with.
+  static Data::Player StartingBase(std::int64_t accountId, const std::string& base64Name);
+  static Data::InitializationData Definitions();
+
+  // ---- scripting the answers
+  void SetAcceptedVersions(std::vector<std::string> versions);
+  // From now on, answers to `requestId` carry `code` as their result and
+  // nothing after it (AUTH, SYNC, CHECKNAME, SENDCODE, CONFIRMCODE).
+  void ForceResult(std::int32_t requestId, std::int32_t code);
+  void ClearForcedResults();
+  void SetUnreadBattleReports(std::int32_t count);
+  // Lifetime of recovery codes, in seconds (0 or less: already expired).
+  void SetCodeLifetime(std::int32_t seconds);
+  // The last code sent to this address, if any.
+  std::optional<std::string> LastCode(const std::string& email) const;
+
+  // ---- acting on the connections (the newest one)
+  // Raw bytes as they are, e.g. a truncated frame.
+  bool SendRaw(const Bytes& bytes);
+  // A CUSTOM frame: type and length are put in front of what `body` holds
+  // (request id first).
+  bool SendCustom(const Sarnelle::Packet& body);
+  // Closes every connection (the client sees the server go).
+  void CloseConnections();
+
+  // ---- observing
+  std::vector<Request> Received() const;
+  [[nodiscard]] int Count(std::int32_t requestId) const;
+  [[nodiscard]] int SessionCount() const;
+  // Waits until cond() holds (checked after every change, and often).
+  bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool WaitForCount(std::int32_t requestId, int count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::uint16_t port_ = 0;
+};
+
+}  // namespace DevServer

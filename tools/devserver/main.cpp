@@ -1,0 +1,43 @@
+// basefront-devserver: the development server on loopback (or another
+// address), until interrupted. Prints the chosen port on stdout.
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+#include <spdlog/spdlog.h>
+
+#include "devserver/dev_server.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Development game server with in-memory accounts"};
+  std::string host = "127.0.0.1";
+  int port = 0;
+  cli.add_option("--host", host, "Numeric address to listen on")->capture_default_str();
+  cli.add_option("--port", port, "Port for TCP and UDP; 0 picks a free one")->check(CLI::Range(0, 65535))
+      ->capture_default_str();
+  CLI11_PARSE(cli, argc, argv);
+
+  // Blocked before the server's thread starts, so only sigwait sees them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  try {
+    DevServer::Server server(DevServer::Server::Options{host, static_cast<std::uint16_t>(port)});
+    std::cout << server.port() << std::endl;
+    int received = 0;
+    sigwait(&signals, &received);
+    spdlog::info("stopping");
+    server.Stop();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "basefront-devserver: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
