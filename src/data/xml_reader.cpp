@@ -263,7 +263,7 @@ class XmlReader {
 
 constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
                                  pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
-                                 pugi::parse_ws_pcdata;
+                                 pugi::parse_ws_pcdata | pugi::parse_fragment;
 
 }  // namespace
 
