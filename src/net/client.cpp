@@ -202,8 +202,13 @@ void Client::StartRead(const std::shared_ptr<Connection>& c) {
             ConnectionLost(c, error == asio::error::eof || !error ? "the server closed the connection" : error.message());
             return;
         }
+        FrameBatch batch;
         const auto result = c->assembler.Feed(std::span<const std::uint8_t>(c->receiveBuffer.data(), n),
-                                              [&](std::span<const std::uint8_t> frame) { QueueFrame(c->generation, frame); });
+                                              [&](std::span<const std::uint8_t> frame) {
+                                                  batch.frames.emplace_back(batch.bytes.size(), frame.size());
+                                                  batch.bytes.insert(batch.bytes.end(), frame.begin(), frame.end());
+                                              });
+        if (!batch.frames.empty()) QueueFrames(c->generation, std::move(batch));
         if (result == FrameAssembler::Result::FrameTooLong) {
             spdlog::error("The server sent a frame of {} bytes, over the limit of {}; closing the connection",
                           c->assembler.RejectedLength(), FrameAssembler::kMaxFrameLength);
@@ -238,14 +243,30 @@ void Client::CloseConnection(std::uint64_t generation) {
     }
 }
 
-void Client::QueueFrame(std::uint64_t generation, std::span<const std::uint8_t> frame) {
-    threading_.Post([link = link_, generation, bytes = std::vector<std::uint8_t>(frame.begin(), frame.end())] {
-        if (link->client) link->client->ExecuteFrame(generation, bytes);
+void Client::QueueFrames(std::uint64_t generation, FrameBatch batch) {
+    threading_.Post([link = link_, generation, batch = std::move(batch)] {
+        ExecuteFrames(link, generation, batch);
     });
 }
 
-void Client::ExecuteFrame(std::uint64_t generation, const std::vector<std::uint8_t>& frame) {
-    if (generation != generation_.load()) return;  // from an earlier connection
+void Client::ExecuteFrames(const std::shared_ptr<Link>& link, std::uint64_t generation, const FrameBatch& batch) {
+    for (const auto& [offset, size] : batch.frames) {
+        // Checked before every frame: a handler may have destroyed the client,
+        // or disconnected and connected again (the old connection's frames
+        // are then dropped).
+        Client* client = link->client;
+        if (!client || generation != client->generation_.load()) return;
+        try {
+            client->ExecuteFrame(std::span<const std::uint8_t>(batch.bytes.data() + offset, size));
+        } catch (const std::exception& e) {
+            spdlog::error("A received frame could not be handled: {}", e.what());
+        } catch (...) {
+            spdlog::error("A received frame could not be handled: unknown exception");
+        }
+    }
+}
+
+void Client::ExecuteFrame(std::span<const std::uint8_t> frame) {
     Packet packet(frame);
     struct DisposeOnExit {
         Packet& p;
@@ -255,7 +276,8 @@ void Client::ExecuteFrame(std::uint64_t generation, const std::vector<std::uint8
     const auto it = packetHandlers_.find(type);
     if (it == packetHandlers_.end())
         throw std::out_of_range("no handler for frame type " + std::to_string(type));
-    it->second(packet);
+    const PacketHandler handler = it->second;  // the table may be rebuilt while it runs
+    handler(packet);
 }
 
 void Client::SendTcpData(Packet& packet) {
@@ -342,7 +364,10 @@ void Client::StartUdpReceive(const std::shared_ptr<Connection>& c) {
             ConnectionLost(c, "malformed datagram");
             return;
         }
-        QueueFrame(c->generation, parsed.frame);
+        FrameBatch batch;
+        batch.bytes.assign(parsed.frame.begin(), parsed.frame.end());
+        batch.frames.emplace_back(0, batch.bytes.size());
+        QueueFrames(c->generation, std::move(batch));
         StartUdpReceive(c);
     });
 }

@@ -103,8 +103,14 @@ private:
     void StartWrite(const std::shared_ptr<Connection>& c);
     void ConnectionLost(const std::shared_ptr<Connection>& c, const std::string& why);
     void CloseConnection(std::uint64_t generation);  // I/O thread
-    void QueueFrame(std::uint64_t generation, std::span<const std::uint8_t> frame);
-    void ExecuteFrame(std::uint64_t generation, const std::vector<std::uint8_t>& frame);
+    // The frames of one read, queued as one action: one lock per read, not per frame.
+    struct FrameBatch {
+        std::vector<std::uint8_t> bytes;
+        std::vector<std::pair<std::size_t, std::size_t>> frames;  // offset, size
+    };
+    void QueueFrames(std::uint64_t generation, FrameBatch batch);
+    static void ExecuteFrames(const std::shared_ptr<Link>& link, std::uint64_t generation, const FrameBatch& batch);
+    void ExecuteFrame(std::span<const std::uint8_t> frame);
     void BuildHandlers();
 
     asio::io_context io_;

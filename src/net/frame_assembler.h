@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -31,24 +32,44 @@ public:
     // of 1 whose byte has not arrived yet.
     template <class Sink>
     Result Feed(std::span<const std::uint8_t> chunk, Sink&& sink) {
-        if (buffer_.empty()) {
-            // Fast path: frames are taken straight from the chunk, only a tail is copied.
-            const Scan scan = ScanFrames(chunk.data(), chunk.size(), sink);
-            if (scan.result != Result::Ok || scan.drop) {
-                rejectedLength_ = scan.rejectedLength;
-                return scan.result;
+        std::span<const std::uint8_t> rest = chunk;
+        if (!buffer_.empty()) {
+            // Finish the kept frame with as few bytes of the chunk as it needs;
+            // the rest is cut in place below.
+            if (buffer_.size() < 4) {
+                const std::size_t take = std::min<std::size_t>(4 - buffer_.size(), rest.size());
+                buffer_.insert(buffer_.end(), rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(take));
+                rest = rest.subspan(take);
+                if (buffer_.size() < 4) return Result::Ok;
             }
-            buffer_.assign(chunk.begin() + static_cast<std::ptrdiff_t>(scan.consumed), chunk.end());
-            return Result::Ok;
-        }
-        buffer_.insert(buffer_.end(), chunk.begin(), chunk.end());
-        const Scan scan = ScanFrames(buffer_.data(), buffer_.size(), sink);
-        if (scan.result != Result::Ok || scan.drop) {
+            const std::int32_t length = LoadLength(buffer_.data());
+            const std::size_t available = buffer_.size() - 4 + rest.size();
+            if (length <= 0 || (length == 1 && available < 1)) {
+                buffer_.clear();
+                return Result::Ok;
+            }
+            if (length > kMaxFrameLength) {
+                buffer_.clear();
+                rejectedLength_ = length;
+                return Result::FrameTooLong;
+            }
+            if (static_cast<std::size_t>(length) > available) {
+                buffer_.insert(buffer_.end(), rest.begin(), rest.end());
+                return Result::Ok;
+            }
+            const std::size_t need = 4 + static_cast<std::size_t>(length) - buffer_.size();
+            buffer_.insert(buffer_.end(), rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(need));
+            rest = rest.subspan(need);
+            sink(std::span<const std::uint8_t>(buffer_.data() + 4, static_cast<std::size_t>(length)));
             buffer_.clear();
+            if (buffer_.capacity() > kKeepCapacity) buffer_ = std::vector<std::uint8_t>();  // after a huge frame
+        }
+        const Scan scan = ScanFrames(rest.data(), rest.size(), sink);
+        if (scan.result != Result::Ok || scan.drop) {
             rejectedLength_ = scan.rejectedLength;
             return scan.result;
         }
-        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(scan.consumed));
+        buffer_.assign(rest.begin() + static_cast<std::ptrdiff_t>(scan.consumed), rest.end());
         return Result::Ok;
     }
 
@@ -90,6 +111,8 @@ private:
             pos += 4 + static_cast<std::size_t>(length);
         }
     }
+
+    static constexpr std::size_t kKeepCapacity = 1 << 20;
 
     std::vector<std::uint8_t> buffer_;
     std::int32_t rejectedLength_ = 0;

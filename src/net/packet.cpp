@@ -16,7 +16,9 @@ void AppendLittleEndian(std::vector<std::uint8_t>& out, T value) {
     std::uint8_t bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));
     if constexpr (std::endian::native == std::endian::big) std::reverse(bytes, bytes + sizeof(T));
-    out.insert(out.end(), bytes, bytes + sizeof(T));
+    const std::size_t at = out.size();
+    out.resize(at + sizeof(T));
+    std::memcpy(out.data() + at, bytes, sizeof(T));
 }
 
 template <class T>
@@ -110,9 +112,10 @@ void Packet::Write(const Quaternion& _value) {
 
 void Packet::InsertFront(std::int32_t value) {
     std::vector<std::uint8_t> front;
-    front.reserve(4);
+    front.reserve(4 + buffer_.size());
     AppendLittleEndian(front, value);
-    buffer_.insert(buffer_.begin(), front.begin(), front.end());
+    front.insert(front.end(), buffer_.begin(), buffer_.end());
+    buffer_.swap(front);
 }
 
 void Packet::SetID(std::int32_t id) { InsertFront(id); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,33 @@ TEST(FrameAssemblerTest, BufferHoldsOnlyTheIncompleteFrame) {
     EXPECT_EQ(frames, 2000u);
     EXPECT_LT(maxBuffered, 65u);
     EXPECT_EQ(assembler.BufferedBytes(), 0u);
+}
+
+TEST(FrameAssemblerTest, AnyChunkingOfValidFramesGivesTheSameFrames) {
+    std::mt19937 random(12345);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<Bytes> expected;
+        Bytes stream;
+        const int count = std::uniform_int_distribution<int>(1, 20)(random);
+        for (int i = 0; i < count; ++i) {
+            // Sizes around the read size and the small ones, bodies of any bytes.
+            const std::size_t size = std::uniform_int_distribution<std::size_t>(0, round % 2 ? 9000 : 40)(random);
+            Bytes body(size);
+            for (auto& b : body) b = static_cast<std::uint8_t>(random());
+            expected.push_back(Content(body));
+            stream = Cat({stream, Frame(body)});
+        }
+        std::vector<Bytes> chunks;
+        for (std::size_t pos = 0; pos < stream.size();) {
+            const std::size_t n = std::min(stream.size() - pos, std::uniform_int_distribution<std::size_t>(1, 5000)(random));
+            chunks.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(pos),
+                                stream.begin() + static_cast<std::ptrdiff_t>(pos + n));
+            pos += n;
+        }
+        const Fed fed = FeedAll(chunks);
+        ASSERT_EQ(fed.frames, expected) << "round " << round;
+        ASSERT_EQ(fed.buffered, 0u);
+    }
 }
 
 TEST(FrameAssemblerTest, DatagramsCarryOneFrame) {
