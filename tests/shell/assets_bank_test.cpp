@@ -117,3 +117,33 @@ TEST(AssetsBank, LastBankIsTheInstanceAndLeavesWithIt) {
 }
 
 }  // namespace
+
+#include "engine/app.h"
+#include "engine/test_driver.h"
+#include "shell/assets_preloader.h"
+
+namespace {
+
+struct Warm : Engine::Object {};
+
+TEST(AssetsPreloader, MakesEachTemplateOnceForASecondThenLeaves) {
+  Engine::HeadlessBackend backend;
+  Engine::Services services = Engine::MakeMemoryServices();
+  Engine::App app(backend, services);
+  Engine::TestDriver driver(app, backend);
+  int made = 0;
+  auto make = [&made](Engine::App& a) -> Engine::Object* {
+    ++made;
+    return &a.Create<Warm>("Warm");
+  };
+  app.Create<AssetsPreloader>("Preloader", std::vector<AssetsPreloader::Template>{
+                                               make, make, nullptr, [](Engine::App&) -> Engine::Object* { return nullptr; }});
+  EXPECT_EQ(made, 2);
+  driver.Step();
+  EXPECT_EQ(app.FindObject<AssetsPreloader>(), nullptr);
+  EXPECT_NE(app.FindObject<Warm>(), nullptr);
+  driver.StepSeconds(1.2);
+  EXPECT_EQ(app.FindObject<Warm>(), nullptr);
+}
+
+}  // namespace
