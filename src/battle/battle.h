@@ -272,6 +272,9 @@ class Battle {
   ~Battle();
   Battle(const Battle&) = delete;
   Battle& operator=(const Battle&) = delete;
+  // The grids live on the heap, so their searches stay valid across a move.
+  Battle(Battle&&) noexcept = default;
+  Battle& operator=(Battle&&) noexcept = default;
 
   // ---- the interface the screens, the server and the replays drive ----
 

@@ -58,10 +58,26 @@ bool Battle::IsBuildingInRange(std::int32_t unitIndex, std::int32_t buildingInde
   const Data::Building& r = _buildings[static_cast<std::size_t>(buildingIndex)].building;
   // The row span counts columns too: a non-square building is tested over a
   // columns-by-columns square from its corner.
-  const std::int64_t xEnd = static_cast<std::int64_t>(r.x) + r.columns;
-  const std::int64_t yEnd = static_cast<std::int64_t>(r.y) + r.columns;
-  for (std::int64_t i = r.x; i < xEnd; ++i) {
-    for (std::int64_t j = r.y; j < yEnd; ++j) {
+  std::int64_t xFirst = r.x;
+  std::int64_t xEnd = static_cast<std::int64_t>(r.x) + r.columns;
+  std::int64_t yFirst = r.y;
+  std::int64_t yEnd = static_cast<std::int64_t>(r.y) + r.columns;
+  // The answer does not depend on the order of the cells, so only those that could be
+  // in reach are visited (two cells of margin): a huge footprint costs no more than a
+  // small one.
+  const float reach = u.unit.attackRange;
+  if (std::isnan(reach) || std::isnan(u.position.x) || std::isnan(u.position.y)) return false;  // d <= NaN never holds
+  if (std::isfinite(reach) && std::isfinite(u.position.x) && std::isfinite(u.position.y)) {
+    const double margin = static_cast<double>(reach) + 2.0;
+    const double px = static_cast<double>(u.position.x);
+    const double py = static_cast<double>(u.position.y);
+    xFirst = std::max(xFirst, static_cast<std::int64_t>(std::floor(std::max(px - margin, -4e9))));
+    xEnd = std::min(xEnd, static_cast<std::int64_t>(std::ceil(std::min(px + margin, 4e9))) + 1);
+    yFirst = std::max(yFirst, static_cast<std::int64_t>(std::floor(std::max(py - margin, -4e9))));
+    yEnd = std::min(yEnd, static_cast<std::int64_t>(std::ceil(std::min(py + margin, 4e9))) + 1);
+  }
+  for (std::int64_t i = xFirst; i < xEnd; ++i) {
+    for (std::int64_t j = yFirst; j < yEnd; ++j) {
       const V2 centre = GridToWorldPosition({static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)});
       if (V2::Distance(centre, u.position) <= u.unit.attackRange) return true;
     }

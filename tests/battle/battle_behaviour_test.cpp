@@ -289,6 +289,22 @@ TEST(UnitQuestions, BuildingInRangeUsesAColumnsByColumnsSquare) {
   EXPECT_TRUE(battle.IsBuildingInRange(0, 0));
 }
 
+TEST(UnitQuestions, HugeFootprintIsTestedOnlyNearTheUnit) {
+  // A corrupt record two billion cells wide must not cost two billion squared steps.
+  Data::Building huge = MakeBuilding(BuildingID::barracks, 30, 30, 2000000000, 2000000000);
+  Battle battle;
+  ASSERT_TRUE(battle.Initialize(ToBattle({huge}), SomeTime()));
+  Data::Unit u = Dummy();
+  u.attackRange = 1.5f;
+  ASSERT_TRUE(Deploy(battle, u, {29, 30}));
+  ASSERT_TRUE(Deploy(battle, u, {10, 10}));
+  battle.ExecuteFrame();
+  EXPECT_TRUE(battle.IsBuildingInRange(1, 0));
+  EXPECT_FALSE(battle.IsBuildingInRange(0, 0));
+  battle._units[0].unit.attackRange = std::nanf("");
+  EXPECT_FALSE(battle.IsBuildingInRange(0, 0));
+}
+
 struct SpellCoverCase {
   const char* name;
   P cell;        // where the spell is cast (battle cell)
