@@ -107,15 +107,22 @@ TEST_F(SdlRender, ClipsAndClearsTheClip) {
     r.FillRect({0, 0, 640, 400}, {0, 0, 255, 255});
     r.Triangles(std::vector<Vertex>{{{0, 0}, {0, 0, 255, 255}}, {{640, 0}, {0, 0, 255, 255}}, {{0, 400}, {0, 0, 255, 255}}});
     r.DrawText({0, 0, 640, 400}, "clipped away", Style());
+    r.SetClip(Rect{400.6f, 200, 40, 60});  // text cut at the clip's edges
+    r.DrawText({380, 200, 200, 60}, "WWWWWWWW", Style());
     r.SetClip(std::nullopt);
     r.FillRect({400, 300, 10, 10}, {0, 255, 0, 255});
   });
+  SdlTest::Ink cut = FindInk(img, kBackground, 300, 150, 640, 290);
+  ASSERT_TRUE(cut.any());
+  EXPECT_EQ(cut.left, 400);
+  EXPECT_EQ(cut.right, 439);
   EXPECT_TRUE(Near(img.At(50, 50), {255, 0, 0, 255}));
   EXPECT_TRUE(Near(img.At(149, 149), {255, 0, 0, 255}));
   EXPECT_TRUE(Near(img.At(150, 100), kBackground));
   EXPECT_TRUE(Near(img.At(49, 100), kBackground));
   EXPECT_TRUE(Near(img.At(405, 305), {0, 255, 0, 255}));
   EXPECT_FALSE(FindInk(img, kBackground, 160, 0, 390, 400).any());
+  EXPECT_FALSE(FindInk(img, kBackground, 450, 0, 640, 290).any());
 }
 
 // Latin, Persian and Chinese, the sheet to look at.
@@ -274,7 +281,7 @@ TEST(SdlText, CacheStaysWithinItsBounds) {
   b->renderer().EndFrame();
   EXPECT_LE(texts.textureBytes(), 200000u + 320u * 200u * 4u);
   EXPECT_LT(texts.entries(), 8u);
-  // Colour is not part of the key: the same text in another colour reuses it.
+  // Each colour has its own texture, drawn in that colour.
   texts.Clear();
   b->renderer().BeginFrame({0, 0, 0, 255});
   s.color = {255, 0, 0, 255};
@@ -282,7 +289,7 @@ TEST(SdlText, CacheStaysWithinItsBounds) {
   s.color = {0, 0, 255, 255};
   b->renderer().DrawText({0, 0, 320, 200}, "tinted", s);
   b->renderer().EndFrame();
-  EXPECT_EQ(texts.entries(), 1u);
+  EXPECT_EQ(texts.entries(), 2u);
   PixelImage img = b->Capture();
   SdlTest::Ink blue = FindInk(img, {0, 0, 0, 255}, 0, 0, 320, 200);
   ASSERT_TRUE(blue.any());

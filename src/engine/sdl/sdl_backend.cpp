@@ -73,6 +73,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options) {
     return nullptr;
   }
   b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_, !options.offscreen, options.fonts, options.textCache);
+  if (b->surface_) b->renderer_->FillDirectlyInto(b->surface_);
   b->audio_ = std::make_unique<SdlAudio>(options.audio);
   b->start_ = SDL_GetPerformanceCounter();
   b->frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -69,6 +70,7 @@ void SdlRenderer::BeginFrame(Color clear) {
   if (useTarget_) EnsureTarget();
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipEmpty_ = false;
+  clipOn_ = false;
   SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
   SDL_RenderClear(renderer_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -78,14 +80,56 @@ void SdlRenderer::EndFrame() {
   if (!renderer_) return;
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipEmpty_ = false;
+  clipOn_ = false;
   SDL_RenderFlush(renderer_);
+}
+
+void SdlRenderer::FillDirectlyInto(SDL_Surface* surface) {
+  direct_ = surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface) ? surface : nullptr;
+  texts_.Clear();
+  texts_.DrawDirectlyInto(direct_);
 }
 
 void SdlRenderer::FillRect(const Rect& rect, Color color) {
   if (!renderer_ || clipEmpty_ || color.a == 0 || !Finite(rect) || rect.w <= 0.0f || rect.h <= 0.0f) return;
-  const int x0 = Snap(rect.x), y0 = Snap(rect.y);
-  const int x1 = Snap(static_cast<double>(rect.x) + rect.w), y1 = Snap(static_cast<double>(rect.y) + rect.h);
+  int x0 = Snap(rect.x), y0 = Snap(rect.y);
+  int x1 = Snap(static_cast<double>(rect.x) + rect.w), y1 = Snap(static_cast<double>(rect.y) + rect.h);
   if (x1 <= x0 || y1 <= y0) return;
+  if (direct_) {
+    // What SDL queued goes first, then the rectangle in place.
+    SDL_RenderFlush(renderer_);
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, direct_->w), y1 = std::min(y1, direct_->h);
+    if (clipOn_) {
+      x0 = std::max(x0, clipX0_), y0 = std::max(y0, clipY0_);
+      x1 = std::min(x1, clipX1_), y1 = std::min(y1, clipY1_);
+    }
+    if (x1 <= x0 || y1 <= y0) return;
+    const std::size_t width = static_cast<std::size_t>(x1 - x0);
+    auto* base = static_cast<std::uint8_t*>(direct_->pixels);
+    if (color.a == 255) {
+      const std::uint32_t px = 0xFF000000u | (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b;
+      for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * direct_->pitch) + x0;
+        std::fill_n(row, width, px);
+      }
+      return;
+    }
+    const std::uint32_t a = color.a, inv = 255u - color.a;
+    const std::uint32_t r = color.r * a, g = color.g * a, b = color.b * a;
+    for (int y = y0; y < y1; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * direct_->pitch) + x0;
+      for (std::size_t i = 0; i < width; ++i) {
+        const std::uint32_t d = row[i];
+        const std::uint32_t da = d >> 24, dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
+        row[i] = ((a + (da * inv + 127) / 255) << 24) | (((r + dr * inv + 127) / 255) << 16) |
+                 (((g + dg * inv + 127) / 255) << 8) | ((b + db * inv + 127) / 255);
+      }
+    }
+    return;
+  }
+  // Opaque fills skip blending: the software path blends pixel by pixel even at full alpha.
+  SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
   SDL_RenderFillRect(renderer_, &r);
@@ -106,6 +150,7 @@ void SdlRenderer::Triangles(std::span<const Vertex> vertices) {
     }
   }
   if (snapped_.empty()) return;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   const int stride = static_cast<int>(sizeof(Vertex));
   if (SDL_RenderGeometryRaw(renderer_, nullptr, &snapped_[0].position.x, stride,
                             reinterpret_cast<const SDL_Color*>(&snapped_[0].color), stride, nullptr, 0,
@@ -116,6 +161,12 @@ void SdlRenderer::Triangles(std::span<const Vertex> vertices) {
 
 void SdlRenderer::DrawText(const Rect& box, std::string_view utf8, const TextStyle& style) {
   if (!renderer_ || clipEmpty_ || !Finite(box) || !Finite(style.size)) return;
+  if (direct_) {
+    SDL_RenderFlush(renderer_);
+    PixelClip clip{clipX0_, clipY0_, clipX1_, clipY1_};
+    texts_.Draw(box, utf8, style, clipOn_ ? &clip : nullptr);
+    return;
+  }
   texts_.Draw(box, utf8, style);
 }
 
@@ -128,6 +179,7 @@ void SdlRenderer::SetClip(std::optional<Rect> clip) {
   if (!renderer_) return;
   if (!clip) {
     clipEmpty_ = false;
+    clipOn_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
   }
@@ -140,6 +192,8 @@ void SdlRenderer::SetClip(std::optional<Rect> clip) {
   // SDL takes an empty rectangle as no clip at all, so an empty clip is ours to enforce.
   clipEmpty_ = x1 <= x0 || y1 <= y0;
   if (clipEmpty_) return;
+  clipOn_ = true;
+  clipX0_ = x0, clipY0_ = y0, clipX1_ = x1, clipY1_ = y1;
   SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
   SDL_RenderSetClipRect(renderer_, &r);
 }

@@ -16,6 +16,7 @@
 #include "engine/sdl/text_cache.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace Engine {
@@ -50,6 +51,12 @@ class SdlRenderer final : public Renderer {
   // Size of what is drawn on, in pixels.
   Vec2 OutputSize() const;
 
+  // Offscreen, the surface the software renderer draws into (32-bit ARGB).
+  // Rectangles are then filled here directly: SDL's own fill pays several
+  // microseconds per rectangle for its streaming stores, thirty times a
+  // plain loop for widget-sized rectangles.
+  void FillDirectlyInto(SDL_Surface* surface);
+
   SDL_Renderer* sdl() const { return renderer_; }
   FontLibrary& fonts() { return fonts_; }
   TextCache& texts() { return texts_; }
@@ -62,6 +69,9 @@ class SdlRenderer final : public Renderer {
   SDL_Texture* target_ = nullptr;
   int targetW_ = 0, targetH_ = 0;
   bool clipEmpty_ = false;
+  bool clipOn_ = false;
+  int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
+  SDL_Surface* direct_ = nullptr;
   FontLibrary fonts_;
   TextCache texts_;
   std::vector<Vertex> snapped_;

@@ -34,6 +34,38 @@ struct ParagraphFonts {
   }
 };
 
+// Blends a 32-bit ARGB surface (straight alpha) onto another at (dx, dy).
+void Blend(SDL_Surface* dst, SDL_Surface* src, int dx, int dy, const PixelClip* clip) {
+  int x0 = std::max(dx, 0), y0 = std::max(dy, 0);
+  int x1 = std::min(dx + src->w, dst->w), y1 = std::min(dy + src->h, dst->h);
+  if (clip) {
+    x0 = std::max(x0, clip->x0), y0 = std::max(y0, clip->y0);
+    x1 = std::min(x1, clip->x1), y1 = std::min(y1, clip->y1);
+  }
+  if (x1 <= x0 || y1 <= y0) return;
+  auto* dbase = static_cast<std::uint8_t*>(dst->pixels);
+  auto* sbase = static_cast<const std::uint8_t*>(src->pixels);
+  for (int y = y0; y < y1; ++y) {
+    auto* d = reinterpret_cast<std::uint32_t*>(dbase + static_cast<std::ptrdiff_t>(y) * dst->pitch);
+    auto* s = reinterpret_cast<const std::uint32_t*>(sbase + static_cast<std::ptrdiff_t>(y - dy) * src->pitch);
+    for (int x = x0; x < x1; ++x) {
+      const std::uint32_t p = s[x - dx];
+      const std::uint32_t a = p >> 24;
+      if (a == 0) continue;
+      if (a == 255) {
+        d[x] = p;
+        continue;
+      }
+      const std::uint32_t q = d[x], inv = 255u - a;
+      const std::uint32_t r = (((p >> 16) & 0xFF) * a + ((q >> 16) & 0xFF) * inv + 127) / 255;
+      const std::uint32_t g = (((p >> 8) & 0xFF) * a + ((q >> 8) & 0xFF) * inv + 127) / 255;
+      const std::uint32_t b = ((p & 0xFF) * a + (q & 0xFF) * inv + 127) / 255;
+      const std::uint32_t oa = a + ((q >> 24) * inv + 127) / 255;
+      d[x] = (oa << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+}
+
 bool AllSpaces(std::u32string_view s) {
   return std::all_of(s.begin(), s.end(), [](char32_t c) { return IsBreakSpace(c); });
 }
@@ -44,6 +76,7 @@ std::size_t TextCache::KeyHash::operator()(const Key& k) const {
   std::size_t h = std::hash<std::string>()(k.text);
   h ^= std::hash<int>()(k.size) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   h ^= std::hash<int>()(k.wrap * 2 + (k.rtl ? 1 : 0)) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  h ^= std::hash<std::uint32_t>()(k.color) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   return h;
 }
 
@@ -65,7 +98,9 @@ void TextCache::Free(Entry& e) {
   for (auto& line : e.layout.lines) {
     for (auto& piece : line.pieces) {
       if (piece.texture) SDL_DestroyTexture(piece.texture);
+      if (piece.surface) SDL_FreeSurface(piece.surface);
       piece.texture = nullptr;
+      piece.surface = nullptr;
     }
   }
   textureBytes_ -= std::min(textureBytes_, e.bytes);
@@ -81,8 +116,9 @@ void TextCache::Trim() {
   }
 }
 
-TextCache::Entry& TextCache::Find(std::string_view utf8, int size, int wrapWidth, bool rightToLeft) {
-  Key key{std::string(utf8), size, wrapWidth > 0 ? wrapWidth : 0, rightToLeft};
+TextCache::Entry& TextCache::Find(std::string_view utf8, int size, int wrapWidth, bool rightToLeft,
+                                  std::uint32_t color) {
+  Key key{std::string(utf8), size, wrapWidth > 0 ? wrapWidth : 0, rightToLeft, color};
   if (auto it = index_.find(key); it != index_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second);
     return *it->second;
@@ -97,7 +133,7 @@ TextCache::Entry& TextCache::Find(std::string_view utf8, int size, int wrapWidth
 }
 
 const TextLayout& TextCache::Layout(std::string_view utf8, int size, int wrapWidth, bool rightToLeft) {
-  return Find(utf8, size, wrapWidth, rightToLeft).layout;
+  return Find(utf8, size, wrapWidth, rightToLeft, 0).layout;
 }
 
 TextLayout TextCache::Build(std::string_view utf8, int size, int wrapWidth, bool rightToLeft) {
@@ -256,9 +292,9 @@ TextLayout TextCache::Build(std::string_view utf8, int size, int wrapWidth, bool
   return layout;
 }
 
-void TextCache::Render(TextPiece& piece, int size, std::size_t& bytes) {
+void TextCache::Render(TextPiece& piece, int size, Color color, std::size_t& bytes) {
   piece.rendered = true;
-  if (piece.blank || piece.utf8.empty() || !renderer_) return;
+  if (piece.blank || piece.utf8.empty() || (!renderer_ && !direct_)) return;
   TTF_Font* f = fonts_.Get(piece.font, size);
   if (!f) return;
   TTF_SetFontDirection(f, piece.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
@@ -267,30 +303,46 @@ void TextCache::Render(TextPiece& piece, int size, std::size_t& bytes) {
     Log::Error("text: a line {} pixels wide is too wide to draw", piece.width);
     return;
   }
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(f, piece.utf8.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(f, piece.utf8.c_str(), SDL_Color{color.r, color.g, color.b, color.a});
   if (!surface) {
     Log::Error("text: rendering failed: {}", TTF_GetError());
     return;
   }
-  piece.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  if (!piece.texture) {
-    Log::Error("text: no texture for a text: {}", SDL_GetError());
+  if (direct_) {
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+      SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(surface);
+      surface = converted;
+      if (!surface) {
+        Log::Error("text: cannot convert a rendered text: {}", SDL_GetError());
+        return;
+      }
+    }
+    piece.surface = surface;
   } else {
+    piece.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (!piece.texture) {
+      Log::Error("text: no texture for a text: {}", SDL_GetError());
+      SDL_FreeSurface(surface);
+      return;
+    }
     SDL_SetTextureBlendMode(piece.texture, SDL_BLENDMODE_BLEND);
-    piece.width = surface->w;
-    piece.height = surface->h;
-    std::size_t b = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
-    bytes += b;
-    textureBytes_ += b;
   }
-  SDL_FreeSurface(surface);
+  piece.width = surface->w;
+  piece.height = surface->h;
+  std::size_t b = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
+  bytes += b;
+  textureBytes_ += b;
+  if (!direct_) SDL_FreeSurface(surface);
 }
 
-void TextCache::Draw(const Rect& box, std::string_view utf8, const TextStyle& style) {
+void TextCache::Draw(const Rect& box, std::string_view utf8, const TextStyle& style, const PixelClip* clip) {
   if (utf8.empty() || style.color.a == 0) return;
   const int size = std::clamp(RoundToInt(style.size), 1, 512);
   const int wrap = style.wrap && box.w >= 1.0f ? std::max(1, FloorToInt(box.w)) : 0;
-  Entry& e = Find(utf8, size, wrap, style.rightToLeft);
+  const Color c = style.color;
+  const std::uint32_t packed = (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
+  Entry& e = Find(utf8, size, wrap, style.rightToLeft, packed);
   TextLayout& layout = e.layout;
 
   float y = box.y;
@@ -301,12 +353,14 @@ void TextCache::Draw(const Rect& box, std::string_view utf8, const TextStyle& st
     if (style.halign == HAlign::Center) x = box.x + (box.w - line.width) * 0.5f;
     else if (style.halign == HAlign::Right) x = box.x + box.w - line.width;
     for (TextPiece& piece : line.pieces) {
-      if (!piece.rendered) Render(piece, size, e.bytes);
-      if (!piece.texture) continue;
-      SDL_SetTextureColorMod(piece.texture, style.color.r, style.color.g, style.color.b);
-      SDL_SetTextureAlphaMod(piece.texture, style.color.a);
-      SDL_Rect dst{RoundToInt(x + piece.x), RoundToInt(y + piece.y), piece.width, piece.height};
-      SDL_RenderCopy(renderer_, piece.texture, nullptr, &dst);
+      if (!piece.rendered) Render(piece, size, c, e.bytes);
+      const int dx = RoundToInt(x + piece.x), dy = RoundToInt(y + piece.y);
+      if (piece.surface && direct_) {
+        Blend(direct_, piece.surface, dx, dy, clip);
+      } else if (piece.texture) {
+        SDL_Rect dst{dx, dy, piece.width, piece.height};
+        SDL_RenderCopy(renderer_, piece.texture, nullptr, &dst);
+      }
     }
     y += line.height;
   }

@@ -3,10 +3,15 @@
 // paragraphs at newlines, each paragraph into runs of one font and one
 // direction (text_runs.h), breaks lines at the wrap width, and places the
 // runs of each line in visual order. Layouts are cached per (text, size,
-// wrap width, direction) together with the white glyph textures of their
-// pieces, which drawing tints to the wanted colour; the cache is bounded by
-// entries and by texture bytes, least recently used first out. Main thread
-// only; the textures belong to the SDL renderer given at construction.
+// wrap width, direction, colour) together with the textures of their
+// pieces, drawn in that colour: tinting one white texture at draw time would
+// save textures but takes the software renderer's slow blit, four times the
+// cost. The cache is bounded by entries and by texture bytes, least recently
+// used first out. Offscreen, pieces stay surfaces that are blended straight
+// into the target surface: destroying a software texture walks a list as
+// long as the number of textures ever drawn to the target, which at 500 new
+// texts a frame cost more than all the drawing. Main thread only; textures
+// belong to the SDL renderer given at construction.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +26,7 @@
 #include "engine/sdl/text_runs.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace Engine {
@@ -34,8 +40,9 @@ struct TextPiece {
   float x = 0.0f;        // from the line's left edge
   float y = 0.0f;        // from the line's top
   int width = 0, height = 0;
-  SDL_Texture* texture = nullptr;
-  bool rendered = false;  // texture made (or its making failed)
+  SDL_Texture* texture = nullptr;  // with a renderer target
+  SDL_Surface* surface = nullptr;  // drawing straight into a surface
+  bool rendered = false;           // texture or surface made (or its making failed)
 };
 
 struct TextLine {
@@ -46,6 +53,11 @@ struct TextLine {
 struct TextLayout {
   std::vector<TextLine> lines;
   Vec2 size;  // widest line, sum of line heights
+};
+
+// Pixel bounds that drawing keeps within, end exclusive.
+struct PixelClip {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
 struct TextCacheLimits {
@@ -62,9 +74,13 @@ class TextCache {
   TextCache& operator=(const TextCache&) = delete;
 
   // wrapWidth <= 0: no wrapping. The reference holds until the next call.
+  // Measuring only: no textures are made for layouts asked for here.
   const TextLayout& Layout(std::string_view utf8, int size, int wrapWidth, bool rightToLeft);
   // Draws a text laid out for the box at its alignment.
-  void Draw(const Rect& box, std::string_view utf8, const TextStyle& style);
+  void Draw(const Rect& box, std::string_view utf8, const TextStyle& style, const PixelClip* clip = nullptr);
+  // Draws by blending into this 32-bit ARGB surface instead of through the
+  // renderer (offscreen). Call before the first Draw.
+  void DrawDirectlyInto(SDL_Surface* target) { direct_ = target; }
 
   void Clear();
   std::size_t entries() const { return lru_.size(); }
@@ -76,6 +92,7 @@ class TextCache {
     int size;
     int wrap;
     bool rtl;
+    std::uint32_t color;  // 0 for layouts only measured
     friend bool operator==(const Key&, const Key&) = default;
   };
   struct KeyHash {
@@ -87,13 +104,14 @@ class TextCache {
     std::size_t bytes = 0;
   };
 
-  Entry& Find(std::string_view utf8, int size, int wrapWidth, bool rightToLeft);
+  Entry& Find(std::string_view utf8, int size, int wrapWidth, bool rightToLeft, std::uint32_t color);
   TextLayout Build(std::string_view utf8, int size, int wrapWidth, bool rightToLeft);
-  void Render(TextPiece& piece, int size, std::size_t& bytes);
+  void Render(TextPiece& piece, int size, Color color, std::size_t& bytes);
   void Free(Entry& e);
   void Trim();
 
   SDL_Renderer* renderer_;
+  SDL_Surface* direct_ = nullptr;
   FontLibrary& fonts_;
   TextCacheLimits limits_;
   std::list<Entry> lru_;  // most recent first
