@@ -47,8 +47,15 @@ struct Client::Connection {
 namespace {
 
 std::mutex instanceMutex;
-std::unique_ptr<Client> instancePtr;
 Settings instanceSettings;
+
+std::unique_ptr<Client>& InstanceHolder() {
+    // What the client uses is made first, so that at exit it is destroyed after the client.
+    (void)Threading::Main();
+    (void)spdlog::default_logger_raw();
+    static std::unique_ptr<Client> holder;
+    return holder;
+}
 
 using ConnectPromise = std::promise<bool>;
 
@@ -78,20 +85,21 @@ Client::~Client() {
 
 Client& Client::instance() {
     std::lock_guard lock(instanceMutex);
-    if (!instancePtr) instancePtr = std::make_unique<Client>(instanceSettings);
-    return *instancePtr;
+    auto& holder = InstanceHolder();
+    if (!holder) holder = std::make_unique<Client>(instanceSettings);
+    return *holder;
 }
 
 bool Client::HasInstance() {
     std::lock_guard lock(instanceMutex);
-    return instancePtr != nullptr;
+    return InstanceHolder() != nullptr;
 }
 
 void Client::DestroyInstance() {
     std::unique_ptr<Client> old;
     {
         std::lock_guard lock(instanceMutex);
-        old = std::move(instancePtr);
+        old = std::move(InstanceHolder());
     }
     old.reset();
 }

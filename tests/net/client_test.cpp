@@ -253,6 +253,19 @@ TEST_F(ClientTest, DatagramsDeliverFramesAndShortOnesDisconnect) {
     EXPECT_EQ(disconnects_, 1);
 }
 
+TEST_F(ClientTest, LargeDatagramsArriveWhole) {
+    LoopbackServer server;
+    ConnectAndHandshake(server);
+    std::vector<std::uint8_t> got;
+    events_.OnByteArrayReceived.Subscribe([&](std::int32_t, const std::vector<std::uint8_t>& v) { got = v; });
+    Bytes payload(60000);
+    for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(i * 7);
+    server.SendDatagram(Frame(12, Cat({Le(1), Le(static_cast<std::int32_t>(payload.size())), payload})));
+    ASSERT_TRUE(Pump([&] { return !got.empty(); }));
+    EXPECT_EQ(got, payload);
+    EXPECT_TRUE(client_->isConnected());
+}
+
 TEST_F(ClientTest, TypedMessagesReachTheirEventsAndBadFramesAreSkipped) {
     LoopbackServer server;
     ConnectAndHandshake(server);
