@@ -136,7 +136,8 @@ class Battle {
     // health, looted amounts and share from the record.
     void Initialize();
     // Applies damage; on destruction frees the footprint's cells and tiles, adds the
-    // share and announces the destruction and any stars, in that order.
+    // share and announces the destruction and any stars, in that order. The battle
+    // passed in stands for its grid, tile list, percentage and star flags.
     void TakeDamage(float damage, Battle& battle);
   };
 
@@ -283,7 +284,8 @@ class Battle {
                   DoubleCallback destroyCallback = {}, FloatCallback damageCallback = {},
                   BlankCallback starGained = {}, ProjectileCallback projectileCallback = {});
 
-  // x, y in base coordinates.
+  // x, y in base coordinates. A unit may not land on the footprint of a live building;
+  // neither may land outside the battle grid (AddUnit/AddSpell would refuse it).
   bool CanAddUnit(std::int32_t x, std::int32_t y) const;
   bool CanAddSpell(std::int32_t x, std::int32_t y) const;
   // Queue a deployment for the next frame (x, y in base coordinates). False, and

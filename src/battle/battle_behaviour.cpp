@@ -112,6 +112,9 @@ float Battle::GetUnitMoveSpeed(std::int32_t index) const {
 bool Battle::FindTargetForBuilding(std::int32_t index) {
   Building& b = _buildings[static_cast<std::size_t>(index)];
   const Data::BuildingTargetType type = b.building.targetType;
+  // A unit farther than the reach (plus a cell) on one axis is out of range whatever the
+  // other axis says, since the float distance is never below either axis' difference.
+  const float box = b.building.radius * Data::gridCellSize + 1.0f;
   for (std::size_t i = 0; i < _units.size(); ++i) {
     const Unit& u = _units[i];
     if (u.health <= 0.0f) continue;
@@ -119,6 +122,10 @@ bool Battle::FindTargetForBuilding(std::int32_t index) {
     const bool flyer = u.unit.movement == Data::UnitMoveType::fly;
     if (flyer && type == Data::BuildingTargetType::ground) continue;
     if (!flyer && type == Data::BuildingTargetType::air) continue;
+    if (std::abs(b.worldCenterPosition.x - u.position.x) > box ||
+        std::abs(b.worldCenterPosition.y - u.position.y) > box) {
+      continue;
+    }
     const std::int32_t unitIndex = static_cast<std::int32_t>(i);
     if (!IsUnitInRange(unitIndex, index) || !IsUnitCanBeSeen(unitIndex, index)) continue;
     b.attackTimer = static_cast<double>(b.building.speed);
