@@ -288,3 +288,50 @@ TEST_F(MessageBoxTest, PersianTextsReadRightToLeft) {
 }
 
 }  // namespace
+
+#include "engine/app.h"
+#include "engine/test_driver.h"
+
+namespace {
+
+// The rename flow as a player does it, through the frame loop: type a name,
+// press Confirm, the owner reads the input from its callback and closes.
+TEST(MessageBoxInApp, TypedNameIsReadFromTheCallbackBeforeClosing) {
+  Engine::HeadlessBackend backend;
+  Engine::Services services = Engine::MakeMemoryServices();
+  Engine::App app(backend, services);
+  Engine::TestDriver driver(app, backend);
+  app.AddScene("game", [](Engine::App& a) { a.Create<MessageBox>("MessageBox", a.ui().root()); });
+  app.LoadScene(0);
+  driver.Step();
+
+  std::vector<std::pair<int, int>> calls;
+  std::string name;
+  MessageBox::Open(4, 0.8f, false, [&](int layout, int button) {
+    calls.emplace_back(layout, button);
+    if (layout == 4 && button == 0) {
+      name = MessageBox::GetInputValue(4, 0);
+      MessageBox::Close();
+    }
+  }, std::vector<std::string>{"New name"}, std::vector<std::string>{"Confirm", "Cancel"}, std::nullopt,
+                   std::vector<std::string>{"Name"});
+  driver.Step();
+  EXPECT_EQ(driver.TextOf("MessageBox/TextInput/Input0/Placeholder"), "Name");
+  ASSERT_TRUE(driver.Type("MessageBox/TextInput/Input0", "Rostam"));
+  // Not closable by the background: a tap there changes nothing.
+  driver.Tap({5.0f, 5.0f});
+  driver.Step();
+  EXPECT_TRUE(MessageBox::isActive());
+  ASSERT_TRUE(driver.Click("MessageBox/TextInput/Button0"));
+  driver.Step();
+  EXPECT_EQ(name, "Rostam");
+  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{4, 0}, {-1, -1}}));
+  EXPECT_FALSE(driver.IsShown("MessageBox"));
+  // The scene going takes the box with it.
+  app.LoadScene(0);
+  driver.Step();
+  EXPECT_NE(MessageBox::instance(), nullptr);
+  EXPECT_FALSE(MessageBox::isActive());
+}
+
+}  // namespace

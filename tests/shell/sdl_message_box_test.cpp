@@ -16,6 +16,10 @@
 #include "engine/services.h"
 #include "shell/shell.h"
 
+// fontconfig keeps its configuration for the life of the process; the leak
+// checker would count it against this test.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 std::filesystem::path OutputDir() {
