@@ -49,7 +49,11 @@ struct Case {
   Vector2Int start;
   Vector2Int goal;
   Path expected;
+  double goalG;  // steps
+  double goalF;  // steps + the length of the last step
 };
+
+constexpr double kDiagonal = 1.4142135623730951;
 
 class OnBattleGrid : public ::testing::TestWithParam<Case> {};
 
@@ -58,8 +62,12 @@ TEST_P(OnBattleGrid, FindsTheExactChain) {
   Grid grid(49, 49);
   for (Vector2Int b : c.blocked) grid[b].Blocked = true;
   AStarSearch search(grid);
-  const Path path = Locations(search.Find(c.start, c.goal));
-  EXPECT_EQ(Show(path), Show(c.expected));
+  const std::vector<Cell> cells = search.Find(c.start, c.goal);
+  EXPECT_EQ(Show(Locations(cells)), Show(c.expected));
+  ASSERT_FALSE(cells.empty());
+  EXPECT_EQ(cells.back().G, c.goalG);
+  EXPECT_EQ(cells.back().F, c.goalF);
+  EXPECT_TRUE(cells.back().Closed);
 }
 
 std::vector<Vector2Int> Ring(Vector2Int centre) {
@@ -79,14 +87,15 @@ Path Column(int x, int y0, int y1) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, OnBattleGrid,
     ::testing::Values(
-        Case{"Diagonal", {}, {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        Case{"Diagonal", {}, {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, 3.0, 3.0 + kDiagonal},
         // Not goal-directed: the estimate only tells orthogonal from diagonal steps, so among the
         // four-step chains the direction order and the heap pick this bent one.
-        Case{"Bent", {}, {10, 10}, {14, 11}, {{10, 10}, {11, 11}, {12, 12}, {13, 12}, {14, 11}}},
-        Case{"Column", {}, {10, 10}, {10, 15}, Column(10, 10, 15)},
+        Case{"Bent", {}, {10, 10}, {14, 11}, {{10, 10}, {11, 11}, {12, 12}, {13, 12}, {14, 11}}, 4.0, 4.0 + kDiagonal},
+        Case{"Column", {}, {10, 10}, {10, 15}, Column(10, 10, 15), 5.0, 6.0},
         // (9,10) is the left neighbour of the start: no diagonal step from (10,10) at all.
-        Case{"LeftBlocked", {{9, 10}}, {10, 10}, {12, 12}, {{10, 10}, {11, 10}, {11, 11}, {12, 12}}},
-        Case{"StartIsGoal", {}, {7, 8}, {7, 8}, {{7, 8}}}),
+        Case{"LeftBlocked", {{9, 10}}, {10, 10}, {12, 12}, {{10, 10}, {11, 10}, {11, 11}, {12, 12}}, 3.0,
+             3.0 + kDiagonal},
+        Case{"StartIsGoal", {}, {7, 8}, {7, 8}, {{7, 8}}, 0.0, 0.0}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(AStarSearch, WalledInGoalEndsAtTheLastCellTaken) {
