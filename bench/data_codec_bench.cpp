@@ -158,6 +158,18 @@ void BarePugixmlParse(benchmark::State& state) {
 }
 BENCHMARK(BarePugixmlParse)->Unit(benchmark::kMicrosecond);
 
+// The same parse with the reader's options (whitespace and comment nodes kept),
+// which separates parsing from walking the tree.
+void PugixmlParseWithReaderOptions(benchmark::State& state) {
+  const unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_comments |
+                         pugi::parse_pi | pugi::parse_declaration | pugi::parse_ws_pcdata | pugi::parse_fragment;
+  for (auto _ : state) {
+    pugi::xml_document doc;
+    benchmark::DoNotOptimize(doc.load_buffer(Text().data(), Text().size(), flags, pugi::encoding_utf8));
+  }
+}
+BENCHMARK(PugixmlParseWithReaderOptions)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

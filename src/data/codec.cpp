@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -128,6 +129,14 @@ std::vector<std::uint8_t> Compress(std::string_view target) {
 std::string Decompress(std::span<const std::uint8_t> bytes) {
   GzipDecompressor gz(bytes);
   std::string out;
+  // The trailer's length (mod 2^32) is a hint only: trust it no further than the
+  // cap and the most that deflate can expand these bytes to.
+  if (bytes.size() >= 18) {
+    const std::size_t n = bytes.size();
+    const std::size_t isize = static_cast<std::size_t>(bytes[n - 4]) | static_cast<std::size_t>(bytes[n - 3]) << 8 |
+                              static_cast<std::size_t>(bytes[n - 2]) << 16 | static_cast<std::size_t>(bytes[n - 1]) << 24;
+    out.reserve(std::min({isize, kMaxDecompressedBytes, n * 1032}));
+  }
   CopyTo([&gz](std::span<std::uint8_t> buf) { return gz.Read(buf); },
          [&out](std::span<const std::uint8_t> chunk) {
            if (chunk.size() > kMaxDecompressedBytes - out.size())

@@ -38,7 +38,8 @@ struct DateTime {
   [[nodiscard]] constexpr DateTime AddTicks(std::int64_t delta) const {
     // Both operands are within +-kMaxTicks after clamping, so the sum cannot overflow.
     const std::int64_t d = delta > kMaxTicks ? kMaxTicks : (delta < -kMaxTicks ? -kMaxTicks : delta);
-    std::int64_t t = ticks + d;
+    const std::int64_t from = ticks < kMinTicks ? kMinTicks : (ticks > kMaxTicks ? kMaxTicks : ticks);
+    std::int64_t t = from + d;
     if (t < kMinTicks) t = kMinTicks;
     if (t > kMaxTicks) t = kMaxTicks;
     return {t, kind};
@@ -56,7 +57,9 @@ struct DateTime {
 
   // Seconds from `from` to this value (negative when this one is earlier).
   [[nodiscard]] constexpr double SecondsSince(const DateTime& from) const {
-    return static_cast<double>(ticks - from.ticks) / static_cast<double>(kTicksPerSecond);
+    // Exact for values in range; wraps instead of overflowing for others.
+    const auto diff = static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks) - static_cast<std::uint64_t>(from.ticks));
+    return static_cast<double>(diff) / static_cast<double>(kTicksPerSecond);
   }
 
   friend constexpr bool operator==(const DateTime&, const DateTime&) = default;

@@ -174,7 +174,8 @@ class XmlReader {
     } else if constexpr (std::is_same_v<F, std::string>) {
       field = Text(node);
     } else {
-      const std::string text = IsNil(node) ? std::string() : Content(node);
+      std::string scratch;
+      const std::string_view text = IsNil(node) ? std::string_view() : Content(node, scratch);
       if constexpr (std::is_same_v<F, bool>) Assign(node, field, ParseBool(text), text, "Boolean");
       else if constexpr (std::is_same_v<F, std::int32_t>) Assign(node, field, ParseInt32(text), text, "Int32");
       else if constexpr (std::is_same_v<F, std::int64_t>) Assign(node, field, ParseInt64(text), text, "Int64");
@@ -221,33 +222,40 @@ class XmlReader {
   };
 
   template <class F, class V>
-  void Assign(pugi::xml_node node, F& field, const std::optional<V>& parsed, const std::string& text,
+  void Assign(pugi::xml_node node, F& field, const std::optional<V>& parsed, std::string_view text,
               std::string_view type) {
-    if (!parsed) Fail(node, "'" + text + "' is not a valid " + std::string(type) + " value for <" + node.name() + ">");
+    if (!parsed)
+      Fail(node, "'" + std::string(text) + "' is not a valid " + std::string(type) + " value for <" + node.name() + ">");
     field = *parsed;
   }
 
   // Character content of a simple element: text and CDATA joined. Child elements,
-  // comments and processing instructions are not allowed inside a value.
-  std::string Content(pugi::xml_node node) const {
-    std::string out;
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+  // comments and processing instructions are not allowed inside a value. The
+  // result points into the document, or into scratch when pieces were joined.
+  std::string_view Content(pugi::xml_node node, std::string& scratch) const {
+    pugi::xml_node c = node.first_child();
+    if (!c) return {};
+    const pugi::xml_node_type t = c.type();
+    if ((t == pugi::node_pcdata || t == pugi::node_cdata) && !c.next_sibling()) return c.value();
+    scratch.clear();
+    for (; c; c = c.next_sibling()) {
       switch (c.type()) {
         case pugi::node_pcdata:
         case pugi::node_cdata:
-          out.append(c.value());
+          scratch.append(c.value());
           break;
         default:
           Fail(c, "a value element may hold only text");
       }
     }
-    return out;
+    return scratch;
   }
 
   // A text field: whitespace only reads as empty; control characters are not XML.
   std::string Text(pugi::xml_node node) const {
     if (IsNil(node)) return {};
-    std::string s = Content(node);
+    std::string scratch;
+    std::string s(Content(node, scratch));
     bool allSpace = true;
     for (const char ch : s) {
       const auto c = static_cast<unsigned char>(ch);
@@ -272,6 +280,9 @@ std::optional<T> Desrialize(std::string_view target) {
   if (target.size() >= 3 && static_cast<unsigned char>(target[0]) == 0xEF &&
       static_cast<unsigned char>(target[1]) == 0xBB && static_cast<unsigned char>(target[2]) == 0xBF)
     throw CodecError("error in XML document at line 1, column 1: data at the root level is invalid");
+  // pugixml stops at a NUL; the server's reader rejects it. Either way it is not XML.
+  if (target.find('\0') != std::string_view::npos)
+    throw CodecError("error in XML document: a NUL character is not allowed in XML");
   std::string repaired;
   if (!IsValidUtf8(target)) {
     repaired = ToValidUtf8(target);

@@ -167,6 +167,8 @@ TEST(Desrialize, RejectsTextsThatAreNotOneRecordOfTheType) {
       "<BuildingCount><count>1<b/></count></BuildingCount>",
       "<BuildingCount><count><?pi x?>1</count></BuildingCount>",
   };
+  const std::string withNul("<BuildingCount><have>1</have></BuildingCount>\0<junk", 51);
+  EXPECT_THROW((void)Data::Desrialize<Data::BuildingCount>(withNul), Data::CodecError);
   for (const char* text : cases) EXPECT_THROW((void)Data::Desrialize<Data::BuildingCount>(text), Data::CodecError) << text;
   EXPECT_THROW((void)Data::Desrialize<std::vector<Data::BuildingCount>>("<BuildingCount/>"), Data::CodecError);
 }

@@ -180,6 +180,10 @@ TEST(DateTimeArithmetic, ClampsToTheRange) {
   const DateTime a = At(2024, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc);
   EXPECT_DOUBLE_EQ(a.AddSeconds(90).SecondsSince(a), 90.0);
   EXPECT_LT(a, a.AddTicks(1));
+  // Values built out of range still compute without overflow.
+  const DateTime wild{std::numeric_limits<std::int64_t>::min(), DateTimeKind::Unspecified};
+  EXPECT_EQ(wild.AddTicks(std::numeric_limits<std::int64_t>::min()).ticks, 0);
+  (void)wild.SecondsSince(DateTime{std::numeric_limits<std::int64_t>::max(), DateTimeKind::Unspecified});
 }
 
 }  // namespace
