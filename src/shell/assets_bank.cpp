@@ -77,7 +77,10 @@ AssetsBank::Icon UnitSprite(std::string name, Color color, std::string letters) 
     Art::RoundedRect(r, rc, s * 0.16f, Art::Tint(Art::Shade(color, 0.30f), how.tint));
     Art::Disc(r, {c.x, c.y + s * 0.22f}, s * 0.26f, Art::Tint(color, how.tint));
     Art::Disc(r, {c.x, c.y - s * 0.08f}, s * 0.15f, Art::Tint({240, 204, 170, 255}, how.tint));
-    Label(r, {rc.x, rc.y + rc.h * 0.66f, rc.w, rc.h * 0.32f}, letters, s * 0.22f, Art::Tint({255, 255, 255, 255}, how.tint));
+    // A dark band keeps the letters readable over light bodies.
+    const Rect band{rc.x + rc.w * 0.12f, rc.y + rc.h * 0.70f, rc.w * 0.76f, rc.h * 0.24f};
+    Art::RoundedRect(r, band, s * 0.06f, Art::Tint({0, 0, 0, 150}, how.tint));
+    Label(r, band, letters, s * 0.20f, Art::Tint({255, 255, 255, 255}, how.tint));
   });
 }
 

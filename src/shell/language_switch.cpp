@@ -50,7 +50,7 @@ LanguageSwitch::LanguageSwitch(Engine::Widget& parent, Engine::Preferences& pref
   dim.SetColor({0, 0, 0, 160});
 
   auto& panel = root.Add<Engine::Image>("Panel");
-  panel.Place({0.5f, 0.5f}, {0.0f, 0.0f}, {960.0f, 760.0f});
+  panel.Place({0.5f, 0.5f}, {0.0f, 0.0f}, {960.0f, 720.0f});
   panel.SetSprite(Engine::MakeBox({34, 42, 62, 255}, 30.0f));
 
   auto& title = panel.Add<Engine::Text>("Title");
@@ -59,6 +59,7 @@ LanguageSwitch::LanguageSwitch(Engine::Widget& parent, Engine::Preferences& pref
   title.SetPosition({0.0f, 20.0f});
   title.SetSize({-200.0f, 80.0f});
   title.SetFontSize(48.0f);
+  title.SetColor({240, 240, 245, 255});
   title.SetAlignment(Engine::HAlign::Center);
   title.SetText(Language::Current() == Language::LanguageID::chinese ? "语言" : "Language");
   Language::ApplyDirection(title, Language::Current());
@@ -70,6 +71,7 @@ LanguageSwitch::LanguageSwitch(Engine::Widget& parent, Engine::Preferences& pref
   x.Stretch();
   x.SetText("X");
   x.SetFontSize(44.0f);
+  x.SetColor({255, 255, 255, 255});
   x.SetAlignment(Engine::HAlign::Center);
   closeButton_ = &close;
   close.AddListener([this] { Close(); });
@@ -78,12 +80,12 @@ LanguageSwitch::LanguageSwitch(Engine::Widget& parent, Engine::Preferences& pref
   for (std::size_t i = 0; i < std::size(kOrder); ++i) {
     const Language::LanguageID id = kOrder[i];
     const float x0 = (static_cast<float>(i % columns) - 1.0f) * 290.0f;
-    const float y0 = 140.0f + static_cast<float>(i / columns) * 196.0f;
+    const float y0 = 120.0f + static_cast<float>(i / columns) * 190.0f;
     auto& button = panel.Add<Engine::Button>("Item" + std::to_string(static_cast<int>(id)));
-    button.Place({0.5f, 0.0f}, {x0, y0 + 84.0f}, {270.0f, 168.0f});
+    button.Place({0.5f, 0.0f}, {x0, y0}, {270.0f, 170.0f});
     button.SetSprite(Engine::MakeBox({62, 82, 122, 255}, 18.0f));
     auto& icon = button.Add<Engine::Image>("Icon");
-    icon.Place({0.5f, 0.0f}, {0.0f, 50.0f}, {76.0f, 76.0f});
+    icon.Place({0.5f, 0.0f}, {0.0f, 16.0f}, {76.0f, 76.0f});
     icon.SetRaycastTarget(false);
     auto sprite = AssetsBank::GetLanguageIcon(id);
     icon.SetSprite(sprite ? sprite : Engine::MakeLetterTile({170, 40, 40, 255}, "ZH"));
@@ -93,6 +95,7 @@ LanguageSwitch::LanguageSwitch(Engine::Widget& parent, Engine::Preferences& pref
     name.SetPosition({0.0f, -8.0f});
     name.SetSize({-16.0f, 60.0f});
     name.SetFontSize(36.0f);
+    name.SetColor({240, 240, 245, 255});
     name.SetAlignment(Engine::HAlign::Center);
     name.SetWrap(false);
     name.SetText(Language::GetLanguageName(id));

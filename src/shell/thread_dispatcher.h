@@ -4,7 +4,9 @@
 // main thread runs the queue once per frame in Update.
 //
 // Threads: Enqueue and EnqueueAsync from any thread (they hold the lock only
-// while adding). Update, Initialize and Shutdown on the main thread only.
+// while adding). Update, Initialize and Shutdown on the main thread only;
+// Initialize before any other thread starts and Shutdown after they stop,
+// since those threads reach the dispatcher through instance().
 // Items run outside the lock, so a slow item never blocks a network thread.
 // Work queued by another thread while a frame's items run waits for the next
 // frame; work queued by a running item runs in the same frame.

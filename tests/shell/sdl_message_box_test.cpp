@@ -140,3 +140,80 @@ TEST(SdlMessageBox, EveryLayoutInThreeScripts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every icon of the bank on one sheet (sdl_output/assets_bank.png).
+TEST(SdlAssetsBank, IconSheet) {
+  Engine::SdlOptions options;
+  options.offscreen = true;
+  options.width = 1280;
+  options.height = 720;
+  options.audio = false;
+  auto backend = Engine::SdlBackend::Create(options);
+  ASSERT_TRUE(backend);
+  Engine::Services services = Engine::MakeMemoryServices();
+  Engine::App app(*backend, services);
+  app.clearColor = {30, 34, 44, 255};
+  auto& bank = app.Create<AssetsBank>("AssetsBank");
+
+  std::vector<AssetsBank::Icon> icons{bank.goldIcon, bank.elixirIcon, bank.darkIcon, bank.gemsIcon};
+  for (int id = 0; id <= 37; ++id)
+    if (auto icon = AssetsBank::GetBuildingIcon(static_cast<Data::BuildingID>(id), 1)) icons.push_back(icon);
+  for (int level : {2, 6, 11}) icons.push_back(AssetsBank::GetBuildingIcon(Data::BuildingID::wall, level));
+  for (int level = 2; level <= 5; ++level) icons.push_back(AssetsBank::GetBuildingIcon(Data::BuildingID::obstacle, level));
+  for (int id = 0; id <= 26; ++id) icons.push_back(AssetsBank::GetUnitIcon(static_cast<Data::UnitID>(id)));
+  for (int id = 0; id <= 10; ++id) icons.push_back(AssetsBank::GetSpellIcon(static_cast<Data::SpellID>(id)));
+  for (int id = 0; id <= 7; ++id) icons.push_back(AssetsBank::GetLanguageIcon(static_cast<Language::LanguageID>(id)));
+
+  const float cell = 88.0f;
+  for (std::size_t i = 0; i < icons.size(); ++i) {
+    auto& image = app.ui().root().Add<Engine::Image>("Icon" + std::to_string(i));
+    image.Place({0.0f, 0.0f}, {16.0f + cell * static_cast<float>(i % 14), 16.0f + cell * static_cast<float>(i / 14)},
+                {80.0f, 80.0f});
+    image.SetPivot({0.0f, 0.0f});
+    image.SetSprite(icons[i]);
+  }
+  app.Frame();
+  const std::string file = (OutputDir() / "assets_bank.png").string();
+  ASSERT_TRUE(backend->SaveScreenshot(file));
+  const Engine::PixelImage image = backend->Capture();
+  for (std::size_t i = 0; i < icons.size(); ++i) {
+    Engine::Rect r = app.ui().Find("Icon" + std::to_string(i))->ScreenRect();
+    EXPECT_GT(Ink(image, r, app.clearColor), 400) << icons[i]->name();
+  }
+}
+
+}  // namespace
+
+#include "shell/language_switch.h"
+
+namespace {
+
+// The language panel with the yes/no box over it (sdl_output/language_switch.png).
+TEST(SdlLanguageSwitch, PanelAndConfirmation) {
+  Engine::SdlOptions options;
+  options.offscreen = true;
+  options.width = 1920;
+  options.height = 1080;
+  options.audio = false;
+  auto backend = Engine::SdlBackend::Create(options);
+  ASSERT_TRUE(backend);
+  Engine::Services services = Engine::MakeMemoryServices();
+  Engine::App app(*backend, services);
+  Shell::Attach(app);
+  app.Create<AssetsBank>("AssetsBank");
+  auto& panel = app.Create<LanguageSwitch>("LanguageSwitch", app.ui().root(), app.preferences());
+  app.Create<MessageBox>("MessageBox", app.ui().root());
+  panel.Open();
+  app.Frame();
+  ASSERT_TRUE(backend->SaveScreenshot((OutputDir() / "language_switch.png").string()));
+  panel.Switch(Language::LanguageID::arabic);
+  app.Frame();
+  ASSERT_TRUE(backend->SaveScreenshot((OutputDir() / "language_switch_confirm.png").string()));
+  EXPECT_EQ(MessageBox::activeLayout(), 3);
+  Shell::Detach();
+  ThreadDispatcher::Shutdown();
+}
+
+}  // namespace
