@@ -71,10 +71,11 @@ bool Battle::IsBuildingInRange(std::int32_t unitIndex, std::int32_t buildingInde
     const double margin = static_cast<double>(reach) + 2.0;
     const double px = static_cast<double>(u.position.x);
     const double py = static_cast<double>(u.position.y);
-    xFirst = std::max(xFirst, static_cast<std::int64_t>(std::floor(std::max(px - margin, -4e9))));
-    xEnd = std::min(xEnd, static_cast<std::int64_t>(std::ceil(std::min(px + margin, 4e9))) + 1);
-    yFirst = std::max(yFirst, static_cast<std::int64_t>(std::floor(std::max(py - margin, -4e9))));
-    yEnd = std::min(yEnd, static_cast<std::int64_t>(std::ceil(std::min(py + margin, 4e9))) + 1);
+    const auto bound = [](double v) { return v < -4e9 ? -4e9 : (v > 4e9 ? 4e9 : v); };
+    xFirst = std::max(xFirst, Numeric::FloorToInt64(bound(px - margin)));
+    xEnd = std::min(xEnd, Numeric::CeilingToInt64(bound(px + margin)) + 1);
+    yFirst = std::max(yFirst, Numeric::FloorToInt64(bound(py - margin)));
+    yEnd = std::min(yEnd, Numeric::CeilingToInt64(bound(py + margin)) + 1);
   }
   for (std::int64_t i = xFirst; i < xEnd; ++i) {
     for (std::int64_t j = yFirst; j < yEnd; ++j) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,12 @@ TEST(UnitQuestions, HugeFootprintIsTestedOnlyNearTheUnit) {
   battle.ExecuteFrame();
   EXPECT_TRUE(battle.IsBuildingInRange(1, 0));
   EXPECT_FALSE(battle.IsBuildingInRange(0, 0));
+  battle._units[0].unit.attackRange = 1e30f;
+  EXPECT_TRUE(battle.IsBuildingInRange(0, 0));
+  battle._units[0].unit.attackRange = -1e30f;
+  EXPECT_FALSE(battle.IsBuildingInRange(0, 0));
+  battle._units[0].unit.attackRange = std::numeric_limits<float>::infinity();
+  EXPECT_TRUE(battle.IsBuildingInRange(0, 0));
   battle._units[0].unit.attackRange = std::nanf("");
   EXPECT_FALSE(battle.IsBuildingInRange(0, 0));
 }
