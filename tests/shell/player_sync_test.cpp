@@ -136,6 +136,14 @@ TEST_F(PlayerSync, ClockAdvancesByRoundedScaledFrameTime) {
   app->SetTimeScale(0.5f);
   driver->Step();
   EXPECT_EQ(player->data.nowTime.ticks - t1.ticks, 8 * Data::DateTime::kTicksPerMillisecond);
+
+  // 12.5 ms rounds away from zero, to 13.
+  app->SetTimeScale(1.0f);
+  driver->frameSeconds = 0.0125;
+  const Data::DateTime t2 = player->data.nowTime;
+  driver->Step();
+  EXPECT_FLOAT_EQ(app->time().deltaTime * 1000.0f, 12.5f);
+  EXPECT_EQ(player->data.nowTime.ticks - t2.ticks, 13 * Data::DateTime::kTicksPerMillisecond);
 }
 
 TEST_F(PlayerSync, NoSyncWhileInBattleButTheClockRuns) {

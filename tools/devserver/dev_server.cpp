@@ -125,6 +125,8 @@ struct Server::Impl {
   std::int32_t codeLifetime = 300;
   std::map<std::string, Code> codes;  // by e-mail
   std::vector<Request> received;
+  int handshakes = 0;
+  int hellos = 0;
 
   void Accept();
   void Read(const std::shared_ptr<Session>& s);
@@ -230,7 +232,14 @@ void Server::Impl::ReceiveDatagram() {
     if (!ec && n >= 4) {
       std::int32_t client = 0;
       for (int i = 0; i < 4; ++i) client |= static_cast<std::int32_t>(datagram[static_cast<std::size_t>(i)]) << (8 * i);
-      if (n == 4) log->info("client {} said hello on UDP", client);
+      if (n == 4) {
+        log->info("client {} said hello on UDP", client);
+        {
+          std::lock_guard lock(mutex);
+          ++hellos;
+        }
+        changed.notify_all();
+      }
     }
     ReceiveDatagram();
   });
@@ -245,6 +254,11 @@ void Server::Impl::Frame(const std::shared_ptr<Session>& s, Packet& frame) {
       return;
     }
     s->echoed = true;
+    {
+      std::lock_guard lock(mutex);
+      ++handshakes;
+    }
+    changed.notify_all();
     log->info("client {} completed the handshake", s->id);
     return;
   }
@@ -424,6 +438,7 @@ Packet Server::Impl::ConfirmCode(Packet& in) {
 Server::Server() : Server(Options{}) {}
 
 Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
+  if (options.logger) impl_->log = options.logger;
   const auto address = asio::ip::make_address(options.host);
   // TCP and UDP share the port: the client says hello on UDP to the same one.
   for (int attempt = 0; attempt < 50 && port_ == 0; ++attempt) {
@@ -574,6 +589,16 @@ int Server::Count(std::int32_t requestId) const {
 int Server::SessionCount() const {
   std::lock_guard lock(impl_->mutex);
   return static_cast<int>(impl_->sessions.size());
+}
+
+int Server::HandshakesCompleted() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->handshakes;
+}
+
+int Server::UdpHellos() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->hellos;
 }
 
 bool Server::WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {

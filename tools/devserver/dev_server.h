@@ -36,6 +36,9 @@
 namespace Sarnelle {
 class Packet;
 }
+namespace spdlog {
+class logger;
+}
 
 namespace DevServer {
 
@@ -62,6 +65,8 @@ class Server {
   struct Options {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;  // 0: any free port (TCP and UDP alike)
+    // Where the server logs; null: the "devserver" logger on stderr.
+    std::shared_ptr<spdlog::logger> logger;
   };
 
   Server();
@@ -110,6 +115,9 @@ class Server {
   std::vector<Request> Received() const;
   [[nodiscard]] int Count(std::int32_t requestId) const;
   [[nodiscard]] int SessionCount() const;
+  // Clients that echoed the right token, and UDP hellos received.
+  [[nodiscard]] int HandshakesCompleted() const;
+  [[nodiscard]] int UdpHellos() const;
   // Waits until cond() holds (checked after every change, and often).
   bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   bool WaitForCount(std::int32_t requestId, int count, std::chrono::milliseconds timeout = std::chrono::seconds(10));

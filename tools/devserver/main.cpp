@@ -29,7 +29,10 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   try {
-    DevServer::Server server(DevServer::Server::Options{host, static_cast<std::uint16_t>(port)});
+    DevServer::Server::Options options;
+    options.host = host;
+    options.port = static_cast<std::uint16_t>(port);
+    DevServer::Server server(options);
     std::cout << server.port() << std::endl;
     int received = 0;
     sigwait(&signals, &received);
