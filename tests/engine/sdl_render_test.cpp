@@ -16,6 +16,8 @@
 #include "engine/sdl/sdl_backend.h"
 #include "sdl_test_support.h"
 
+BASEFRONT_SDL_LSAN_SUPPRESSIONS()
+
 namespace Engine {
 namespace {
 

@@ -13,6 +13,13 @@
 
 #include "engine/sdl/sdl_backend.h"
 
+// Points LeakSanitizer at lsan_sdl.supp (leaks inside system libraries).
+// Expand once per test executable, outside any namespace.
+#define BASEFRONT_SDL_LSAN_SUPPRESSIONS()                                  \
+  extern "C" __attribute__((used)) const char* __lsan_default_options() { \
+    return "suppressions=" BASEFRONT_TEST_DATA "/../engine/lsan_sdl.supp"; \
+  }
+
 namespace Engine::SdlTest {
 
 inline std::filesystem::path OutputDir() {

@@ -14,6 +14,8 @@
 #include "engine/sdl/sdl_backend.h"
 #include "sdl_test_support.h"
 
+BASEFRONT_SDL_LSAN_SUPPRESSIONS()
+
 namespace Engine {
 namespace {
 
@@ -21,6 +23,19 @@ using SdlTest::FindInk;
 using SdlTest::Near;
 
 constexpr Color kBackground{10, 40, 80, 255};
+
+// SDL loads the X11 and OpenGL libraries when a window opens and unloads
+// them when the last one goes, so the leak checker at exit could not name
+// the libraries that their few leaked bytes come from. Holding one video and
+// one GL library reference for the whole run keeps them loaded and named,
+// for the suppressions in lsan_sdl.supp.
+class KeepVideoLibrariesLoaded : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) SDL_GL_LoadLibrary(nullptr);
+  }
+};
+const auto* const kKeepVideo = ::testing::AddGlobalTestEnvironment(new KeepVideoLibrariesLoaded);
 
 // Pumps events until `done` holds or a generous deadline passes.
 bool PumpUntil(SdlBackend& b, std::vector<InputEvent>& events, const std::function<bool()>& done) {
