@@ -1,6 +1,7 @@
 #include "battle/astar.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <limits>
 #include <type_traits>
@@ -62,8 +63,14 @@ void Grid::Reset() {
   ++generation_;
 }
 
+const Cell& Grid::Peek(int32_t x, int32_t y) const {
+  assert(x >= 0 && y >= 0 && x < width_ && y < height_);
+  return cells_[static_cast<size_t>(x) * static_cast<size_t>(height_) + static_cast<size_t>(y)];
+}
+
 Cell& Grid::At(int32_t x, int32_t y) {
   assert(x >= 0 && y >= 0 && x < width_ && y < height_);
+  ++version_;
   Cell& cell = cells_[static_cast<size_t>(x) * static_cast<size_t>(height_) + static_cast<size_t>(y)];
   if (cell.Stamp != generation_) Refresh(cell, generation_);
   return cell;
@@ -194,8 +201,15 @@ void FastPriorityQueue::CascadeDown(Cell& node) {
 // AStarSearch
 
 AStarSearch::AStarSearch(IGridProvider& grid)
-    : grid_(grid), open_(grid.Size().X * grid.Size().Y, grid.Cells()) {
+    : grid_(grid), cells_(grid.Cells().data()), open_(grid.Size().X * grid.Size().Y, grid.Cells()) {
   assert(grid.Cells().size() == static_cast<size_t>(grid.Size().X) * static_cast<size_t>(grid.Size().Y));
+  SetMemorySize(256);
+}
+
+void AStarSearch::SetMemorySize(size_t entries) {
+  size_t size = entries == 0 ? 0 : std::bit_ceil(entries);
+  kept_.clear();
+  kept_.resize(size);
 }
 
 void AStarSearch::Reset() {
@@ -216,8 +230,29 @@ std::vector<Cell> AStarSearch::Find(Vector2Int start, Vector2Int goal) {
 }
 
 void AStarSearch::Find(Vector2Int start, Vector2Int goal, std::vector<Cell>& answer) {
-  answer.clear();
   ++searches_;
+  const uint64_t version = grid_.Version();
+  if (kept_.empty() || version == 0) {
+    Search(start, goal, answer);
+    return;
+  }
+  const uint32_t key = (static_cast<uint32_t>(start.X) * 73856093u) ^ (static_cast<uint32_t>(start.Y) * 19349663u) ^
+                       (static_cast<uint32_t>(goal.X) * 83492791u) ^ (static_cast<uint32_t>(goal.Y) * 2654435761u);
+  Kept& kept = kept_[(key ^ (key >> 15)) & (kept_.size() - 1)];
+  if (kept.version == version && kept.start == start && kept.goal == goal) {
+    ++memoryHits_;
+    answer = kept.answer;
+    return;
+  }
+  Search(start, goal, answer);
+  kept.version = version;
+  kept.start = start;
+  kept.goal = goal;
+  kept.answer = answer;
+}
+
+void AStarSearch::Search(Vector2Int start, Vector2Int goal, std::vector<Cell>& answer) {
+  answer.clear();
   Reset();
 
   const Vector2Int size = grid_.Size();
@@ -226,7 +261,7 @@ void AStarSearch::Find(Vector2Int start, Vector2Int goal, std::vector<Cell>& ans
   const auto inside = [&](Vector2Int v) { return v.X >= 0 && v.Y >= 0 && v.X < width && v.Y < height; };
   if (!inside(start) || !inside(goal)) return;
 
-  Cell* const cells = grid_.Cells().data();
+  Cell* const cells = cells_;
   const uint32_t generation = grid_.Generation();
 
   Cell& startCell = cells[start.X * height + start.Y];

@@ -15,6 +15,12 @@
 // grid bumps a generation number; a cell whose `Stamp` differs from the grid's generation counts
 // as reset (no parent, not closed, F = G = H = 0) and is brought up to date the first time it is
 // used. `Blocked`, `Location` and `QueueIndex` survive resets as always.
+//
+// A search is a pure function of the blocked cells, the start and the goal, so the search object
+// keeps recent answers and hands out a copy when the same trip is asked again on an unchanged
+// grid. The grid counts every mutable access from outside (`operator[]`, `operator()`, `Cells()`)
+// as a possible change of `Blocked`, which drops every kept answer. After an answer from memory
+// the grid's search fields still show the last search that really ran.
 #pragma once
 
 #include <array>
@@ -86,6 +92,9 @@ class IGridProvider {
   // the generation that marks cells touched since the last reset.
   virtual std::span<Cell> Cells() = 0;
   virtual uint32_t Generation() const = 0;
+  // Changes whenever a cell may have been changed from outside; 0 means "unknown", and then no
+  // answer is kept.
+  virtual uint64_t Version() const { return 0; }
 };
 
 class Grid final : public IGridProvider {
@@ -100,12 +109,18 @@ class Grid final : public IGridProvider {
   Vector2Int Size() const override { return {width_, height_}; }
   Cell& operator[](Vector2Int location) override { return At(location.X, location.Y); }
   Cell& operator()(int32_t x, int32_t y) { return At(x, y); }
+  // The cell as it is, without counting a change (for readers).
+  const Cell& Peek(int32_t x, int32_t y) const;
   // Logically gives every cell no parent, not closed and F = G = H = 0, keeping Blocked,
   // Location and QueueIndex.
   void Reset() override;
 
-  std::span<Cell> Cells() override { return cells_; }
+  std::span<Cell> Cells() override {
+    ++version_;
+    return cells_;
+  }
   uint32_t Generation() const override { return generation_; }
+  uint64_t Version() const override { return version_; }
 
   bool Contains(Vector2Int location) const {
     return location.X >= 0 && location.Y >= 0 && location.X < width_ && location.Y < height_;
@@ -122,6 +137,7 @@ class Grid final : public IGridProvider {
   int32_t width_;
   int32_t height_;
   uint32_t generation_ = 0;
+  uint64_t version_ = 1;
   std::vector<Cell> cells_;
 };
 
@@ -203,13 +219,28 @@ class AStarSearch {
   static double Heuristic(const Cell& cell, const Cell& goal);
 
   const FastPriorityQueue& Open() const { return open_; }
-  // Number of Find calls so far (benchmarks and profiles read it).
+  // Number of Find calls so far, and how many of them were answered from memory (benchmarks and
+  // profiles read them).
   uint64_t Searches() const { return searches_; }
+  uint64_t MemoryHits() const { return memoryHits_; }
+  // Kept answers (0 turns keeping off); rounded up to a power of two.
+  void SetMemorySize(size_t entries);
 
  private:
+  struct Kept {
+    uint64_t version = 0;  // 0: empty
+    Vector2Int start, goal;
+    std::vector<Cell> answer;
+  };
+
+  void Search(Vector2Int start, Vector2Int goal, std::vector<Cell>& answer);
+
   IGridProvider& grid_;
+  Cell* cells_;
   FastPriorityQueue open_;
+  std::vector<Kept> kept_;
   uint64_t searches_ = 0;
+  uint64_t memoryHits_ = 0;
 };
 
 // Map helpers that complete the module; the battle does not use them.

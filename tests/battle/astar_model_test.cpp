@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "battle/astar.h"
@@ -177,9 +179,16 @@ TEST_P(AgainstModel, SameChainsAndCosts) {
         model.At(x, y).blocked = blocked;
       }
     }
+    // Half the trips come from a small pool, so that answers kept from earlier searches are handed
+    // out again, before and after cells change.
+    std::vector<std::pair<Vector2Int, Vector2Int>> pool;
+    for (int i = 0; i < 4; ++i) {
+      pool.push_back({{rng.Below(shape.width), rng.Below(shape.height)}, {rng.Below(shape.width), rng.Below(shape.height)}});
+    }
     for (int trip = 0; trip < 60; ++trip) {
-      const Vector2Int a{rng.Below(shape.width), rng.Below(shape.height)};
-      const Vector2Int b{rng.Below(shape.width), rng.Below(shape.height)};
+      Vector2Int a{rng.Below(shape.width), rng.Below(shape.height)};
+      Vector2Int b{rng.Below(shape.width), rng.Below(shape.height)};
+      if (trip % 2 == 1) std::tie(a, b) = pool[static_cast<size_t>(rng.Below(4))];
       const std::vector<Vector2Int> expected = model.Find(a, b, &modelG);
       const std::vector<Cell> got = search.Find(a, b);
       ASSERT_EQ(got.size(), expected.size()) << "layout " << layout << " trip " << trip;
@@ -188,13 +197,31 @@ TEST_P(AgainstModel, SameChainsAndCosts) {
         ASSERT_EQ(got[i].G, modelG[i]);
       }
       // Walls fall during a battle: unblock a cell now and then between searches.
-      if (trip % 7 == 0) {
+      if (trip % 13 == 0) {
         const int x = rng.Below(shape.width), y = rng.Below(shape.height);
         grid(x, y).Blocked = false;
         model.At(x, y).blocked = false;
       }
     }
   }
+}
+
+// Kept answers are handed out again only while the grid is unchanged.
+TEST(AStarSearchMemory, RepeatsAreAnsweredFromMemoryUntilACellChanges) {
+  Grid grid(20, 20);
+  for (int y = 0; y < 19; ++y) grid(10, y).Blocked = true;
+  AStarSearch search(grid);
+  const std::vector<Cell> around = search.Find({2, 2}, {17, 2});
+  EXPECT_EQ(search.Find({2, 2}, {17, 2}).size(), around.size());
+  EXPECT_EQ(search.MemoryHits(), 1u);
+  grid(10, 2).Blocked = false;  // a wall falls
+  const std::vector<Cell> through = search.Find({2, 2}, {17, 2});
+  EXPECT_EQ(search.MemoryHits(), 1u);
+  EXPECT_LT(through.size(), around.size());
+  search.SetMemorySize(0);
+  EXPECT_EQ(search.Find({2, 2}, {17, 2}).size(), through.size());
+  EXPECT_EQ(search.MemoryHits(), 1u);
+  EXPECT_EQ(search.Searches(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, AgainstModel,
