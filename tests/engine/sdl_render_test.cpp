@@ -318,6 +318,7 @@ TEST(SdlText, MissingFontsAreLoggedAndFallBack) {
     b->renderer().EndFrame();
   }
   EXPECT_EQ(log.Count("/nonexistent/arabic.ttf"), 1u);
+  EXPECT_EQ(log.Count("Arabic text falls back to the Latin font"), 1u);
   // The Latin font draws what it can instead.
   EXPECT_TRUE(FindInk(b->Capture(), {0, 0, 0, 255}, 0, 0, 320, 200).any());
 

@@ -136,6 +136,11 @@ TTF_Font* FontLibrary::Get(FontScript script, int size) {
   const Resolved& r = Resolve(script);
   if (r.usable) {
     if (TTF_Font* f = Open(r.file, r.index, size)) return f;
+    auto& said = fellBack_[static_cast<std::size_t>(script)];
+    if (!said) {
+      said = true;
+      Log::Error("font: {} text falls back to the Latin font", ScriptName(script));
+    }
   }
   if (script == FontScript::Latin) return nullptr;
   const Resolved& latin = Resolve(FontScript::Latin);

@@ -68,6 +68,7 @@ class FontLibrary {
   FontChoices choices_;
   std::size_t capacity_;
   std::array<Resolved, kFontScriptCount> resolved_{};
+  std::array<bool, kFontScriptCount> fellBack_{};
   std::list<Entry> lru_;  // most recent first
   std::unordered_map<std::string, std::list<Entry>::iterator> byKey_;
   std::unordered_map<std::string, bool> failedFiles_;
