@@ -91,11 +91,13 @@ class Flood {
   uint32_t generation_ = 0;
 };
 
+// The search itself: kept answers are off, since every iteration asks the same trip.
 void BM_AStar(benchmark::State& state) {
   const auto layout = static_cast<Layout>(state.range(0));
   Grid grid(kSize, kSize);
   Build(grid, layout);
   AStarSearch search(grid);
+  search.SetMemorySize(0);
   const Trip trip = TripFor(layout);
   std::vector<Cell> answer;
   for (auto _ : state) {
@@ -111,9 +113,25 @@ void BM_AStarFreshAnswer(benchmark::State& state) {
   Grid grid(kSize, kSize);
   Build(grid, layout);
   AStarSearch search(grid);
+  search.SetMemorySize(0);
   const Trip trip = TripFor(layout);
   for (auto _ : state) {
     std::vector<Cell> answer = search.Find(trip.start, trip.goal);
+    benchmark::DoNotOptimize(answer.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+// A repeated trip on an unchanged grid, answered from memory.
+void BM_AStarRepeat(benchmark::State& state) {
+  const auto layout = static_cast<Layout>(state.range(0));
+  Grid grid(kSize, kSize);
+  Build(grid, layout);
+  AStarSearch search(grid);
+  const Trip trip = TripFor(layout);
+  std::vector<Cell> answer;
+  for (auto _ : state) {
+    search.Find(trip.start, trip.goal, answer);
     benchmark::DoNotOptimize(answer.data());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
@@ -137,6 +155,7 @@ void BM_Flood(benchmark::State& state) {
 // 0 short open path, 1 long path around walls, 2 unreachable (walled-in) goal.
 BENCHMARK(BM_AStar)->Arg(kOpen)->Arg(kWalls)->Arg(kWalledGoal);
 BENCHMARK(BM_AStarFreshAnswer)->Arg(kOpen)->Arg(kWalls)->Arg(kWalledGoal);
+BENCHMARK(BM_AStarRepeat)->Arg(kOpen)->Arg(kWalls)->Arg(kWalledGoal);
 BENCHMARK(BM_Flood)->Arg(kOpen)->Arg(kWalls)->Arg(kWalledGoal);
 
 }  // namespace
