@@ -120,6 +120,18 @@ class ChineseShellApp : public ShellApp {
   ChineseShellApp() : ShellApp("zh_CN") {}
 };
 
+TEST_F(ChineseShellApp, ToolsReadTheRunningLanguageAndScreen) {
+  Load(0);
+  EXPECT_EQ(Tools::SecondsToTimeFormat(125), "2分 5秒");
+  EXPECT_EQ(Tools::SecondsToTimeFormat(std::chrono::hours(25)), "1天 1小时");
+  EXPECT_EQ(Tools::GetCurrentResolutionEditor(), (Engine::Vec2{1920.0f, 1080.0f}));
+  backend.SetScreenSize({1280.0f, 720.0f});
+  EXPECT_EQ(Tools::GetCurrentResolutionEditor(), (Engine::Vec2{1280.0f, 720.0f}));
+  Shell::Detach();
+  EXPECT_EQ(Tools::GetCurrentResolutionEditor(), (Engine::Vec2{0.0f, 0.0f}));
+  EXPECT_EQ(Tools::SecondsToTimeFormat(125), "2m 5s");
+}
+
 TEST_F(ChineseShellApp, SwitchBoxInChinese) {
   Load(1);
   LanguageSwitch::instanse()->Open();
