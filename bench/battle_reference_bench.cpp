@@ -20,16 +20,19 @@ void BM_ReferenceBattle(benchmark::State& state) {
   hooks.frameDigests = false;
   std::int32_t frames = 0;
   std::uint64_t searches = 0;
+  std::uint64_t fromMemory = 0;
   for (auto _ : state) {
     const ReferenceBattle::Outcome out = ReferenceBattle::RunScripted(hooks);
     frames = out.frames;
     searches = out.pathSearches;
+    fromMemory = out.pathSearchesFromMemory;
     benchmark::DoNotOptimize(out.finalDigest);
   }
   const double simulated = static_cast<double>(frames) * static_cast<double>(Data::battleFrameRate);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));  // battles per second
   state.counters["frames"] = frames;
   state.counters["path_searches"] = static_cast<double>(searches);
+  state.counters["from_memory"] = static_cast<double>(fromMemory);
   // Simulated seconds per second of run time.
   state.counters["sim_over_real"] =
       benchmark::Counter(simulated * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -425,6 +425,7 @@ void Finish(const Battle& battle, Outcome& out) {
   out.loot = battle.GetlootedResources();
   out.unitsDeployed = battle.unitsDeployed;
   out.pathSearches = battle.search->Searches() + battle.unlimitedSearch->Searches();
+  out.pathSearchesFromMemory = battle.search->MemoryHits() + battle.unlimitedSearch->MemoryHits();
 }
 
 }  // namespace

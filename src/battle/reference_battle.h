@@ -42,6 +42,7 @@ struct Outcome {
   Battle::LootedResources loot;
   std::int32_t unitsDeployed = 0;
   std::uint64_t pathSearches = 0;
+  std::uint64_t pathSearchesFromMemory = 0;  // of those, answered from kept answers
   // Every deployment as the battle screen records it: frame = frameCount + 1 when added, base
   // cells, the records themselves attached.
   std::vector<Data::BattleFrame> frames_played;
