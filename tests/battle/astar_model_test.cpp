@@ -38,7 +38,7 @@ class ModelSearch {
   }
   Node& At(int x, int y) { return nodes_[static_cast<size_t>(x * h_ + y)]; }
 
-  std::vector<Vector2Int> Find(Vector2Int start, Vector2Int goal, std::vector<double>* gs) {
+  std::vector<Vector2Int> Find(Vector2Int start, Vector2Int goal, std::vector<double>* gs, std::vector<double>* fs) {
     for (Node& n : nodes_) {
       n.parent = nullptr;
       n.closed = false;
@@ -84,9 +84,11 @@ class ModelSearch {
     }
     std::vector<Vector2Int> out;
     gs->clear();
+    fs->clear();
     for (Node* n = current; n != nullptr; n = n->parent) {
       out.insert(out.begin(), n->location);
       gs->insert(gs->begin(), n->g);
+      fs->insert(fs->begin(), n->f);
     }
     return out;
   }
@@ -170,7 +172,7 @@ TEST_P(AgainstModel, SameChainsAndCosts) {
   Grid grid(shape.width, shape.height);
   ModelSearch model(shape.width, shape.height);
   AStarSearch search(grid);
-  std::vector<double> modelG;
+  std::vector<double> modelG, modelF;
   for (int layout = 0; layout < 8; ++layout) {
     for (int x = 0; x < shape.width; ++x) {
       for (int y = 0; y < shape.height; ++y) {
@@ -189,12 +191,13 @@ TEST_P(AgainstModel, SameChainsAndCosts) {
       Vector2Int a{rng.Below(shape.width), rng.Below(shape.height)};
       Vector2Int b{rng.Below(shape.width), rng.Below(shape.height)};
       if (trip % 2 == 1) std::tie(a, b) = pool[static_cast<size_t>(rng.Below(4))];
-      const std::vector<Vector2Int> expected = model.Find(a, b, &modelG);
+      const std::vector<Vector2Int> expected = model.Find(a, b, &modelG, &modelF);
       const std::vector<Cell> got = search.Find(a, b);
       ASSERT_EQ(got.size(), expected.size()) << "layout " << layout << " trip " << trip;
       for (size_t i = 0; i < got.size(); ++i) {
         ASSERT_EQ(got[i].Location, expected[i]) << "layout " << layout << " trip " << trip << " cell " << i;
         ASSERT_EQ(got[i].G, modelG[i]);
+        ASSERT_EQ(got[i].F, modelF[i]);  // the estimate, bit for bit
       }
       // Walls fall during a battle: unblock a cell now and then between searches.
       if (trip % 13 == 0) {
