@@ -26,9 +26,14 @@
 // ExecuteFrame only, after the model already shows what they report.
 //
 // Error policy: our own bugs are asserted. Bad input (a deployment outside the
-// grid, a spell without its server definition, a footprint outside the grid) is
-// refused or clipped: AddUnit/AddSpell return false and change nothing; grid cells
-// outside the 49 by 49 square are never touched.
+// grid, a spell without its server definition, a footprint outside the grid, a
+// second Initialize) is refused or clipped: AddUnit/AddSpell/Initialize return
+// false and change nothing; grid cells outside the 49 by 49 square are never
+// touched. Odd records never hang or poison the model: a unit's chain of turns in
+// one frame ends once a turn spends no time, a healer standing on its target does
+// not step (no NaN), a walked path is never empty.
+//
+// The constructor stamps `baseTime` with the local time; nothing else reads a clock.
 
 #include <cstdint>
 #include <functional>
