@@ -255,6 +255,29 @@ TEST(BuildingTurn, SlowProjectileCountsDownAndHitsADeadTargetHarmlessly) {
   EXPECT_EQ(battle._units[0].health, 93.0f);
 }
 
+TEST(BuildingTurn, ProjectileSplashesAroundATargetThatDiedInFlight) {
+  // Splash 3 at 5 cells a second from 5 cells away: one second of flight. The target dies
+  // meanwhile; the hit is ignored but a unit 2 cells from the body takes a third.
+  Data::Building mortar = MakeDefence(BuildingID::mortor, 20, 20, 3, 20.0f, 10.0f, 9.0f, 5.0f);
+  mortar.splashRange = 3.0f;
+  mortar.targetType = Data::BuildingTargetType::ground;  // the flyer below is hit by splash only
+  Battle battle;
+  ShotLog log;
+  InitWithShotLog(battle, {mortar}, log);
+  ASSERT_TRUE(Deploy(battle, Dummy(100, 1), {16, 21}));
+  battle.ExecuteFrame();
+  ASSERT_EQ(battle.projectiles.size(), 1u);
+  battle._units[0].health = 0.0f;
+  battle._units[0].position = {16.5f, 21.5f};
+  Data::Unit flyer = Dummy(100, 2);
+  flyer.movement = Data::UnitMoveType::fly;
+  ASSERT_TRUE(Deploy(battle, flyer, {16, 23}));  // (16.5, 23.5): 2 cells from the body
+  for (int i = 0; i < 19; ++i) battle.ExecuteFrame();
+  EXPECT_TRUE(battle.projectiles.empty());
+  EXPECT_EQ(battle._units[0].health, 0.0f);
+  EXPECT_EQ(battle._units[1].health, 100.0f - 20.0f * (1.0f - (2.0f / 3.0f)));
+}
+
 // ---- questions of the turns ----
 
 TEST(UnitQuestions, RageAndHasteAddUp) {
