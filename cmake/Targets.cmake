@@ -1,8 +1,11 @@
 # One static library per folder under src/, made of every .cpp in it.
-# basefront_library(NAME [PUBLIC deps...] [PRIVATE deps...])
+# basefront_library(NAME [PUBLIC deps...] [PRIVATE deps...] [EXCLUDE regex])
 function(basefront_library name)
-  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
