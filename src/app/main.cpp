@@ -1,0 +1,109 @@
+// basefront: the game client. Wires a backend (an SDL window, SDL offscreen
+// for --screenshot, or headless), the services of the profile, the server
+// settings and the two scenes, then runs the frame loop.
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <spdlog/spdlog.h>
+
+#include "app/app_options.h"
+#include "engine/app.h"
+#include "engine/headless_backend.h"
+#include "engine/log.h"
+#include "engine/sdl/sdl_backend.h"
+#include "net/sarnelle.h"
+#include "shell/game_scenes.h"
+#include "shell/language.h"
+#include "shell/player.h"
+#include "shell/shell.h"
+#include "shell/thread_dispatcher.h"
+
+namespace {
+
+bool LoggedIn() {
+  const Player* p = Player::instanse();
+  return p && p->connected() && !p->firstSyncPending();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int exitCode = 0;
+  std::optional<AppOptions> parsed = ParseAppOptions(argc, argv, exitCode);
+  if (!parsed) return exitCode;
+  const AppOptions& o = *parsed;
+  spdlog::set_level(o.verbose ? spdlog::level::debug : spdlog::level::info);
+
+  Engine::Services services = o.profileDir ? MakeProfileServices(*o.profileDir) : Engine::MakeDesktopServices();
+  if (o.headless) services.urls = std::make_unique<Engine::RecordingUrlOpener>();
+  if (o.language) services.preferences->SetInt("language", *o.language);
+
+  Sarnelle::Client::SetInstanceSettings(o.server);
+  Player::settings().supportGroupLink = o.supportGroupLink;
+  Player::settings().downloadSource = o.downloadSource;
+  Engine::Log::Info("Game server {}:{}", o.server.ip(), o.server.port());
+
+  std::unique_ptr<Engine::Backend> backend;
+  Engine::HeadlessBackend* headless = nullptr;
+  if (o.headless) {
+    auto b = std::make_unique<Engine::HeadlessBackend>(Engine::Vec2{static_cast<float>(o.width),
+                                                                    static_cast<float>(o.height)});
+    headless = b.get();
+    backend = std::move(b);
+  } else {
+    Engine::SdlOptions sdl;
+    sdl.offscreen = o.screenshot.has_value();
+    sdl.width = o.width;
+    sdl.height = o.height;
+    sdl.audio = !sdl.offscreen;
+    backend = Engine::SdlBackend::Create(sdl);
+    if (!backend) return 1;
+  }
+
+  auto app = std::make_unique<Engine::App>(*backend, services);
+  Shell::Attach(*app);
+  GameScenes::Options scenes;
+  scenes.gameSceneLoadSeconds = 0.6f;
+  GameScenes::Register(*app, scenes);
+  app->LoadScene(GameScenes::kStartScene);
+
+  using Clock = std::chrono::steady_clock;
+  const auto period = std::chrono::duration<double>(1.0 / 60.0);
+  const auto began = Clock::now();
+  auto last = began;
+  bool shot = false;
+  while (!app->quitRequested()) {
+    const auto frameStart = Clock::now();
+    if (headless) headless->Advance(std::chrono::duration<double>(frameStart - last).count());
+    last = frameStart;
+    app->Frame();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - began).count();
+    if (o.screenshot && elapsed >= o.after) {
+      shot = backend->SaveScreenshot(o.screenshot->string());
+      if (shot) Engine::Log::Info("Saved {}", o.screenshot->string());
+      exitCode = shot ? 0 : 1;
+      break;
+    }
+    if (o.exitAfterLogin && LoggedIn()) {
+      Engine::Log::Info("Logged in and synced; exiting");
+      exitCode = 0;
+      break;
+    }
+    if (o.timeout > 0.0 && elapsed >= o.timeout) {
+      Engine::Log::Error("Timed out after {} s (scene {})", o.timeout, app->activeSceneName());
+      exitCode = 3;
+      break;
+    }
+    std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(period));
+  }
+
+  // The connection goes first, so no late event finds the scene half gone.
+  Sarnelle::Client::DestroyInstance();
+  app.reset();
+  Sarnelle::Threading::UpdateMain();
+  ThreadDispatcher::Shutdown();
+  Shell::Detach();
+  return exitCode;
+}
