@@ -217,6 +217,18 @@ TEST_F(PlayerSync, RefusedAuthShowsTheFailureBoxWithoutDisconnectBoxOrSync) {
   EXPECT_EQ(Player::instanse(), nullptr);
 }
 
+TEST_F(PlayerSync, BoxesSpeakChineseInChinese) {
+  StartServer();
+  server->ForceResult(kAuth, 0);
+  Connect();
+  StoreAccount("Wu", std::string("pw"));
+  LoadGame();
+  Language::instanse().SetLanguage(Language::LanguageID::chinese);
+  ASSERT_TRUE(StepUntil([&] { return MessageBox::isActive(); }));
+  EXPECT_EQ(BoxText(0), "认证失败");
+  EXPECT_EQ(driver->TextOf(BoxButtonPath(0)), "重试");
+}
+
 TEST_F(PlayerSync, ForcedAuthFailureCode) {
   StartServer();
   server->ForceResult(kAuth, 7);

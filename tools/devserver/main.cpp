@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     std::cout << server.port() << std::endl;
     int received = 0;
     sigwait(&signals, &received);
-    spdlog::info("stopping");
+    std::fprintf(stderr, "basefront-devserver: stopping\n");
     server.Stop();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "basefront-devserver: %s\n", e.what());
