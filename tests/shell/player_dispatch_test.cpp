@@ -647,6 +647,7 @@ TEST_F(PlayerAnswers, AuthUnreadCountGoesToTheHud) {
   EXPECT_EQ(player->unreadBattleReports(), 4);
   EXPECT_EQ(main.unread, std::vector<int>{4});
   // A second AUTH answer is not a second log-in.
+  Barrier();  // the first SYNC has reached the server
   const int syncs = server->Count(kSync);
   Packet again = P(RequestsID::AUTH, std::int32_t{1});
   Rec(again, Data::InitializationData{});
