@@ -174,7 +174,7 @@ void StartLoading::Build(Engine::Widget& parent) {
 
   // Shown in the first view only, where the log line is empty.
   auto& hint = PanelStyle::AddLabel(panel, "Hint", "", 24.0f, s, PanelStyle::kMuted);
-  hint.Place({0.5f, 0.0f}, {0.0f, 170.0f * s}, {500.0f * s, 150.0f * s});
+  hint.Place({0.5f, 0.0f}, {0.0f, 125.0f * s}, {500.0f * s, 150.0f * s});
   hint_ = &hint;
 
   auto& fields = panel.Add<Engine::VerticalLayout>("Fields");
