@@ -1,0 +1,131 @@
+#pragma once
+// The screens the base world calls into, as the world sees them: the home
+// HUD, the battle, war-layout and scout views, the windows that block drags
+// and pinches, the options bar, the placement bar, the selected-building
+// label and the first-run guide. Each screen implements its interface and
+// puts itself in Seams::WorldScreens::instance() when it starts, and takes
+// itself out when it goes. An empty slot means the screen does not exist
+// (yet): the world treats it as not shown and skips the call.
+//
+// The grid slot is the home HUD's grid (UI_Main::_grid); a BuildGrid puts
+// itself there when it wakes if the slot is empty.
+//
+// Main thread only. Nothing here is owned.
+
+#include <string>
+
+#include "data/enums.h"
+
+namespace Engine {
+class Widget;
+class Button;
+}  // namespace Engine
+
+class BuildGrid;
+
+namespace Seams {
+
+// A screen or window with a shown flag (`isActive`).
+struct ShownScreen {
+  virtual ~ShownScreen() = default;
+  virtual bool IsActive() const = 0;
+};
+
+// UI_Battle: deployment by taps on the base cells -2 to 46.
+struct BattleView : ShownScreen {
+  // Below 0 when none is chosen.
+  virtual int selectedUnit() const = 0;
+  virtual int selectedSpell() const = 0;
+  virtual void PlaceUnit(int x, int y) = 0;
+};
+
+// UI_BuildingOptions: the row of panels over a selected building. The tap
+// dispatch compares what a tap hit with these buttons.
+struct BuildingOptions {
+  enum class ButtonKind { info, upgrade, instant, train, clan, spell, research, remove, boost };
+  static constexpr ButtonKind kButtonOrder[] = {ButtonKind::info,    ButtonKind::upgrade,  ButtonKind::instant,
+                                                ButtonKind::train,   ButtonKind::clan,     ButtonKind::spell,
+                                                ButtonKind::research, ButtonKind::remove, ButtonKind::boost};
+  virtual ~BuildingOptions() = default;
+  virtual void SetStatus(bool status) = 0;
+  // The shown removal or boost price is affordable.
+  virtual bool canDo() const = 0;
+  // The widget of a button, or null when the bar has none.
+  virtual const Engine::Widget* button(ButtonKind kind) const = 0;
+};
+
+// UI_Build: the placement bar beside a building being placed.
+struct BuildPanel {
+  virtual ~BuildPanel() = default;
+  virtual void SetStatus(bool status) = 0;
+  // The confirm button, made interactable exactly when the preview fits; null when none.
+  virtual Engine::Button* clickConfirmButton() = 0;
+};
+
+// UI_SelectedBuilding: the name label over the selected building.
+struct SelectedBuildingLabel {
+  virtual ~SelectedBuildingLabel() = default;
+  virtual void Show(const std::string& name) = 0;
+  virtual void Hide() = 0;
+};
+
+// NoviceGuidePanel: the first-run tutorial.
+struct FirstRunGuide {
+  virtual ~FirstRunGuide() = default;
+  virtual bool started() const = 0;
+  virtual void ExcuteStep(int step) = 0;
+  virtual void HideAllSteps() = 0;
+};
+
+// UI_Info.
+struct InfoPanel : ShownScreen {
+  virtual void OpenBuildingInfo(Data::BuildingID id, int level) = 0;
+};
+
+// UI_BuildingUpgrade, UI_Train and UI_Clan open with Open().
+struct OpenableScreen {
+  virtual ~OpenableScreen() = default;
+  virtual void Open() = 0;
+};
+struct UpgradeWindow : ShownScreen, OpenableScreen {};
+
+// UI_Spell and UI_Research open with SetStatus(true).
+struct StatusScreen {
+  virtual ~StatusScreen() = default;
+  virtual void SetStatus(bool status) = 0;
+};
+
+struct WorldScreens {
+  BuildGrid* grid = nullptr;
+
+  // The four screens that show the world.
+  ShownScreen* main = nullptr;       // UI_Main
+  BattleView* battle = nullptr;      // UI_Battle
+  ShownScreen* warLayout = nullptr;  // UI_WarLayout
+  ShownScreen* scout = nullptr;      // UI_Scout
+
+  // Windows over the world that stop drags or pinches.
+  ShownScreen* settings = nullptr;       // UI_Settings
+  UpgradeWindow* upgrade = nullptr;      // UI_BuildingUpgrade
+  InfoPanel* info = nullptr;             // UI_Info
+  ShownScreen* store = nullptr;          // UI_Store
+  ShownScreen* battleReports = nullptr;  // UI_BattleReports
+  ShownScreen* chat = nullptr;           // UI_Chat
+
+  // What the world's taps and buildings call.
+  BuildingOptions* options = nullptr;            // UI_BuildingOptions
+  BuildPanel* build = nullptr;                   // UI_Build
+  SelectedBuildingLabel* selectedLabel = nullptr;  // UI_SelectedBuilding
+  FirstRunGuide* tutorial = nullptr;             // NoviceGuidePanel
+  OpenableScreen* train = nullptr;               // UI_Train
+  OpenableScreen* clan = nullptr;                // UI_Clan
+  StatusScreen* spell = nullptr;                 // UI_Spell
+  StatusScreen* research = nullptr;              // UI_Research
+
+  static WorldScreens& instance();
+};
+
+// True when the slot holds a screen that is shown.
+inline bool Shown(const ShownScreen* screen) { return screen && screen->IsActive(); }
+
+}  // namespace Seams

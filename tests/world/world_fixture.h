@@ -1,0 +1,265 @@
+#pragma once
+// A headless base for the world's tests: an App with a Player (disabled, so
+// it neither logs in nor syncs; its clock and records are set by hand), the
+// home grid, the camera, fake screens in every world seam and the sent
+// requests captured as bytes. Screen 2000 x 1000 (aspect 2) unless a test
+// says otherwise.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/records.h"
+#include "engine/app.h"
+#include "engine/button.h"
+#include "engine/headless_backend.h"
+#include "engine/services.h"
+#include "engine/test_driver.h"
+#include "net/packet.h"
+#include "shell/player.h"
+#include "shell/shell.h"
+#include "shell/sound_manager.h"
+#include "shell/thread_dispatcher.h"
+#include "world/world.h"
+
+namespace worldtest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Little-endian request bytes, written without the code under test.
+inline void Int(Bytes& b, std::int32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
+}
+inline void Long(Bytes& b, std::int64_t v) {
+  for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF));
+}
+inline Bytes Replace(std::int64_t id, int x, int y, int layout) {
+  Bytes b;
+  Int(b, 4);
+  Long(b, id);
+  Int(b, x);
+  Int(b, y);
+  Int(b, layout);
+  return b;
+}
+inline Bytes OneLong(int request, std::int64_t id) {
+  Bytes b;
+  Int(b, request);
+  Long(b, id);
+  return b;
+}
+
+struct FakeShown : Seams::ShownScreen {
+  bool active = false;
+  bool IsActive() const override { return active; }
+};
+
+struct FakeBattle : Seams::BattleView {
+  bool active = false;
+  int unit = -1, spell = -1;
+  std::vector<Engine::Cell> placed;
+  bool IsActive() const override { return active; }
+  int selectedUnit() const override { return unit; }
+  int selectedSpell() const override { return spell; }
+  void PlaceUnit(int x, int y) override { placed.push_back({x, y}); }
+};
+
+// Nine buttons in a row at the bottom of the screen, as the options bar.
+struct FakeOptions : Seams::BuildingOptions {
+  std::vector<bool> status;
+  bool can = true;
+  Engine::Widget* bar = nullptr;
+  Engine::Button* buttons[9] = {};
+  void Build(Engine::Ui& ui) {
+    bar = &ui.root().Add<Engine::Widget>("Options");
+    bar->Place({0.5f, 1.0f}, {0.0f, -60.0f}, {9 * 110.0f, 100.0f});
+    bar->Hide();
+    const char* names[] = {"Info", "Upgrade", "Instant", "Train", "Clan", "Spell", "Research", "Remove", "Boost"};
+    for (int i = 0; i < 9; ++i) {
+      auto& b = bar->Add<Engine::Button>(names[i]);
+      b.Place({0.0f, 0.5f}, {55.0f + 110.0f * static_cast<float>(i), 0.0f}, {100.0f, 100.0f});
+      // An icon over the button, as the bar's art has: the tap hits it first.
+      auto& icon = b.Add<Engine::Image>("Icon");
+      icon.Stretch(20, 20, 20, 20);
+      buttons[i] = &b;
+    }
+  }
+  void SetStatus(bool on) override {
+    status.push_back(on);
+    if (bar) bar->SetActive(on);
+  }
+  bool canDo() const override { return can; }
+  const Engine::Widget* button(ButtonKind kind) const override { return buttons[static_cast<int>(kind)]; }
+  Engine::Vec2 Center(ButtonKind kind) const {
+    Engine::Rect r = buttons[static_cast<int>(kind)]->ScreenRect();
+    return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  }
+};
+
+struct FakeBuildPanel : Seams::BuildPanel {
+  std::vector<bool> status;
+  Engine::Button* confirm = nullptr;
+  void SetStatus(bool on) override { status.push_back(on); }
+  Engine::Button* clickConfirmButton() override { return confirm; }
+};
+
+struct FakeLabel : Seams::SelectedBuildingLabel {
+  std::vector<std::string> shown;
+  int hidden = 0;
+  void Show(const std::string& name) override { shown.push_back(name); }
+  void Hide() override { ++hidden; }
+};
+
+struct FakeGuide : Seams::FirstRunGuide {
+  bool running = false;
+  std::vector<int> steps;
+  int hidAll = 0;
+  bool started() const override { return running; }
+  void ExcuteStep(int step) override { steps.push_back(step); }
+  void HideAllSteps() override { ++hidAll; }
+};
+
+struct FakeInfo : Seams::InfoPanel {
+  bool active = false;
+  std::vector<std::pair<Data::BuildingID, int>> opened;
+  bool IsActive() const override { return active; }
+  void OpenBuildingInfo(Data::BuildingID id, int level) override { opened.emplace_back(id, level); }
+};
+
+struct FakeUpgrade : Seams::UpgradeWindow {
+  bool active = false;
+  int opened = 0;
+  bool IsActive() const override { return active; }
+  void Open() override { ++opened; }
+};
+
+struct FakeOpen : Seams::OpenableScreen {
+  int opened = 0;
+  void Open() override { ++opened; }
+};
+
+struct FakeStatus : Seams::StatusScreen {
+  std::vector<bool> status;
+  void SetStatus(bool on) override { status.push_back(on); }
+};
+
+class WorldTest : public ::testing::Test {
+ protected:
+  explicit WorldTest(Engine::Vec2 screen = {2000.0f, 1000.0f}) : backend(screen) {}
+
+  void SetUp() override {
+    Seams::WorldScreens::instance() = {};
+    Building::setBuildInstanse(nullptr);
+    Building::setSelectedInstanse(nullptr);
+    WorldRequests::SetSink([this](Sarnelle::Packet& p) { sent.push_back(p.ToArray()); });
+    services = Engine::MakeMemoryServices("en");
+    app = std::make_unique<Engine::App>(backend, services);
+    driver = std::make_unique<Engine::TestDriver>(*app, backend);
+    Shell::Attach(*app);
+
+    player = &app->Create<Player>("Player");
+    player->SetEnabled(false);  // no log-in, no sync loop: the test drives its state
+    player->localClock = [this] { return clock; };
+    player->lastUpdate = clock.AddSeconds(-10);
+    player->lastUpdateSent = clock.AddSeconds(-5);
+    player->data.nowTime = Data::DateTime::FromUnixMilliseconds(1'700'000'000'000);
+
+    sound = &app->Create<SoundManager>("Sound", app->music(), app->effects(), app->preferences());
+
+    grid = &app->Create<BuildGrid>("Grid");
+    ApplyHomeGridLayout(*grid);
+    camera = &app->Create<CameraController>("Camera");
+
+    auto& s = Seams::WorldScreens::instance();
+    main.active = true;
+    s.main = &main;
+    s.battle = &battle;
+    s.warLayout = &warLayout;
+    s.scout = &scout;
+    s.settings = &settings;
+    s.store = &store;
+    s.battleReports = &reports;
+    s.chat = &chat;
+    s.upgrade = &upgrade;
+    s.info = &info;
+    s.options = &options;
+    s.build = &build;
+    s.selectedLabel = &label;
+    s.tutorial = &guide;
+    s.train = &train;
+    s.clan = &clan;
+    s.spell = &spell;
+    s.research = &research;
+    options.Build(app->ui());
+    driver->Step();  // Start: the camera sets its rig up
+  }
+
+  void TearDown() override {
+    app.reset();
+    ThreadDispatcher::Shutdown();
+    Shell::Detach();
+    WorldRequests::SetSink(nullptr);
+    Seams::WorldScreens::instance() = {};
+  }
+
+  // A synced building on the home grid, made as the HUD makes one.
+  Building& Place(Data::BuildingID id, int x, int y, int columns, int rows, std::int64_t databaseID,
+                  int level = 1, Data::Building record = {}) {
+    Building& b = app->Create<Building>("Building", BuildingTemplates::Make(id));
+    b.setRows(rows);
+    b.setColumns(columns);
+    b.setDatabaseID(databaseID);
+    b.lastChange = player->lastUpdateSent.AddSeconds(-1);
+    record.id = id;
+    record.level = level;
+    record.databaseID = databaseID;
+    record.x = x;
+    record.y = y;
+    record.columns = columns;
+    record.rows = rows;
+    EXPECT_TRUE(b.setData(record));
+    b.PlacedOnGrid(x, y, false, false);
+    if (b._baseArea) b._baseArea->SetActive(false);
+    b.lastChange = player->lastUpdateSent.AddSeconds(-1);
+    grid->buildings.emplace_back(&b);
+    return b;
+  }
+
+  // The engine's screen point (y down) of a cell's middle.
+  Engine::Vec2 ScreenOf(int x, int y) const {
+    return app->camera().WorldToScreen(grid->grid.CellCenter(Engine::Cell{x, y}));
+  }
+  Engine::Vec2 ScreenOf(float x, float y) const {
+    return app->camera().WorldToScreen(grid->grid.CellToWorld(x, y));
+  }
+
+  std::vector<std::string> Effects() { return backend.recordingAudio().audibleEffects; }
+
+  Engine::HeadlessBackend backend;
+  Engine::Services services;
+  std::unique_ptr<Engine::App> app;
+  std::unique_ptr<Engine::TestDriver> driver;
+  Data::DateTime clock = Data::DateTime::FromUnixMilliseconds(1'600'000'000'000, Data::DateTimeKind::Local);
+  Player* player = nullptr;
+  SoundManager* sound = nullptr;
+  BuildGrid* grid = nullptr;
+  CameraController* camera = nullptr;
+  std::vector<Bytes> sent;
+
+  FakeShown main, warLayout, scout, settings, store, reports, chat;
+  FakeBattle battle;
+  FakeUpgrade upgrade;
+  FakeInfo info;
+  FakeOptions options;
+  FakeBuildPanel build;
+  FakeLabel label;
+  FakeGuide guide;
+  FakeOpen train, clan;
+  FakeStatus spell, research;
+};
+
+}  // namespace worldtest
