@@ -20,6 +20,12 @@
 #include "shell/shell.h"
 #include "shell/thread_dispatcher.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds only: fontconfig and SDL's session-bus link keep a few
+// allocations for the life of the process; our own leaks still count.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+#endif
+
 namespace {
 
 bool LoggedIn() {

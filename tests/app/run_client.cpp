@@ -16,7 +16,9 @@
 
 namespace apptest {
 
-RunResult RunClient(const std::vector<std::string>& args, std::chrono::seconds deadline) {
+extern "C" char** environ;
+
+RunResult RunClient(const std::vector<std::string>& args, std::chrono::seconds deadline, bool leakCheck) {
   RunResult result;
   char logTemplate[] = "/tmp/basefront-run-XXXXXX";
   const int logFd = mkstemp(logTemplate);
@@ -26,12 +28,25 @@ RunResult RunClient(const std::vector<std::string>& args, std::chrono::seconds d
   std::vector<char*> argv;
   for (std::string& a : argv_s) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The environment is made before fork: the child only execs.
+  std::vector<std::string> env_s;
+  std::string asan = "ASAN_OPTIONS=";
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    if (entry.rfind("ASAN_OPTIONS=", 0) == 0) asan = entry;
+    else env_s.push_back(entry);
+  }
+  if (!leakCheck) asan += (asan.size() > 13 ? ":" : "") + std::string("detect_leaks=0");
+  env_s.push_back(asan);
+  std::vector<char*> envp;
+  for (std::string& e : env_s) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(logFd, STDOUT_FILENO);
     dup2(logFd, STDERR_FILENO);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(logFd);

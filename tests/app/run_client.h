@@ -15,8 +15,11 @@ struct RunResult {
 };
 
 // Starts the executable with `args` and waits for it, at most `deadline`
-// (then it is killed).
-RunResult RunClient(const std::vector<std::string>& args, std::chrono::seconds deadline = std::chrono::seconds(60));
+// (then it is killed). Without `leakCheck` a sanitizer build of the child
+// skips the leak check at exit (a real window's X and GL libraries are
+// unloaded by then, so their few kept bytes cannot be told from ours).
+RunResult RunClient(const std::vector<std::string>& args, std::chrono::seconds deadline = std::chrono::seconds(60),
+                    bool leakCheck = true);
 
 // A new private directory under the system's temporary directory, removed
 // by the destructor.

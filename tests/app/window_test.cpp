@@ -19,7 +19,8 @@ TEST(AppWindow, ReachesTheGameScene) {
   apptest::TempProfile profile;
   profile.StoreAccount("Rostam", "window-Pw-1618");
   const auto r = apptest::RunClient({"--server", "127.0.0.1:" + std::to_string(server.port()), "--prefs-dir",
-                                     profile.path().string(), "--exit-after-login", "--timeout", "40"});
+                                     profile.path().string(), "--exit-after-login", "--timeout", "40"},
+                                    std::chrono::seconds(60), /*leakCheck=*/false);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("scene 1 (game)"), std::string::npos) << r.output;
   EXPECT_EQ(server.Count(ToInt(RequestsID::AUTH)), 1);
