@@ -37,6 +37,7 @@ class UI_Bar : public Engine::Widget {
   std::vector<Engine::Handle<Engine::Text>> texts;
   float height = 0.04f;
   float aspect = 2.5f;
+  // The base size; Widget::size() is the rectangle's size now.
   Engine::Vec2 size{1.0f, 1.0f};
 
   void SetAnchoredPosition(Engine::Vec2 point) { SetAnchoredFromLowerLeft(*this, point); }
