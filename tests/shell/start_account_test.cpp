@@ -60,6 +60,11 @@ TEST_F(StartGame, FreshProfileCreatesAccountAndLogsIn) {
   EXPECT_EQ(driver->TextOf("Game/Hud/Profile/Badge/Level"), std::to_string(Player::instanse()->data.level));
   EXPECT_EQ(driver->TextOf("Game/Hud/Resources/Gold/Value"), std::to_string(Player::instanse()->gold()));
   EXPECT_EQ(driver->TextOf("Game/Hud/Resources/Gems/Value"), std::to_string(Player::instanse()->data.gems));
+  const Player& p = *Player::instanse();
+  ASSERT_GT(p.maxGold(), 0);
+  EXPECT_FLOAT_EQ(driver->FillOf("Game/Hud/Resources/Gold/Bar/Fill"),
+                  static_cast<float>(p.gold()) / static_cast<float>(p.maxGold()));
+  EXPECT_TRUE(driver->IsShown("Game/Base"));
 
   EXPECT_FALSE(log.Contains(password));
   EXPECT_FALSE(log.Contains(kDevice));
@@ -124,9 +129,10 @@ TEST_F(StartGame, ConfirmWaitsForTheCheckNameAnswer) {
   Launch();
   Click(path::kCreate);
   Type(path::kName, "Zal");
-  Click(path::kConfirm);
-  // A second press before the answer sends nothing more.
+  // Pressed in code, so no frame can run the answer before the check.
+  StartLoading::instanse()->RecoverConfirm();
   EXPECT_FALSE(driver->IsInteractable(path::kConfirm));
+  // A second press before the answer sends nothing more.
   StartLoading::instanse()->RecoverConfirm();
   ASSERT_TRUE(StepUntil([&] { return Log() == "the name is uesd, please try another one"; }));
   Barrier();

@@ -71,8 +71,11 @@ TEST_F(Recovery, WrongCodeLeavesTheControlsForAnotherTry) {
   const std::string code = server->LastCode(kEmail).value();
   const std::string wrong = code == "000000" ? "111111" : "000000";
   Type(path::kCode, wrong);
-  Click(path::kConfirm);
+  // Pressed in code, so no frame can run the answer before the checks.
+  StartLoading::instanse()->RecoverConfirm();
   EXPECT_FALSE(driver->IsInteractable(path::kConfirm));
+  EXPECT_FALSE(driver->IsInteractable(path::kCode));
+  EXPECT_FALSE(driver->IsInteractable(path::kCancel));
   ASSERT_TRUE(StepUntil([&] { return driver->IsInteractable(path::kConfirm); }));
   EXPECT_TRUE(driver->IsInteractable(path::kCode));
   EXPECT_TRUE(driver->IsInteractable(path::kCancel));
