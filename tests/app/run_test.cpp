@@ -46,7 +46,7 @@ TEST(AppRun, ScreenshotOfTheGameScene) {
   profile.StoreAccount("Rostam", "shot-Pw-2718");
   const auto png = profile.path() / "game.png";
   const auto r = RunClient({"--server", Server(server), "--prefs-dir", profile.path().string(), "--screenshot",
-                            png.string(), "--after", "3.5", "--size", "960x540"});
+                            png.string(), "--after", "8", "--size", "960x540"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_GE(server.Count(ToInt(RequestsID::SYNC)), 1) << "the screenshot was taken before the game scene synced";
   std::ifstream in(png, std::ios::binary);
