@@ -67,8 +67,14 @@ void UI_Bar::StartBar() {
 void UI_Bar::Update(float) {
   if (!started_) StartBar();
   if (Engine::Widget* r = rect.get()) FollowZoom(*r, size);
-  for (auto& t : texts)
-    if (Engine::Text* text = t.get()) text->SetFontSize(std::max(8.0f, ScreenRect().h * 0.7f));
+  // The label fits the bar: about 0.6 of the font size per character.
+  const Engine::Rect r = ScreenRect();
+  for (auto& t : texts) {
+    Engine::Text* text = t.get();
+    if (!text) continue;
+    const float chars = std::max<float>(1.0f, static_cast<float>(text->text().size()));
+    text->SetFontSize(std::max(8.0f, std::min(r.h * 0.7f, r.w * 0.9f / (chars * 0.6f))));
+  }
 }
 
 // ---- UI_Button

@@ -30,7 +30,7 @@ float CurrentZoomScale();
 
 class UI_Bar : public Engine::Widget {
  public:
-  explicit UI_Bar(Engine::Color fill = {255, 200, 40, 255});
+  explicit UI_Bar(Engine::Color fill = {76, 176, 64, 255});
 
   Engine::Handle<Engine::Image> bar;
   Engine::Handle<Engine::Widget> rect;
