@@ -1,0 +1,177 @@
+#include "screens/home/ui_train_look.h"
+
+#include <limits>
+
+#include "engine/ui.h"
+#include "shell/assets_bank.h"
+#include "shell/language.h"
+#include "shell/panel_style.h"
+#include "shell/player.h"
+
+namespace ArmyLook {
+
+float ScreenHeight(const Engine::Widget& widget) {
+  const Engine::Ui* ui = widget.ui();
+  return ui ? ui->screenSize().y : 720.0f;
+}
+
+Engine::Text& Label(Engine::Widget& parent, const std::string& name, Engine::Vec2 min, Engine::Vec2 max, float size,
+                    Engine::HAlign align, Engine::Color color) {
+  auto& label = parent.Add<Engine::Text>(name);
+  label.SetAnchors(min, max);
+  label.SetSize({0.0f, 0.0f});
+  label.SetFontSize(size);
+  label.SetColor(color);
+  label.SetAlignment(align, Engine::VAlign::Middle);
+  label.SetWrap(false);
+  return label;
+}
+
+Engine::Image& Picture(Engine::Widget& parent, const std::string& name, Engine::Vec2 min, Engine::Vec2 max) {
+  auto& image = parent.Add<Engine::Image>(name);
+  image.SetAnchors(min, max);
+  image.SetSize({0.0f, 0.0f});
+  image.SetRaycastTarget(false);
+  return image;
+}
+
+Engine::Button& RoundButton(Engine::Widget& parent, const std::string& name, Engine::Vec2 min, Engine::Vec2 max,
+                            Engine::Color color, const std::string& text, float size) {
+  auto& button = parent.Add<Engine::Button>(name);
+  button.SetAnchors(min, max);
+  button.SetSize({0.0f, 0.0f});
+  button.SetSprite(Engine::MakeDisc(color));
+  auto& label = button.Add<Engine::Text>("Label", text);
+  label.Stretch();
+  label.SetFontSize(size);
+  label.SetColor(kWhite);
+  label.SetAlignment(Engine::HAlign::Center, Engine::VAlign::Middle);
+  label.SetWrap(false);
+  return button;
+}
+
+Frame MakeFrame(Engine::Widget& parent, const std::string& name, const std::string& title, bool withHousing) {
+  const float H = ScreenHeight(parent);
+  const float k = Scale(H);
+  Frame f;
+  auto& root = parent.Add<Engine::Widget>(name);
+  root.Stretch();
+  root.Hide();
+  f.root = &root;
+
+  // Catches every press, so nothing reaches the base below.
+  auto& backdrop = root.Add<Engine::Image>("Backdrop");
+  backdrop.Stretch();
+  backdrop.SetColor({PanelStyle::kBackdrop.r, PanelStyle::kBackdrop.g, PanelStyle::kBackdrop.b, 244});
+
+  auto& bar = root.Add<Engine::Image>("TopBar");
+  bar.SetAnchors({0.0f, 0.0f}, {1.0f, 0.1f});
+  bar.SetSize({0.0f, 0.0f});
+  bar.SetColor(PanelStyle::kPanel);
+  bar.SetRaycastTarget(false);
+
+  f.title = &Label(bar, "Title", {0.02f, 0.0f}, {0.5f, 1.0f}, 34.0f * k, Engine::HAlign::Left, PanelStyle::kAccent);
+  f.title->SetText(title);
+  Language::ApplyDirection(*f.title, Language::Current());
+
+  if (withHousing) {
+    f.housingIcon = &Picture(bar, "HousingIcon", {0.0f, 0.5f}, {0.0f, 0.5f});
+    f.housingIcon->SetAnchor({0.56f, 0.5f});
+    f.housingIcon->SetSize({48.0f * k, 48.0f * k});
+    f.housing = &Label(bar, "Housing", {0.56f, 0.0f}, {0.86f, 1.0f}, 30.0f * k, Engine::HAlign::Left);
+    f.housing->SetPosition({34.0f * k, 0.0f});
+  }
+
+  f.close = &RoundButton(bar, "Close", {0.0f, 0.0f}, {0.0f, 0.0f}, kClose, "X", 30.0f * k);
+  f.close->SetAnchor({1.0f, 0.5f});
+  f.close->SetPivot({1.0f, 0.5f});
+  f.close->SetPosition({-14.0f * k, 0.0f});
+  f.close->SetSize({58.0f * k, 58.0f * k});
+  return f;
+}
+
+CardParts MakeCard(Engine::Widget& card, Engine::Vec2 cell, Engine::SpritePtr housingIcon) {
+  const float h = cell.y, w = cell.x;
+  CardParts p;
+  card.SetSize(cell);
+  p.button = &card.Add<Engine::Button>("Button");
+  p.button->Stretch();
+  p.button->SetSprite(Engine::MakeBox(kCard, 0.07f * w));
+
+  p.title = &Label(card, "Title", {0.06f, 0.02f}, {0.8f, 0.15f}, 0.085f * h, Engine::HAlign::Left);
+  p.count = &Label(card, "Count", {0.06f, 0.15f}, {0.6f, 0.26f}, 0.085f * h, Engine::HAlign::Left, PanelStyle::kAccent);
+  p.count->SetText("x0");
+
+  p.info = &RoundButton(card, "Info", {0.0f, 0.0f}, {0.0f, 0.0f}, PanelStyle::kNeutral, "i", 0.1f * h);
+  p.info->SetAnchor({1.0f, 0.0f});
+  p.info->SetPivot({1.0f, 0.0f});
+  p.info->SetPosition({-0.04f * w, 0.03f * h});
+  p.info->SetSize({0.17f * w, 0.17f * w});
+
+  p.icon = &Picture(card, "Icon", {0.5f, 0.27f}, {0.5f, 0.27f});
+  p.icon->SetPivot({0.5f, 0.0f});
+  p.icon->SetSize({0.46f * w, 0.46f * w});
+  p.icon->SetSprite(Engine::MakeLetterTile({120, 130, 150, 255}, "?"));
+
+  auto& houseIcon = Picture(card, "HousingIcon", {0.06f, 0.695f}, {0.06f, 0.695f});
+  houseIcon.SetPivot({0.0f, 0.0f});
+  houseIcon.SetSize({0.1f * h, 0.1f * h});
+  houseIcon.SetSprite(std::move(housingIcon));
+  p.housing = &Label(card, "Housing", {0.06f, 0.69f}, {0.9f, 0.8f}, 0.08f * h, Engine::HAlign::Left);
+  p.housing->SetPosition({0.12f * h, 0.0f});
+  p.housing->SetText("1");
+
+  auto& strip = Picture(card, "PriceStrip", {0.05f, 0.815f}, {0.95f, 0.965f});
+  strip.SetSprite(Engine::MakeBox(kStrip, 0.05f * w));
+  p.resourceIcon = &Picture(strip, "ResourceIcon", {0.0f, 0.5f}, {0.0f, 0.5f});
+  p.resourceIcon->SetPivot({0.0f, 0.5f});
+  p.resourceIcon->SetPosition({0.03f * w, 0.0f});
+  p.resourceIcon->SetSize({0.11f * h, 0.11f * h});
+  p.price = &Label(strip, "Price", {0.0f, 0.0f}, {0.95f, 1.0f}, 0.085f * h, Engine::HAlign::Right);
+  p.price->SetText("0");
+  return p;
+}
+
+Price ChoosePrice(std::int32_t gold, std::int32_t elixir, std::int32_t dark, std::int32_t gems) {
+  const Player* player = Player::instanse();
+  Price p;
+  if (gold > 0) {
+    p = {Price::Resource::gold, gold, player ? player->gold() : 0};
+  } else if (elixir > 0) {
+    p = {Price::Resource::elixir, elixir, player ? player->elixir() : 0};
+  } else if (dark > 0) {
+    p = {Price::Resource::dark, dark, player ? player->darkElixir() : 0};
+  } else {
+    p = {Price::Resource::gems, gems, player ? player->data.gems : 0};
+  }
+  return p;
+}
+
+Engine::SpritePtr ResourceIcon(Price::Resource resource) {
+  const AssetsBank* bank = AssetsBank::instanse();
+  if (!bank) return nullptr;
+  switch (resource) {
+    case Price::Resource::gold: return bank->goldIcon;
+    case Price::Resource::elixir: return bank->elixirIcon;
+    case Price::Resource::dark: return bank->darkIcon;
+    case Price::Resource::gems: return bank->gemsIcon;
+  }
+  return nullptr;
+}
+
+std::int32_t Saturate(std::int64_t value) {
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+bool Chinese() { return Language::Current() == Language::LanguageID::chinese; }
+
+void FollowDirection(Engine::Text& label) {
+  const Language::LanguageID language = Language::Current();
+  if (Language::IsRTL(language) && label.style().halign == Engine::HAlign::Left)
+    label.SetAlignment(Engine::HAlign::Right, label.style().valign);
+  Language::ApplyDirection(label, language);
+}
+
+}  // namespace ArmyLook

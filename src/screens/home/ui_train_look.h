@@ -1,0 +1,85 @@
+#pragma once
+// What the barracks, spell-factory and laboratory screens share: the frame
+// of a full-screen army window (backdrop, title, housing label, close
+// button), the card face, the choice of the price a card shows, saturating
+// sums of server numbers, and the language checks of their texts.
+// Main thread only.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/button.h"
+#include "engine/image.h"
+#include "engine/sprite.h"
+#include "engine/text.h"
+#include "engine/widget.h"
+
+namespace ArmyLook {
+
+inline constexpr Engine::Color kCard{58, 70, 100, 255};
+inline constexpr Engine::Color kCardEdge{84, 100, 140, 255};
+inline constexpr Engine::Color kStrip{18, 24, 38, 235};
+inline constexpr Engine::Color kWhite{255, 255, 255, 255};
+inline constexpr Engine::Color kRed{255, 0, 0, 255};
+inline constexpr Engine::Color kClose{190, 60, 56, 255};
+
+// Screen height of the widget's Ui (720 without one).
+float ScreenHeight(const Engine::Widget& widget);
+// Pixel scale against 720 lines.
+inline float Scale(float screenHeight) { return screenHeight > 0.0f ? screenHeight / 720.0f : 1.0f; }
+
+// The window parts a screen keeps.
+struct Frame {
+  Engine::Widget* root = nullptr;  // stretched over the parent, hidden
+  Engine::Text* title = nullptr;
+  Engine::Image* housingIcon = nullptr;
+  Engine::Text* housing = nullptr;  // null when the window has none
+  Engine::Button* close = nullptr;
+};
+Frame MakeFrame(Engine::Widget& parent, const std::string& name, const std::string& title, bool withHousing);
+
+// A label placed by anchors inside its parent.
+Engine::Text& Label(Engine::Widget& parent, const std::string& name, Engine::Vec2 min, Engine::Vec2 max, float size,
+                    Engine::HAlign align = Engine::HAlign::Center, Engine::Color color = kWhite);
+Engine::Image& Picture(Engine::Widget& parent, const std::string& name, Engine::Vec2 min, Engine::Vec2 max);
+Engine::Button& RoundButton(Engine::Widget& parent, const std::string& name, Engine::Vec2 min, Engine::Vec2 max,
+                            Engine::Color color, const std::string& text, float size);
+
+// The face of a unit or spell card of `cell` pixels: the whole card is the
+// button; a title, the ready count, an info button, the kind's icon, the
+// housing of one and the price sit on it.
+struct CardParts {
+  Engine::Button* button = nullptr;
+  Engine::Button* info = nullptr;
+  Engine::Image* icon = nullptr;
+  Engine::Image* resourceIcon = nullptr;
+  Engine::Text* title = nullptr;
+  Engine::Text* price = nullptr;
+  Engine::Text* count = nullptr;
+  Engine::Text* housing = nullptr;
+};
+CardParts MakeCard(Engine::Widget& card, Engine::Vec2 cell, Engine::SpritePtr housingIcon);
+
+// The price a card shows: the first of gold, elixir and dark elixir above 0,
+// else the gems, with the matching total.
+struct Price {
+  enum class Resource { gold, elixir, dark, gems };
+  Resource resource = Resource::gems;
+  std::int32_t amount = 0;
+  std::int64_t have = 0;
+  bool covered() const { return have >= amount; }
+};
+Price ChoosePrice(std::int32_t gold, std::int32_t elixir, std::int32_t dark, std::int32_t gems);
+// The resource's icon from the icon bank (null without one).
+Engine::SpritePtr ResourceIcon(Price::Resource resource);
+
+// int64 sums and products of server numbers, kept inside int32.
+std::int32_t Saturate(std::int64_t value);
+
+// The player's language is Chinese.
+bool Chinese();
+// Right-aligns a left-aligned label in a right-to-left language and sets
+// its paragraph direction from its text.
+void FollowDirection(Engine::Text& label);
+
+}  // namespace ArmyLook
