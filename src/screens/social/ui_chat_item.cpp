@@ -1,0 +1,144 @@
+#include "screens/social/ui_chat_item.h"
+
+#include "data/text.h"
+#include "screens/social/social_look.h"
+#include "screens/social/social_text.h"
+#include "screens/social/ui_chat.h"
+#include "shell/message_box.h"
+#include "shell/player.h"
+#include "shell/sound_manager.h"
+
+namespace {
+
+using Engine::HAlign;
+using Engine::Vec2;
+
+constexpr float kHeight = 100.0f;
+constexpr float kOptionsHeight = 50.0f;
+
+void Click() {
+  if (SoundManager* s = SoundManager::instanse()) s->PlaySound(s->buttonClickSound);
+}
+
+}  // namespace
+
+UI_ChatItem::UI_ChatItem(float s) : scale_(s) {
+  SetSprite(Engine::MakeBox({255, 255, 255, 255}, 8.0f * s));
+  SetColor(_othersColor);
+  SetSize({0.0f, kHeight * s});
+
+  auto& name = SocialLook::AddText(*this, "Name", "", 19.0f, s, HAlign::Left, PanelStyle::kAccent);
+  name.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+  name.SetPivot({0.0f, 0.0f});
+  name.SetPosition(Vec2{10.0f, 4.0f} * s);
+  name.SetSize(Vec2{-150.0f, 26.0f} * s);
+  auto& time = SocialLook::AddText(*this, "Time", "", 14.0f, s, HAlign::Right, PanelStyle::kMuted);
+  time.SetAnchor({1.0f, 0.0f});
+  time.SetPivot({1.0f, 0.0f});
+  time.SetPosition(Vec2{-8.0f, 6.0f} * s);
+  time.SetSize(Vec2{140.0f, 22.0f} * s);
+  auto& message = SocialLook::AddText(*this, "Message", "", 18.0f, s);
+  message.SetWrap(true);
+  message.SetAlignment(HAlign::Left, Engine::VAlign::Top);
+  message.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+  message.SetPivot({0.0f, 0.0f});
+  message.SetPosition(Vec2{10.0f, 32.0f} * s);
+  message.SetSize(Vec2{-64.0f, 62.0f} * s);
+
+  auto& more = SocialLook::AddButton(*this, "Options", "...", {255, 255, 255, 40}, {40.0f, 30.0f}, s, 18.0f);
+  more.SetAnchor({1.0f, 0.0f});
+  more.SetPivot({1.0f, 0.0f});
+  more.SetPosition(Vec2{-8.0f, 62.0f} * s);
+  more.AddListener([this] { OptionsClicked(); });
+
+  auto& options = Add<Engine::Widget>("OptionsPanel");
+  options.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+  options.SetPivot({0.0f, 0.0f});
+  options.SetPosition(Vec2{0.0f, kHeight} * s);
+  options.SetSize(Vec2{0.0f, kOptionsHeight - 6.0f} * s);
+  auto& report = SocialLook::AddButton(options, "Report", "Report", SocialLook::kDanger, {110.0f, 40.0f}, s, 18.0f);
+  report.SetAnchor({1.0f, 0.0f});
+  report.SetPivot({1.0f, 0.0f});
+  report.SetPosition(Vec2{-128.0f, 0.0f} * s);
+  report.AddListener([this] { ReportClicked(); });
+  SocialLook::Translate(report, {{Language::LanguageID::persian, "گزارش"}, {Language::LanguageID::chinese, "举报"}});
+  auto& cancel = SocialLook::AddButton(options, "Cancel", "Cancel", PanelStyle::kCancel, {110.0f, 40.0f}, s, 18.0f);
+  cancel.SetAnchor({1.0f, 0.0f});
+  cancel.SetPivot({1.0f, 0.0f});
+  cancel.SetPosition(Vec2{-8.0f, 0.0f} * s);
+  cancel.AddListener([this] { CancelClicked(); });
+  SocialLook::Translate(cancel, {{Language::LanguageID::persian, "لغو"}, {Language::LanguageID::chinese, "取消"}});
+  options.Hide();
+
+  _nameText = &name;
+  _timeText = &time;
+  _messageText = &message;
+  _buttonOptions = &more;
+  _options = &options;
+  _buttonReport = &report;
+  _buttonCancel = &cancel;
+}
+
+void UI_ChatItem::Inirialize(const Data::CharMessage& data) {
+  _data = data;
+  const Player* player = Player::instanse();
+  const bool own = player && data.accountID == player->data.id;
+  SetColor(own ? _yourColor : _othersColor);
+  const Language::LanguageID language = Language::Current();
+  _nameText->SetText(Data::DecodeString(data.name));
+  Language::ApplyDirection(*_nameText, language);
+  _messageText->SetText(Data::DecodeString(data.message));
+  Language::ApplyDirection(*_messageText, language);
+  _timeText->SetText(SocialText::ChatTime(data.time));
+}
+
+void UI_ChatItem::UpdareColor() {
+  const Player* player = Player::instanse();
+  const std::int64_t me = player ? player->data.id : 0;
+  const std::int64_t clan = player ? player->data.clanID : 0;
+  if (_data.accountID == me) SetColor(_yourColor);
+  else if (_data.clanID > 0 && _data.clanID == clan) SetColor(_allyColor);
+  else SetColor(_othersColor);
+}
+
+void UI_ChatItem::SetOptions(bool shown) {
+  options_ = shown;
+  if (_options) _options->SetActive(shown);
+  SetSize({size().x, (kHeight + (shown ? kOptionsHeight : 0.0f)) * scale_});
+  if (UI_Chat* chat = UI_Chat::instanse()) chat->RefreshList();
+}
+
+void UI_ChatItem::OptionsClicked() {
+  Click();
+  SetOptions(!options_);
+}
+
+void UI_ChatItem::CancelClicked() {
+  Click();
+  SetOptions(false);
+}
+
+void UI_ChatItem::ReportClicked() {
+  Click();
+  const bool chinese = SocialText::IsChinese();
+  Engine::Handle<UI_ChatItem> self(this);
+  MessageBox::Open(3, 0.8f, true,
+                   [self](int layout, int button) {
+                     if (UI_ChatItem* row = self.get()) {
+                       row->MessageResponded(layout, button);
+                     } else if (layout == 3) {
+                       MessageBox::Close();
+                     }
+                   },
+                   std::vector<std::string>{chinese ? "举报说脏话" : "Report abuse or profanity?"},
+                   std::vector<std::string>{chinese ? "是" : "Yes", chinese ? "否" : "No"});
+}
+
+void UI_ChatItem::MessageResponded(int layoutIndex, int buttonIndex) {
+  if (layoutIndex != 3) return;
+  if (buttonIndex == 0) {
+    if (UI_Chat* chat = UI_Chat::instanse()) chat->Report(_data.id);
+    CancelClicked();
+  }
+  MessageBox::Close();
+}
