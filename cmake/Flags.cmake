@@ -1,6 +1,11 @@
 # Flags for the whole tree. The battle simulation must give the same bits
 # everywhere, so no fused multiply-add and never any unsafe-math flag.
 add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
+# GCC 12 reports a false -Wrestrict inside std::string concatenation once it
+# inlines at -O2/-O3 (fixed in GCC 13); it would only hide real warnings.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
 if(BASEFRONT_WERROR)
   add_compile_options(-Werror)
 endif()
