@@ -6,7 +6,9 @@
 #include "engine/art.h"
 #include "engine/log.h"
 #include "engine/math.h"
+#include "engine/ui.h"
 #include "shell/language.h"
+#include "shell/panel_style.h"
 
 MessageBox* MessageBox::instance_ = nullptr;
 
@@ -197,13 +199,14 @@ constexpr LayoutLook kLooks[] = {
     {"TextInput", {92, 80, 152, 255}, "Aa", 2, true},
 };
 
-Engine::Button& AddButton(Engine::Widget& panel, std::string name, Engine::Vec2 position, Engine::Color color) {
+Engine::Button& AddButton(Engine::Widget& panel, std::string name, Engine::Vec2 position, Engine::Color color,
+                          float k) {
   auto& button = panel.Add<Engine::Button>(std::move(name));
-  button.Place({0.5f, 1.0f}, position, {380.0f, 104.0f});
-  button.SetSprite(Engine::MakeBox(color, 22.0f));
+  button.Place({0.5f, 1.0f}, {position.x * k, position.y * k}, {380.0f * k, 104.0f * k});
+  button.SetSprite(Engine::MakeBox(color, 22.0f * k));
   auto& label = button.Add<Engine::Text>("Label");
-  label.Stretch(12, 6, 12, 6);
-  label.SetFontSize(42.0f);
+  label.Stretch(12 * k, 6 * k, 12 * k, 6 * k);
+  label.SetFontSize(42.0f * k);
   label.SetColor({255, 255, 255, 255});
   label.SetAlignment(Engine::HAlign::Center, Engine::VAlign::Middle);
   label.SetWrap(false);
@@ -213,6 +216,10 @@ Engine::Button& AddButton(Engine::Widget& panel, std::string name, Engine::Vec2 
 }  // namespace
 
 MessageBox::MessageBox(Engine::Widget& parent) {
+  // Drawn for 1920 by 1080; other screens scale it like the shell's panels
+  // (which are drawn for 1280 by 720), so it keeps its share of the screen.
+  const Engine::Ui* ui = parent.ui();
+  const float k = PanelStyle::ScaleFor(ui ? ui->screenSize() : Engine::Vec2{1920.0f, 1080.0f}) * (720.0f / 1080.0f);
   auto& root = parent.Add<Engine::Widget>("MessageBox");
   root.Stretch();
 
@@ -225,49 +232,49 @@ MessageBox::MessageBox(Engine::Widget& parent) {
     Layout layout;
     layout.name = look.name;
     auto& panel = root.Add<Engine::Image>(look.name);
-    panel.Place({0.5f, 0.5f}, {0.0f, 0.0f}, {1080.0f, look.input ? 640.0f : 560.0f});
-    panel.SetSprite(Engine::MakeBox(kPanel, 30.0f));
+    panel.Place({0.5f, 0.5f}, {0.0f, 0.0f}, {1080.0f * k, (look.input ? 640.0f : 560.0f) * k});
+    panel.SetSprite(Engine::MakeBox(kPanel, 30.0f * k));
     layout.panel = &panel;
 
     auto& header = panel.Add<Engine::Image>("Header");
     header.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
     header.SetPivot({0.5f, 0.0f});
     header.SetPosition({0.0f, 0.0f});
-    header.SetSize({0.0f, 96.0f});
-    header.SetSprite(Engine::MakeBox(look.header, 30.0f));
+    header.SetSize({0.0f, 96.0f * k});
+    header.SetSprite(Engine::MakeBox(look.header, 30.0f * k));
     header.SetRaycastTarget(false);
 
     auto& icon = header.Add<Engine::Image>("Image0");
-    icon.Place({0.5f, 0.5f}, {0.0f, 0.0f}, {76.0f, 76.0f});
+    icon.Place({0.5f, 0.5f}, {0.0f, 0.0f}, {76.0f * k, 76.0f * k});
     icon.SetSprite(Engine::MakeLetterTile(Engine::Art::Shade(look.header, 0.6f), look.icon));
     icon.SetRaycastTarget(false);
     layout.images.emplace_back(&icon);
 
     auto& text = panel.Add<Engine::Text>("Text0");
-    text.Stretch(56.0f, 124.0f, 56.0f, look.input ? 290.0f : 170.0f);
-    text.SetFontSize(44.0f);
+    text.Stretch(56.0f * k, 124.0f * k, 56.0f * k, (look.input ? 290.0f : 170.0f) * k);
+    text.SetFontSize(44.0f * k);
     text.SetColor(kText);
     text.SetAlignment(Engine::HAlign::Center, Engine::VAlign::Middle);
     layout.texts.emplace_back(&text);
 
     if (look.input) {
       auto& input = panel.Add<Engine::InputField>("Input0");
-      input.Place({0.5f, 1.0f}, {0.0f, -172.0f}, {820.0f, 96.0f});
-      input.SetSprite(Engine::MakeBox({236, 238, 244, 255}, 14.0f));
-      input.placeholder().SetFontSize(38.0f);
+      input.Place({0.5f, 1.0f}, {0.0f, -172.0f * k}, {820.0f * k, 96.0f * k});
+      input.SetSprite(Engine::MakeBox({236, 238, 244, 255}, 14.0f * k));
+      input.placeholder().SetFontSize(38.0f * k);
       input.placeholder().SetColor({120, 124, 136, 255});
-      input.textComponent().SetFontSize(38.0f);
+      input.textComponent().SetFontSize(38.0f * k);
       input.textComponent().SetColor({24, 28, 40, 255});
       if (look.name == std::string_view("CodeInput")) input.SetCharacterLimit(16);
       layout.inputs.emplace_back(&input);
     }
 
     if (look.buttons == 1) {
-      layout.buttons.emplace_back(&AddButton(panel, "Button0", {0.0f, -40.0f}, kNeutral));
+      layout.buttons.emplace_back(&AddButton(panel, "Button0", {0.0f, -40.0f}, kNeutral, k));
     } else {
       const bool question = look.name == std::string_view("Question");
-      layout.buttons.emplace_back(&AddButton(panel, "Button0", {-230.0f, -40.0f}, kGo));
-      layout.buttons.emplace_back(&AddButton(panel, "Button1", {230.0f, -40.0f}, question ? kStop : kCancel));
+      layout.buttons.emplace_back(&AddButton(panel, "Button0", {-230.0f, -40.0f}, kGo, k));
+      layout.buttons.emplace_back(&AddButton(panel, "Button1", {230.0f, -40.0f}, question ? kStop : kCancel, k));
     }
     layouts.push_back(std::move(layout));
   }
