@@ -1,0 +1,566 @@
+#include "screens/home/ui_tutorial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/preferences.h"
+#include "engine/routine.h"
+#include "engine/sprite.h"
+#include "shell/language.h"
+#include "shell/language_text.h"
+#include "shell/panel_style.h"
+#include "shell/player.h"
+#include "world/build_grid.h"
+#include "world/building.h"
+#include "world/camera_controller.h"
+#include "world/controls.h"
+#include "world/ui_bar.h"
+
+cloudAni* cloudAni::_instance = nullptr;
+tutorialFirst* tutorialFirst::_instance = nullptr;
+NoviceGuidePanel* NoviceGuidePanel::_instance = nullptr;
+
+namespace {
+
+constexpr const char* kTutorialKey = "tutorial";
+
+float ScaleOf(const Engine::Widget& w) {
+  const Engine::Ui* ui = w.ui();
+  return PanelStyle::ScaleFor(ui ? ui->screenSize() : Engine::Vec2{1280.0f, 720.0f});
+}
+
+// The code points of a UTF-8 text, each as its own string (bad bytes one by one).
+std::vector<std::string> Characters(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + n > text.size()) n = 1;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) n = 1;
+    out.push_back(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+// A disc as a triangle fan.
+void Disc(std::vector<Engine::Vertex>& out, Engine::Vec2 c, float r, Engine::Color color) {
+  constexpr int kSegments = 28;
+  for (int i = 0; i < kSegments; ++i) {
+    const float a0 = static_cast<float>(i) * 6.2831853f / kSegments;
+    const float a1 = static_cast<float>(i + 1) * 6.2831853f / kSegments;
+    out.push_back({c, color});
+    out.push_back({{c.x + std::cos(a0) * r, c.y + std::sin(a0) * r}, color});
+    out.push_back({{c.x + std::cos(a1) * r, c.y + std::sin(a1) * r}, color});
+  }
+}
+
+// Two banks of cloud that slide apart as the animation runs.
+class CloudCover : public Engine::Widget {
+ public:
+  explicit CloudCover(const cloudAni::Animator& animator) : animator_(animator) { SetRaycastTarget(true); }
+  void Draw(Engine::DrawContext& ctx, const Engine::Rect& rect) override {
+    const float t = std::clamp(animator_.normalizedTime(), 0.0f, 1.0f);
+    const float eased = t * t * (3.0f - 2.0f * t);
+    const float half = rect.w / 2.0f;
+    const float puff = rect.h / 5.0f;
+    const float shift = eased * (half + puff * 1.6f);
+    const auto alpha = static_cast<std::uint8_t>(255.0f * (1.0f - 0.35f * eased));
+    const Engine::Color body{236, 240, 248, alpha};
+    const Engine::Color shade{206, 214, 230, alpha};
+    std::vector<Engine::Vertex> v;
+    for (int side = 0; side < 2; ++side) {
+      const float dir = side == 0 ? -1.0f : 1.0f;
+      const float edge = rect.x + half + dir * shift;
+      // The bank's body, from its inner edge outwards.
+      const float x0 = side == 0 ? rect.x - puff * 2.0f - shift : edge;
+      const float x1 = side == 0 ? edge : rect.x + rect.w + puff * 2.0f + shift;
+      if (x1 > x0) ctx.renderer().FillRect({x0, rect.y, x1 - x0, rect.h}, body);
+      // Puffs along the inner edge, staggered.
+      for (int i = 0; i <= 5; ++i) {
+        const float y = rect.y + static_cast<float>(i) * rect.h / 5.0f;
+        const float wobble = (i % 2 == 0 ? 0.35f : 0.8f) * puff;
+        Disc(v, {edge - dir * puff * 0.2f + dir * wobble, y}, puff * (i % 2 == 0 ? 0.95f : 0.8f), shade);
+        Disc(v, {edge - dir * puff * 0.5f + dir * wobble, y - puff * 0.15f}, puff * 0.8f, body);
+      }
+    }
+    ctx.renderer().Triangles(v);
+  }
+
+ private:
+  const cloudAni::Animator& animator_;
+};
+
+// A pointing arrow whose tip is the widget's top-left corner.
+class PointerArrow : public Engine::Widget {
+ public:
+  PointerArrow() { SetRaycastTarget(false); }
+  void Draw(Engine::DrawContext& ctx, const Engine::Rect& r) override {
+    const Engine::Color gold{250, 206, 70, 255};
+    const Engine::Color dark{60, 40, 10, 255};
+    auto tri = [&](std::vector<Engine::Vertex>& v, Engine::Vec2 a, Engine::Vec2 b, Engine::Vec2 c, Engine::Color col) {
+      v.push_back({a, col});
+      v.push_back({b, col});
+      v.push_back({c, col});
+    };
+    std::vector<Engine::Vertex> v;
+    const float s = r.w;
+    const Engine::Vec2 tip{r.x + s * 0.08f, r.y + s * 0.08f};
+    // Outline, then the head and the shaft.
+    tri(v, {tip.x - 3, tip.y - 3}, {tip.x + s * 0.62f, tip.y + s * 0.22f}, {tip.x + s * 0.22f, tip.y + s * 0.62f}, dark);
+    tri(v, tip, {tip.x + s * 0.56f, tip.y + s * 0.22f}, {tip.x + s * 0.22f, tip.y + s * 0.56f}, gold);
+    const Engine::Vec2 a{tip.x + s * 0.30f, tip.y + s * 0.42f}, b{tip.x + s * 0.42f, tip.y + s * 0.30f};
+    const Engine::Vec2 c{tip.x + s * 0.86f, tip.y + s * 0.74f}, d{tip.x + s * 0.74f, tip.y + s * 0.86f};
+    tri(v, a, b, c, gold);
+    tri(v, a, c, d, gold);
+    ctx.renderer().Triangles(v);
+  }
+};
+
+Engine::Widget& AddHint(Engine::Widget& parent, const std::string& text, float s) {
+  auto& bubble = parent.Add<Engine::Image>("Hint");
+  bubble.SetSprite(Engine::MakeBox({250, 246, 226, 245}, 14.0f * s));
+  bubble.SetRaycastTarget(false);
+  bubble.SetSize({360.0f * s, 64.0f * s});
+  auto& label = bubble.Add<Engine::Text>("Text", text);
+  label.Stretch(14.0f * s, 6.0f * s, 14.0f * s, 6.0f * s);
+  label.SetFontSize(24.0f * s);
+  label.SetColor({40, 36, 30, 255});
+  label.SetAlignment(Engine::HAlign::Center, Engine::VAlign::Middle);
+  label.SetWrap(true);
+  Language::ApplyDirection(label, Language::Current());
+  return bubble;
+}
+
+std::string Pick(const char* en, const char* fa, const char* zh) {
+  switch (Language::Current()) {
+    case Language::LanguageID::persian: return fa;
+    case Language::LanguageID::chinese: return zh;
+    default: return en;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// View and Step
+
+void View::Show() {
+  if (Engine::Widget* w = view.get()) w->Show();
+}
+
+void View::Hide() {
+  if (Engine::Widget* w = view.get()) w->Hide();
+}
+
+void Step::Excute(GuideController& controller, Engine::Widget& canvas) {
+  guideController = &controller;
+  Show();
+  controller.Guide(canvas, target.get(), guideType, scale, scaleTime, translateType, transTime);
+  PlaceHint();
+  Update(canvas);
+}
+
+void Step::Update(const Engine::Widget& canvas) {
+  Engine::Widget* pointer = targetPos.get();
+  if (!pointer || !guideController) return;
+  const Engine::Vec2 p = CanvasToScreen(canvas, guideController->Center());
+  const Engine::Rect parent = pointer->parent() ? pointer->parent()->ScreenRect() : Engine::Rect{};
+  pointer->SetAnchor({0.0f, 0.0f});
+  pointer->SetPivot({0.0f, 0.0f});
+  pointer->SetPosition({p.x - parent.x, p.y - parent.y});
+}
+
+void Step::PlaceHint() {
+  Engine::Widget* bubble = hint.get();
+  Engine::Widget* own = view.get();
+  if (!bubble || !own) return;
+  const Engine::Widget* t = target.get();
+  if (!t || t == own) {
+    // Over the step's own rectangle (or the screen's upper middle without a target).
+    bubble->SetAnchor({0.5f, 0.0f});
+    bubble->SetPivot({0.5f, 1.0f});
+    bubble->SetPosition({0.0f, t ? -12.0f : own->ScreenRect().h * 0.22f});
+    return;
+  }
+  const Engine::Rect screen = own->ScreenRect();
+  const Engine::Rect r = t->ScreenRect();
+  const Engine::Vec2 size = bubble->size();
+  const bool below = r.y + r.h / 2.0f < screen.y + screen.h / 2.0f;
+  float x = r.x + r.w / 2.0f - size.x / 2.0f;
+  x = std::clamp(x, screen.x + 8.0f, std::max(screen.x + 8.0f, screen.x + screen.w - size.x - 8.0f));
+  const float y = below ? r.y + r.h + 18.0f : r.y - size.y - 18.0f;
+  bubble->SetAnchor({0.0f, 0.0f});
+  bubble->SetPivot({0.0f, 0.0f});
+  bubble->SetPosition({x - screen.x, y - screen.y});
+}
+
+// ---------------------------------------------------------------------------
+// Clouds
+
+cloudAni::cloudAni(Engine::Widget& layer, float seconds) : layer_(layer) { animator.length = seconds; }
+
+cloudAni::~cloudAni() {
+  if (_instance == this) _instance = nullptr;
+}
+
+void cloudAni::Awake() {
+  _instance = this;
+  auto& cover = layer_.Add<CloudCover>("cloudAni", animator);
+  cover.Stretch();
+  root_ = &cover;
+}
+
+void cloudAni::Start() {
+  if (Player* player = Player::instanse()) player->screens.cloud = this;
+}
+
+void cloudAni::OnDestroy() {
+  if (Player* player = Player::instanse(); player && player->screens.cloud == this) player->screens.cloud = nullptr;
+  if (Engine::Widget* r = root_.get()) r->Destroy();
+  if (_instance == this) _instance = nullptr;
+}
+
+void cloudAni::PlayOn() {
+  animator.speed = 1.0f;
+  if (Engine::Widget* r = root_.get()) r->SendToBack();
+}
+
+bool cloudAni::shown() const {
+  const Engine::Widget* r = root_.get();
+  return r && r->activeSelf();
+}
+
+void cloudAni::Update() {
+  Engine::Widget* r = root_.get();
+  if (!r || !r->activeSelf()) return;
+  animator.time += app().time().deltaTime * animator.speed;
+  if (animator.normalizedTime() < 1.0f) return;
+  spdlog::info("Animation has finished playing.");
+  r->Hide();
+  if (app().preferences().GetInt(kTutorialKey, 0) == 0)
+    if (tutorialFirst* dialog = tutorialFirst::instanse()) dialog->SetShown(true);
+}
+
+// ---------------------------------------------------------------------------
+// Dialog
+
+tutorialFirst::tutorialFirst(Engine::Widget& layer) : layer_(layer) {}
+
+tutorialFirst::~tutorialFirst() {
+  if (_instance == this) _instance = nullptr;
+}
+
+std::vector<std::string> tutorialFirst::WelcomeMessages() {
+  return {"欢迎您！领主，作者已经等候您多时！", "这是您的魔兽领地，让我们开始探索新世界",
+          "记得关注作者的视频频道，并加入作者的聊天群，群里会不定期发放稀有的隐藏兑换码！"};
+}
+
+void tutorialFirst::Awake() {
+  _instance = this;
+  inputs = std::make_unique<Controls>(app().input());
+  const float s = ScaleOf(layer_);
+  // A veil that keeps taps off the HUD while the dialog speaks.
+  auto& veil = layer_.Add<Engine::Image>("tutorialFirst");
+  veil.Stretch();
+  veil.SetColor({0, 0, 0, 90});
+  veil.SetRaycastTarget(true);
+  root_ = &veil;
+  auto& box = veil.Add<Engine::Image>("Dialog");
+  box.Place({0.5f, 1.0f}, {0.0f, -120.0f * s}, {980.0f * s, 170.0f * s});
+  box.SetSprite(Engine::MakeBox({250, 246, 226, 250}, 18.0f * s));
+  box.SetRaycastTarget(false);
+  auto& edge = box.Add<Engine::Image>("Edge");
+  edge.Place({0.0f, 0.5f}, {10.0f * s, 0.0f}, {8.0f * s, 130.0f * s});
+  edge.SetSprite(Engine::MakeBox(PanelStyle::kAccent, 4.0f * s));
+  edge.SetRaycastTarget(false);
+  auto& label = box.Add<Engine::Text>("Text");
+  label.Stretch(40.0f * s, 18.0f * s, 40.0f * s, 30.0f * s);
+  label.SetFontSize(30.0f * s);
+  label.SetColor({40, 36, 30, 255});
+  label.SetAlignment(Engine::HAlign::Left, Engine::VAlign::Top);
+  label.SetWrap(true);
+  textComponent = &label;
+  auto& next = box.Add<Engine::Text>("Next", "\xE2\x96\xBC");
+  next.Place({1.0f, 1.0f}, {-30.0f * s, -22.0f * s}, {30.0f * s, 30.0f * s});
+  next.SetFontSize(22.0f * s);
+  next.SetColor({150, 120, 40, 255});
+  next.SetAlignment(Engine::HAlign::Center, Engine::VAlign::Middle);
+  next.Hide();
+  veil.Hide();
+}
+
+void tutorialFirst::OnDestroy() {
+  OnDisable();
+  if (typing_) app().StopRoutine(typing_);
+  if (Engine::Widget* r = root_.get()) r->Destroy();
+  inputs.reset();
+  if (_instance == this) _instance = nullptr;
+}
+
+bool tutorialFirst::shown() const {
+  const Engine::Widget* r = root_.get();
+  return r && r->activeSelf();
+}
+
+void tutorialFirst::SetShown(bool on) {
+  Engine::Widget* r = root_.get();
+  if (!r) return;
+  r->SetActive(on);
+  if (on) {
+    OnEnable();
+    if (firstRun_) {
+      firstRun_ = false;
+      for (std::string& m : WelcomeMessages()) AddMessage(std::move(m));
+    }
+  } else {
+    OnDisable();
+  }
+}
+
+void tutorialFirst::OnEnable() {
+  if (enabled_ || !inputs) return;
+  enabled_ = true;
+  inputs->Enable();
+  clickId_ = inputs->Main().PointerClick().OnPerformed([this](const Engine::ActionContext&) { OnUserClick(); });
+}
+
+void tutorialFirst::OnDisable() {
+  if (!enabled_ || !inputs) return;
+  enabled_ = false;
+  inputs->Main().PointerClick().Remove(clickId_);
+  inputs->Disable();
+}
+
+void tutorialFirst::AddMessage(std::string message) {
+  messagesQueue.push_back(std::move(message));
+  if (!isTyping) ShowNextMessage1();
+}
+
+void tutorialFirst::ShowNextMessage1() {
+  if (messagesQueue.empty()) return;
+  std::string message = std::move(messagesQueue.front());
+  messagesQueue.pop_front();
+  typing_ = app().StartRoutine(Typing(std::move(message)), this);
+}
+
+Engine::Routine tutorialFirst::Typing(std::string message) {
+  isTyping = true;
+  currentText.clear();
+  Engine::Text* next = root_ ? root_->Find<Engine::Text>("Dialog/Next") : nullptr;
+  if (next) next->Hide();
+  for (const std::string& c : Characters(message)) {
+    currentText += c;
+    if (Engine::Text* label = textComponent.get()) label->SetText(currentText);
+    co_await Engine::WaitSeconds{typingSpeed};
+  }
+  isTyping = false;
+  isWaitingForClick = true;
+  if (root_)
+    if (Engine::Text* n = root_->Find<Engine::Text>("Dialog/Next")) n->Show();
+}
+
+void tutorialFirst::OnUserClick() {
+  if (!isWaitingForClick) return;
+  isWaitingForClick = false;
+  if (!messagesQueue.empty()) {
+    ShowNextMessage1();
+    return;
+  }
+  spdlog::info("所有消息显示完毕");
+  SetShown(false);
+  if (NoviceGuidePanel* panel = NoviceGuidePanel::instanse()) {
+    panel->是否正式开始 = true;
+    panel->ExcuteStep(0);
+  }
+}
+
+void tutorialFirst::CloseDialog() { SetShown(false); }
+
+// ---------------------------------------------------------------------------
+// Guide panel
+
+NoviceGuidePanel::NoviceGuidePanel(Engine::Widget& layer, BuildGrid* grid) : layer_(layer) { _grid = grid; }
+
+NoviceGuidePanel::~NoviceGuidePanel() {
+  Unregister();
+  if (_instance == this) _instance = nullptr;
+}
+
+void NoviceGuidePanel::Awake() {
+  _instance = this;
+  Build();
+  if (app().preferences().GetInt(kTutorialKey, 0) != 0) {
+    View::Hide();
+    return;
+  }
+  rectMaterial_ = std::make_unique<GuideMaterial>(GuideMaterial::Shader::Rect);
+  circleMaterial_ = std::make_unique<GuideMaterial>(GuideMaterial::Shader::Circle);
+  try {
+    controller_ = std::make_unique<GuideController>(mask_.get(), rectMaterial_.get(), circleMaterial_.get());
+    guideController = controller_.get();
+  } catch (const std::exception& e) {
+    spdlog::error("{}", e.what());
+  }
+  if (GuideMask* m = mask_.get()) {
+    m->SetRaycastTarget(guideController != nullptr);
+    if (guideController) m->SetMaterial(rectMaterial_.get());
+  }
+  if (Engine::Widget* panel = view.get()) {
+    const std::size_t n = panel->childCount();
+    for (std::size_t i = 1; i < n; ++i)
+      if (i - 1 < ownedSteps_.size()) steps.push_back(ownedSteps_[i - 1].get());
+    Engine::Widget* top = panel;
+    while (top->parent()) top = top->parent();
+    canvas = top;
+    if (GuideMask* m = mask_.get()) m->SetCanvas(top);
+  }
+  // Until a step runs nothing is masked.
+  View::Hide();
+}
+
+void NoviceGuidePanel::Build() {
+  const float s = ScaleOf(layer_);
+  auto& panel = layer_.Add<GuideMask>("NoviceGuidePanel");
+  panel.Stretch();
+  panel.SetRaycastTarget(false);
+  view = &panel;
+  mask_ = &panel;
+  auto& header = panel.Add<Engine::Widget>("Header");  // child 0: not a step
+  header.Stretch();
+
+  struct Spec {
+    const char* name;
+    std::string hint;
+    GuideType type;
+    float scale, scaleTime;
+    TranslateType move;
+    float moveTime, delay;
+    bool pointer;
+  } specs[] = {
+      {"Step0", Pick("Tap the shop to build", "برای ساختن، فروشگاه را بزنید", "点击商店开始建造"),
+       GuideType::Circle, 2.0f, 0.6f, TranslateType::Direct, 0.4f, 0.5f, true},
+      {"Step1", Pick("Pick a building, or close the shop", "یک ساختمان برگزینید یا فروشگاه را ببندید",
+                     "选择一个建筑，或关闭商店"),
+       GuideType::Rect, 1.15f, 0.4f, TranslateType::Slow, 0.4f, 0.3f, false},
+      {"Step2", Pick("Tap your town hall", "تالار شهر خود را بزنید", "点击你的市政厅"), GuideType::Circle, 2.0f,
+       0.6f, TranslateType::Slow, 0.5f, 0.5f, true},
+      {"Step3", Pick("Drag the building to move it", "ساختمان را بکشید تا جابه‌جا شود", "拖动建筑来移动它"),
+       GuideType::Rect, 1.0f, 0.3f, TranslateType::Direct, 0.3f, 0.3f, false},
+  };
+  for (const Spec& spec : specs) {
+    auto& w = panel.Add<Engine::Widget>(spec.name);
+    w.Stretch();
+    auto step = std::make_unique<Step>();
+    step->view = &w;
+    step->EventName = spec.name;
+    step->guideType = spec.type;
+    step->scale = spec.scale;
+    step->scaleTime = spec.scaleTime;
+    step->translateType = spec.move;
+    step->transTime = spec.moveTime;
+    step->delayTime = spec.delay;
+    step->hint = &AddHint(w, spec.hint, s);
+    if (spec.pointer) {
+      auto& pointer = w.Add<PointerArrow>("Pointer");
+      pointer.SetSize({56.0f * s, 56.0f * s});
+      step->targetPos = &pointer;
+    }
+    w.Hide();
+    ownedSteps_.push_back(std::move(step));
+  }
+  // Step 2's hole is its own rectangle, laid over the town hall when it runs.
+  ownedSteps_[2]->target = ownedSteps_[2]->view.get();
+}
+
+void NoviceGuidePanel::Start() { Seams::WorldScreens::instance().tutorial = this; }
+
+void NoviceGuidePanel::OnDestroy() {
+  Unregister();
+  if (delayed_) app().StopRoutine(delayed_);
+  controller_.reset();
+  guideController = nullptr;
+  if (Engine::Widget* w = view.get()) w->Destroy();
+  if (_instance == this) _instance = nullptr;
+}
+
+void NoviceGuidePanel::Unregister() {
+  auto& screens = Seams::WorldScreens::instance();
+  if (screens.tutorial == this) screens.tutorial = nullptr;
+}
+
+void NoviceGuidePanel::SetStepTarget(int index, Engine::Widget* t) {
+  if (index >= 0 && index < static_cast<int>(ownedSteps_.size())) ownedSteps_[static_cast<std::size_t>(index)]->target = t;
+}
+
+void NoviceGuidePanel::Update() {
+  if (controller_) controller_->Update(app().time().deltaTime);
+  const Engine::Widget* c = canvas.get();
+  if (!c) return;
+  for (Step* s : steps)
+    if (s->view && s->view->activeSelf()) s->Update(*c);
+}
+
+void NoviceGuidePanel::ExcuteStep(int n) {
+  if (isExcuting) return;
+  View::Show();
+  HideAllSteps();
+  第几步 = n;
+  tempStep = n;
+  isExcuting = true;
+  if (n == 2 && n < static_cast<int>(steps.size())) {
+    // Step 2's rectangle over the town hall's anchor point.
+    BuildGrid* grid = _grid ? _grid.get() : Seams::WorldScreens::instance().grid;
+    BuildGrid* hudGrid = Seams::WorldScreens::instance().grid ? Seams::WorldScreens::instance().grid : grid;
+    CameraController* camera = CameraController::instanse();
+    Engine::Widget* rect = steps[2]->view.get();
+    Building* hall = grid ? grid->GetBuilding(Data::BuildingID::townhall) : nullptr;
+    if (rect && camera && hall && hudGrid) {
+      const Engine::Vec2 screen = app().ui().screenSize();
+      const float zoom = camera->zoomScale();
+      rect->SetSize({0.04f * screen.y * 2.5f * zoom, 0.04f * screen.y * zoom});
+      const Engine::Vec3 e = hudGrid->GetEndPosition(*hall);
+      const Engine::Vec3 d = camera->planDownLeft, t = camera->planTopRight;
+      if (t.x != d.x && t.y != d.y)
+        SetAnchoredFromLowerLeft(*rect, {(e.x - d.x) / (t.x - d.x) * screen.x, (e.y - d.y) / (t.y - d.y) * screen.y});
+    }
+  }
+  if (n < 0) return;
+  if (n < static_cast<int>(steps.size())) {
+    delayed_ = app().After(steps[static_cast<std::size_t>(n)]->delayTime, [this] { Excute(); }, this);
+  }
+}
+
+void NoviceGuidePanel::Excute() {
+  delayed_ = 0;
+  currentStep = tempStep;
+  Engine::Widget* c = canvas.get();
+  if (guideController && c && currentStep >= 0 && currentStep < static_cast<int>(steps.size()))
+    steps[static_cast<std::size_t>(currentStep)]->Excute(*guideController, *c);
+  isExcuting = false;
+}
+
+void NoviceGuidePanel::NextStep(const std::string& eventName) {
+  if (currentStep < 0 || currentStep >= static_cast<int>(steps.size())) return;
+  if (eventName != steps[static_cast<std::size_t>(currentStep)]->EventName) return;
+  if (currentStep + 1 < static_cast<int>(steps.size())) {
+    Hide();
+    ExcuteStep(currentStep + 1);
+  } else {
+    for (auto& listener : onFinshGuide)
+      if (listener) listener();
+  }
+}
+
+void NoviceGuidePanel::Hide() {
+  Engine::Widget* c = canvas.get();
+  if (guideController && c) guideController->Guide(*c, nullptr, GuideType::Rect, TranslateType::Direct, 1.0f);
+}
+
+void NoviceGuidePanel::HideAllSteps() {
+  for (Step* s : steps) s->Hide();
+}
