@@ -1,0 +1,51 @@
+#pragma once
+// What the opponent search, the scout and replay view and the battle
+// reports window need of screens that live elsewhere, as small interfaces:
+// the home HUD (UI_Main) and the attack screen's entry points
+// (UI_Battle::Display, UI_Battle::NoTarget). The screens take pointers to
+// them; an empty pointer falls back to a plain stand-in (see each screen).
+//
+// The clan window is reached through the seams that exist already:
+// Player::screens.clan (IsActive, Close) and Seams::WorldScreens::clan
+// (Open). Main thread only; nothing here is owned.
+
+#include <cstdint>
+#include <vector>
+
+#include "data/enums.h"
+#include "data/records.h"
+
+struct BuildingTemplate;
+class BuildGrid;
+
+namespace ScoutSeams {
+
+// UI_Main as these screens use it.
+struct Home {
+  virtual ~Home() = default;
+  // isActive.
+  virtual bool IsActive() const = 0;
+  // true: the base is shown again and an immediate SYNC is asked for;
+  // false: the HUD is hidden and a placement cancelled.
+  virtual void SetStatus(bool status) = 0;
+  // Shows or hides the HUD's elements without touching its shown flag.
+  virtual void ShowElements(bool shown) = 0;
+  // The kind's template, or null when there is none.
+  virtual const BuildingTemplate* GetBuildingTemplate(Data::BuildingID id) = 0;
+  // The home grid (the one the world draws), or null.
+  virtual BuildGrid* Grid() = 0;
+};
+
+// UI_Battle as the search hands opponents to it.
+struct Attack {
+  virtual ~Attack() = default;
+  // Sets up and shows the attack; false when the player has no ready unit
+  // (the battle screen's box is open then).
+  virtual bool Display(const Data::Player& player, const std::vector<Data::Building>& buildings,
+                       std::int64_t defender, Data::BattleType type) = 0;
+  // Closes the battle screen, returns to the base and says that there is
+  // no opponent.
+  virtual void NoTarget() = 0;
+};
+
+}  // namespace ScoutSeams

@@ -1,0 +1,201 @@
+#include "screens/battle/ui_search.h"
+
+#include <string>
+#include <utility>
+
+#include "data/formulas.h"
+#include "engine/app.h"
+#include "engine/log.h"
+#include "screens/battle/ui_scout_look.h"
+#include "screens/battle/ui_scout_requests.h"
+#include "shell/player.h"
+#include "shell/sound_manager.h"
+
+UI_Search* UI_Search::_instance = nullptr;
+
+namespace {
+
+using Engine::HAlign;
+using Engine::Vec2;
+using L = Language::LanguageID;
+
+constexpr Engine::Color kAffordable{255, 255, 255, 255};
+constexpr Engine::Color kTooDear{255, 0, 0, 255};
+
+void ClickSound() {
+  if (SoundManager* s = SoundManager::instanse()) s->PlaySound(s->buttonClickSound);
+}
+
+}  // namespace
+
+UI_Search::UI_Search(Engine::Widget& layer) : layer_(layer) {}
+
+UI_Search::~UI_Search() {
+  if (_instance == this) _instance = nullptr;
+}
+
+void UI_Search::Awake() {
+  _instance = this;
+  if (Engine::Widget* layer = layer_.get()) {
+    Build(*layer);
+  } else {
+    Engine::Log::Error("UI_Search: no layer to build on");
+  }
+  if (Engine::Widget* root = _elements.get()) root->Hide();
+}
+
+void UI_Search::Build(Engine::Widget& layer) {
+  const float s = PanelStyle::ScaleFor(app().ui().screenSize());
+  auto& root = layer.Add<Engine::Widget>("UI_Search");
+  root.Stretch();
+  auto& dim = root.Add<Engine::Image>("Dim");
+  dim.Stretch();
+  dim.SetColor(ScoutLook::kDim);
+  dim.SetRaycastTarget(true);
+
+  const Vec2 size{540.0f, 330.0f};
+  auto& window = ScoutLook::AddPanel(root, "Window", PanelStyle::kPanel, 18.0f * s);
+  window.Place({0.5f, 0.5f}, {0.0f, 0.0f}, size * s);
+  auto& edge = window.Add<Engine::Image>("Edge");
+  ScoutLook::PlaceTopLeft(edge, Vec2{0.0f, 0.0f}, Vec2{size.x, 6.0f} * s);
+  edge.SetSprite(Engine::MakeBox(PanelStyle::kAccent, 3.0f * s));
+
+  auto& title = ScoutLook::AddText(window, "Title", "Find an Opponent", 34.0f, s, HAlign::Center, PanelStyle::kAccent);
+  ScoutLook::PlaceTopLeft(title, Vec2{60.0f, 22.0f} * s, Vec2{size.x - 120.0f, 48.0f} * s);
+  ScoutLook::Translate(title, {{L::persian, "یافتن حریف"}, {L::chinese, "寻找对手"}});
+
+  auto& close = ScoutLook::AddButton(window, "Close", "X", ScoutLook::kDanger, {52.0f, 52.0f}, s, 26.0f);
+  close.Place({1.0f, 0.0f}, Vec2{-36.0f, 36.0f} * s, Vec2{52.0f, 52.0f} * s);
+  close.AddListener([this] { Close(); });
+  _closeButton = &close;
+
+  auto& caption = ScoutLook::AddText(window, "CostCaption", "Search cost", 22.0f, s, HAlign::Center, PanelStyle::kMuted);
+  ScoutLook::PlaceTopLeft(caption, Vec2{0.0f, 96.0f} * s, Vec2{size.x, 30.0f} * s);
+  ScoutLook::Translate(caption, {{L::persian, "هزینه جستجو"}, {L::chinese, "搜索费用"}});
+
+  auto& costRow = window.Add<Engine::Widget>("Cost");
+  ScoutLook::PlaceTopLeft(costRow, Vec2{size.x * 0.5f - 130.0f, 134.0f} * s, Vec2{260.0f, 56.0f} * s);
+  auto& goldIcon = costRow.Add<Engine::Image>("GoldIcon");
+  ScoutLook::PlaceTopLeft(goldIcon, Vec2{0.0f, 2.0f} * s, Vec2{52.0f, 52.0f} * s);
+  goldIcon.SetSprite(Engine::MakeLetterTile(PanelStyle::kGold, "G", {60, 40, 10, 255}));
+  auto& cost = ScoutLook::AddText(costRow, "CostText", "0", 38.0f, s, HAlign::Left, kAffordable);
+  ScoutLook::PlaceTopLeft(cost, Vec2{66.0f, 0.0f} * s, Vec2{194.0f, 56.0f} * s);
+  _costText = &cost;
+
+  auto& find = ScoutLook::AddButton(window, "Find", "Find a Match", PanelStyle::kGo, {300.0f, 70.0f}, s, 30.0f);
+  find.Place({0.5f, 1.0f}, Vec2{0.0f, -60.0f} * s, Vec2{300.0f, 70.0f} * s);
+  ScoutLook::Translate(find, {{L::persian, "جستجوی حریف"}, {L::chinese, "搜索对手"}});
+  find.AddListener([this] { Find(); });
+  _findButton = &find;
+
+  _elements = &root;
+}
+
+void UI_Search::Start() {
+  if (Player* player = Player::instanse()) {
+    player->screens.search = this;
+    registered_ = true;
+  }
+}
+
+void UI_Search::OnDestroy() {
+  if (Player* player = Player::instanse(); registered_ && player && player->screens.search == this)
+    player->screens.search = nullptr;
+  registered_ = false;
+  if (Engine::Widget* root = _elements.get()) root->Destroy();
+  if (_instance == this) _instance = nullptr;
+}
+
+std::int32_t UI_Search::SearchCost() {
+  std::int32_t level = 1;
+  if (const Player* player = Player::instanse()) {
+    for (const Data::Building& b : player->data.buildings) {
+      if (b.id == Data::BuildingID::townhall) {
+        level = b.level;
+        break;
+      }
+    }
+  }
+  return Data::GetBattleSearchCost(level);
+}
+
+void UI_Search::HomeElements(bool shown) {
+  if (home) home->ShowElements(shown);
+}
+
+void UI_Search::SetStatus(bool status) {
+  if (status) {
+    lastTarget = 0;
+    Check();
+  }
+  _active = status;
+  if (Engine::Widget* root = _elements.get()) {
+    root->SetActive(status);
+    if (status) root->BringToFront();
+  }
+}
+
+void UI_Search::Check() {
+  const std::int32_t cost = SearchCost();
+  const Player* player = Player::instanse();
+  const bool affordable = player && player->gold() >= cost;
+  if (Engine::Text* text = _costText.get()) {
+    text->SetText(std::to_string(cost));
+    text->SetColor(affordable ? kAffordable : kTooDear);
+  }
+  if (Engine::Button* button = _findButton.get()) button->SetInteractable(affordable);
+}
+
+void UI_Search::Find() {
+  HomeElements(false);
+  ClickSound();
+  if (Engine::Button* button = _findButton.get()) button->SetInteractable(false);
+  ScoutRequests::Find();
+  ++pending_;
+}
+
+void UI_Search::FindResponded(std::int64_t target, std::optional<Data::OpponentData> opponent) {
+  if (pending_ <= 0) {
+    Engine::Log::Warn("BATTLEFIND answer without a search; dropped");
+    return;
+  }
+  --pending_;
+
+  // The battle screen needs the opponent's record and base; an answer that
+  // names an opponent without them counts as no opponent.
+  const bool complete = opponent && opponent->data && opponent->buildings;
+  if (target > 0 && opponent && !complete) Engine::Log::Error("BATTLEFIND answer names opponent {} without its base", target);
+
+  if (target > 0 && complete && target != lastTarget) {
+    _active = false;
+    if (Engine::Widget* root = _elements.get()) root->Hide();
+    if (!attack) {
+      Engine::Log::Error("UI_Search: no battle screen to show opponent {}", target);
+      if (home) home->SetStatus(true);
+      return;
+    }
+    if (attack->Display(*opponent->data, *opponent->buildings, target, Data::BattleType::normal)) {
+      lastTarget = target;
+    } else if (home) {
+      home->SetStatus(true);
+    } else if (Player* player = Player::instanse()) {
+      player->RushSyncRequest();
+    }
+    return;
+  }
+
+  HomeElements(true);
+  if (attack) attack->NoTarget();
+  Engine::Log::Info("No target found.");
+}
+
+void UI_Search::Close() {
+  ClickSound();
+  _active = false;
+  if (Engine::Widget* root = _elements.get()) root->Hide();
+  if (home) {
+    home->SetStatus(true);
+  } else if (Player* player = Player::instanse()) {
+    player->RushSyncRequest();
+  }
+}

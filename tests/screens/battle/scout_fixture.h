@@ -1,0 +1,214 @@
+#pragma once
+// A headless game scene for the opponent search, the battle reports window
+// and the scout and replay view: an App with a MessageBox, a SoundManager,
+// an AssetsBank, a Player (never connected: answers are handed to its
+// dispatcher as the server's bytes), the home grid and camera, a "Screens"
+// layer, stand-ins for the HUD and the battle screen that record what they
+// are asked, and every request caught as bytes.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/codec.h"
+#include "data/text.h"
+#include "engine/app.h"
+#include "engine/headless_backend.h"
+#include "engine/log.h"
+#include "engine/services.h"
+#include "engine/test_driver.h"
+#include "net/packet.h"
+#include "net/sarnelle.h"
+#include "screens/battle/ui_scout_requests.h"
+#include "screens/battle/ui_scout_seams.h"
+#include "shell/assets_bank.h"
+#include "shell/message_box.h"
+#include "shell/player.h"
+#include "shell/shell.h"
+#include "shell/sound_manager.h"
+#include "shell/thread_dispatcher.h"
+#include "world/build_grid.h"
+#include "world/building_templates.h"
+#include "world/camera_controller.h"
+#include "world/world_seams.h"
+
+namespace scouttest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Little-endian wire values, written apart from the code under test.
+inline void PutInt(Bytes& b, std::int32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+}
+inline void PutLong(Bytes& b, std::int64_t v) {
+  for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i)));
+}
+
+// The HUD as these screens see it: records every call.
+struct FakeHome : ScoutSeams::Home, Seams::MainScreen, Seams::ShownScreen {
+  bool active = true;
+  bool elementsShown = true;
+  std::vector<bool> statusCalls;
+  std::vector<int> unreadCalls;
+  BuildGrid* grid = nullptr;
+  std::vector<BuildingTemplate> templates = BuildingTemplates::All();
+
+  bool IsActive() const override { return active; }
+  void SetStatus(bool status) override {
+    statusCalls.push_back(status);
+    active = status;
+    elementsShown = status;
+  }
+  void ShowElements(bool shown) override { elementsShown = shown; }
+  const BuildingTemplate* GetBuildingTemplate(Data::BuildingID id) override {
+    for (const BuildingTemplate& t : templates)
+      if (t.id == id) return &t;
+    return nullptr;
+  }
+  BuildGrid* Grid() override { return grid; }
+
+  // Seams::MainScreen
+  void ChangeUnreadBattleReports(int count) override { unreadCalls.push_back(count); }
+  void DataSynced() override {}
+  std::vector<Seams::UnconfirmedPlacement> UnidentifiedBuildings() const override { return {}; }
+  Seams::PlacedBuilding* FindPlacedBuilding(std::int64_t) override { return nullptr; }
+};
+
+// The battle screen's entry points.
+struct FakeAttack : ScoutSeams::Attack {
+  struct Shown {
+    Data::Player player;
+    std::vector<Data::Building> buildings;
+    std::int64_t defender = 0;
+    Data::BattleType type = Data::BattleType::normal;
+  };
+  bool displayResult = true;
+  std::vector<Shown> displayed;
+  int noTargets = 0;
+
+  bool Display(const Data::Player& player, const std::vector<Data::Building>& buildings, std::int64_t defender,
+               Data::BattleType type) override {
+    displayed.push_back({player, buildings, defender, type});
+    return displayResult;
+  }
+  void NoTarget() override { ++noTargets; }
+};
+
+// Level-1 definitions of every kind, with the sizes of the usual footprints.
+inline std::vector<Data::ServerBuilding> Definitions() {
+  std::vector<Data::ServerBuilding> out;
+  for (const BuildingTemplate& t : BuildingTemplates::All()) {
+    Data::ServerBuilding d;
+    d.id = std::string(Data::NameOf(t.id).value_or(""));
+    d.level = 1;
+    d.columns = d.rows = t.id == Data::BuildingID::wall ? 1 : t.id == Data::BuildingID::townhall ? 4 : 3;
+    out.push_back(d);
+  }
+  return out;
+}
+
+class ScoutGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Seams::WorldScreens::instance() = {};
+    services = Engine::MakeMemoryServices("en");
+    app = std::make_unique<Engine::App>(backend, services);
+    driver = std::make_unique<Engine::TestDriver>(*app, backend);
+    Shell::Attach(*app);
+    ScoutRequests::SetSink([this](const Bytes& body) { sent.push_back(body); });
+    app->Create<MessageBox>("MessageBox", app->ui().root());
+    app->Create<SoundManager>("SoundManager", app->music(), app->effects(), app->preferences());
+    app->Create<AssetsBank>("AssetsBank");
+    player = &app->Create<Player>("Player");
+    player->SetEnabled(false);  // no log-in, no SYNC: the tests answer by hand
+    player->data.id = 100;
+    player->data.name = Data::EncodeString("Me");
+    player->initializationData.serverBuildings = Definitions();
+    grid = &app->Create<BuildGrid>("Grid");
+    ApplyHomeGridLayout(*grid);
+    home.grid = grid;
+    Seams::WorldScreens::instance().main = &home;
+    app->Create<CameraController>("Camera");
+    layer = &app->ui().root().Add<Engine::Widget>("Screens");
+    layer->Stretch();
+    player->screens.main = &home;
+  }
+
+  void TearDown() override {
+    ScoutRequests::SetSink({});
+    app.reset();
+    Sarnelle::Client::DestroyInstance();
+    Sarnelle::Threading::UpdateMain();
+    ThreadDispatcher::Shutdown();
+    Shell::Detach();
+    Seams::WorldScreens::instance() = {};
+  }
+
+  void SetLanguage(Language::LanguageID id) { Language::instanse().SetLanguage(id); }
+
+  // The server's answer, run through Player's dispatcher.
+  void Answer(RequestsID id, const std::function<void(Sarnelle::Packet&)>& fields = {}) {
+    Sarnelle::Packet p;
+    p.Write(ToInt(id));
+    if (fields) fields(p);
+    Sarnelle::Packet in(p.ToArray());
+    player->ReceivedPaket(in);
+  }
+
+  std::vector<Bytes> SentOf(RequestsID id) const {
+    std::vector<Bytes> out;
+    for (const Bytes& b : sent) {
+      if (b.size() >= 4) {
+        std::int32_t v = 0;
+        std::memcpy(&v, b.data(), 4);
+        if (v == ToInt(id)) out.push_back(b);
+      }
+    }
+    return out;
+  }
+
+  int Clicks() {
+    int n = 0;
+    for (const auto& c : backend.recordingAudio().calls)
+      if (c.what == "effect") ++n;
+    return n;
+  }
+
+  // Gold as a synced total: one storage that holds it.
+  void SetGold(int gold, int townhallLevel = 0) {
+    Data::Player synced = player->data;
+    synced.buildings.clear();
+    if (townhallLevel > 0) {
+      Data::Building th;
+      th.id = Data::BuildingID::townhall;
+      th.level = townhallLevel;
+      synced.buildings.push_back(th);
+    }
+    Data::Building storage;
+    storage.id = Data::BuildingID::goldstorage;
+    storage.level = 1;
+    storage.goldCapacity = 100'000'000;
+    storage.goldStorage = gold;
+    synced.buildings.push_back(storage);
+    player->SyncData(synced);
+  }
+
+  Engine::HeadlessBackend backend;
+  Engine::Services services;
+  std::unique_ptr<Engine::App> app;
+  std::unique_ptr<Engine::TestDriver> driver;
+  Engine::Widget* layer = nullptr;
+  Player* player = nullptr;
+  BuildGrid* grid = nullptr;
+  FakeHome home;
+  FakeAttack attack;
+  std::vector<Bytes> sent;
+  Engine::LogCapture log;
+};
+
+}  // namespace scouttest
