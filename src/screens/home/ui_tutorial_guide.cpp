@@ -234,7 +234,6 @@ void RectGuide::Update(float dt) {
 // Controller
 
 GuideController::GuideController(GuideMask* maskImage, GuideMaterial* rect, GuideMaterial* circle) {
-  _instance = this;
   mask = maskImage;
   if (!maskImage) throw std::runtime_error("mask 初始化失败!");
   rectMat = rect;
@@ -243,6 +242,8 @@ GuideController::GuideController(GuideMask* maskImage, GuideMaterial* rect, Guid
   circleGuide.emplace(*maskImage);
   rectGuide.emplace(*maskImage);
   maskImage->SetRaycastFilter([this](Engine::Vec2 p) { return IsRaycastLocationValid(p); });
+  // Only a complete controller becomes the instance: a failed one is never destroyed.
+  _instance = this;
 }
 
 GuideController::~GuideController() {
