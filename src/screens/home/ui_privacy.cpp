@@ -79,7 +79,7 @@ void UI_PrivacyPolicy::Build() {
 
   auto& panel = root.Add<Engine::Image>("Panel");
   panel.Place({0.5f, 0.5f}, {0.0f, 0.0f}, Engine::Vec2{940.0f, 600.0f} * s);
-  panel.SetSprite(Engine::MakeBox(PanelStyle::kPanel, 24.0f * s));
+  panel.SetSprite(Engine::MakeBox({34, 42, 62, 255}, 24.0f * s));
 
   auto& title = PanelStyle::AddLabel(panel, "Title", policy.title, 40, s, PanelStyle::kAccent);
   title.SetAnchor({0.0f, 0.0f});
@@ -91,13 +91,13 @@ void UI_PrivacyPolicy::Build() {
   auto& close = PanelStyle::AddButton(panel, "Close", {178, 58, 58, 255}, {64.0f, 64.0f}, s);
   close.SetAnchor({0.0f, 0.0f});
   close.SetPivot({0.0f, 0.0f});
-  close.SetPosition(Engine::Vec2{940.0f - 80.0f, 12.0f} * s);
+  close.SetPosition(Engine::Vec2{Language::IsRTL(language) ? 16.0f : 940.0f - 80.0f, 12.0f} * s);
   close.label()->SetText("X");
   close.label()->SetFontSize(36.0f * s);
   _closeButton = &close;
 
-  const float heights[] = {118.0f, 118.0f, 60.0f, 60.0f};
-  float y = 90.0f;
+  const float heights[] = {124.0f, 124.0f, 48.0f, 64.0f};
+  float y = 96.0f;
   for (std::size_t i = 0; i < policy.paragraphs.size(); ++i) {
     auto& text = PanelStyle::AddLabel(panel, "Text" + std::to_string(i), policy.paragraphs[i], 24, s);
     text.SetAnchor({0.0f, 0.0f});
@@ -107,7 +107,7 @@ void UI_PrivacyPolicy::Build() {
     text.SetWrap(true);
     text.SetAlignment(Language::IsRTL(language) ? Engine::HAlign::Right : Engine::HAlign::Left, Engine::VAlign::Top);
     Language::ApplyDirection(text, language);
-    y += heights[i] + 16.0f;
+    y += heights[i] + 14.0f;
   }
 }
 

@@ -148,7 +148,7 @@ void UI_Settings::Build() {
 
   auto& panel = root.Add<Engine::Image>("Panel");
   panel.Place({0.5f, 0.5f}, {0.0f, 0.0f}, Engine::Vec2{W, 660.0f} * s);
-  panel.SetSprite(Engine::MakeBox(PanelStyle::kPanel, 24.0f * s));
+  panel.SetSprite(Engine::MakeBox({34, 42, 62, 255}, 24.0f * s));
 
   auto& title = PanelStyle::AddLabel(panel, "Title", text("Settings", "تنظیمات"), 40, s, PanelStyle::kAccent);
   At(title, 120, 14, W - 240, 56, s);

@@ -66,7 +66,7 @@ Engine::Image& Card(Engine::Widget& grid, std::string name, Engine::SpritePtr ic
   auto& card = grid.Add<Engine::Image>(std::move(name));
   card.SetSprite(Engine::MakeBox(kCard, 14.0f * s));
   auto& image = card.Add<Engine::Image>("Icon");
-  At(image, 16, 20, 90, 90, s);
+  At(image, 16, 18, 90, 90, s);
   image.SetSprite(std::move(icon));
   return card;
 }
@@ -74,7 +74,7 @@ Engine::Image& Card(Engine::Widget& grid, std::string name, Engine::SpritePtr ic
 // The buy button of a card: a gem and the price, or a caption.
 Engine::Button& BuyButton(Engine::Widget& card, float s, Engine::Text** price, const std::string& caption = {}) {
   Engine::Button& button = PanelStyle::AddButton(card, "Buy", PanelStyle::kGo, {194.0f, 50.0f}, s);
-  At(button, 120, 68, 194, 50, s);
+  At(button, 120, 66, 194, 50, s);
   Engine::Text* label = button.label();
   if (caption.empty()) {
     auto& gem = button.Add<Engine::Image>("Gem");
@@ -146,7 +146,7 @@ void UI_Store::Build() {
 
   auto& panel = root.Add<Engine::Image>("Panel");
   panel.Place({0.5f, 0.5f}, {0.0f, 0.0f}, Engine::Vec2{1120.0f, 660.0f} * s);
-  panel.SetSprite(Engine::MakeBox(PanelStyle::kPanel, 24.0f * s));
+  panel.SetSprite(Engine::MakeBox({34, 42, 62, 255}, 24.0f * s));
 
   auto& title = Label(panel, "Title", Caption("Store", "فروشگاه", "商店"), 40, s, Engine::HAlign::Center,
                       PanelStyle::kAccent);
@@ -192,7 +192,9 @@ void UI_Store::Build() {
                                             Caption("Resources", "منابع", "资源")};
   for (int i = 0; i < 3; ++i) {
     auto& tab = PanelStyle::AddButton(tabs, "Tab" + std::to_string(i + 1), kTabOff, {216.0f, 56.0f}, s);
-    At(tab, static_cast<float>(i) * 232.0f, 0, 216, 56, s);
+    // Right to left, the first page sits on the right.
+    const int slot = Language::IsRTL(Language::Current()) ? 2 - i : i;
+    At(tab, static_cast<float>(slot) * 232.0f, 0, 216, 56, s);
     tab.label()->SetText(tabNames[static_cast<std::size_t>(i)]);
     Language::ApplyDirection(*tab.label(), Language::Current());
     tab.AddListener([this, i] {
@@ -207,8 +209,8 @@ void UI_Store::Build() {
   At(items, 36, 222, 1048, 414, s);
   items.SetColor({0, 0, 0, 0});
   auto grid = std::make_unique<Engine::GridLayout>("Grid");
-  grid->cellSize = Engine::Vec2{330.0f, 130.0f} * s;
-  grid->cellSpacing = Engine::Vec2{18.0f, 16.0f} * s;
+  grid->cellSize = Engine::Vec2{330.0f, 126.0f} * s;
+  grid->cellSpacing = Engine::Vec2{18.0f, 12.0f} * s;
   grid->columns = 3;
   grid->fitContent = true;
   grid->padding = {4.0f * s, 4.0f * s, 4.0f * s, 4.0f * s};
