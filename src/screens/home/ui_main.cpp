@@ -1,0 +1,566 @@
+#include "screens/home/ui_main.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/app.h"
+#include "engine/log.h"
+#include "engine/sprite.h"
+#include "screens/home/home_screens.h"
+#include "screens/home/ui_main_look.h"
+#include "shell/panel_style.h"
+#include "shell/player.h"
+#include "shell/sound_manager.h"
+#include "shell/tools.h"
+#include "world/build_grid.h"
+#include "world/building_templates.h"
+#include "world/camera_controller.h"
+#include "world/ui_bar.h"
+
+UI_Main* UI_Main::_instance = nullptr;
+
+namespace {
+
+using HomeLook::Pick;
+using Engine::Vec2;
+
+std::string MemberName(Data::BuildingID id) {
+  if (auto name = Data::NameOf(id)) return std::string(*name);
+  return std::to_string(Data::ToInt(id));
+}
+
+// Whole seconds from `from` to `to`, fractions cut off toward zero.
+long long WholeSeconds(const Data::DateTime& to, const Data::DateTime& from) {
+  // Both tick counts lie within the DateTime range, so the difference fits.
+  return (to.ticks - from.ticks) / Data::DateTime::kTicksPerSecond;
+}
+
+Engine::Image& Fill(Engine::Widget& parent, std::string name, Engine::Color color, Vec2 size, float s) {
+  auto& track = parent.Add<Engine::Image>(std::move(name) + "Track");
+  track.SetSize(size);
+  track.SetSprite(Engine::MakeBox({14, 18, 28, 230}, 8.0f * s));
+  track.SetRaycastTarget(false);
+  auto& fill = track.Add<Engine::Image>("Fill");
+  fill.Stretch(3.0f * s, 3.0f * s, 3.0f * s, 3.0f * s);
+  fill.SetSprite(Engine::MakeBox(color, 6.0f * s));
+  fill.SetFillMethod(Engine::FillMethod::Horizontal);
+  fill.SetFillAmount(0.0f);
+  fill.SetRaycastTarget(false);
+  return fill;
+}
+
+}  // namespace
+
+UI_Main::UI_Main(Engine::Widget& canvas, BuildGrid* grid, std::vector<BuildingTemplate> templates)
+    : _grid(grid), _buildingTemplates(std::move(templates)), canvas_(canvas) {
+  if (_buildingTemplates.empty()) _buildingTemplates = BuildingTemplates::All();
+  buttonCollectGold = [](Engine::Widget& parent) -> UI_Button& {
+    return parent.Add<UI_Button>("CollectGold", HomeLook::ResourceColor(HomeLook::Resource::gold), "G");
+  };
+  buttonCollectElixir = [](Engine::Widget& parent) -> UI_Button& {
+    return parent.Add<UI_Button>("CollectElixir", HomeLook::ResourceColor(HomeLook::Resource::elixir), "E");
+  };
+  buttonCollectDarkElixir = [](Engine::Widget& parent) -> UI_Button& {
+    return parent.Add<UI_Button>("CollectDark", HomeLook::ResourceColor(HomeLook::Resource::dark), "D");
+  };
+  barBuild = [](Engine::Widget& parent) -> UI_Bar& {
+    return parent.Add<UI_Bar>("BuildBar", Engine::Color{90, 200, 90, 255});
+  };
+}
+
+UI_Main::~UI_Main() {
+  Unregister();
+  if (_instance == this) _instance = nullptr;
+}
+
+void UI_Main::Awake() {
+  _instance = this;
+  Build(canvas_);
+  if (_elements) _elements->Show();
+  for (auto* text : {&_goldText, &_elixirText, &_darkText, &_gemsText, &_usernameText, &_xpText, &_trophiesText,
+                     &_levelText, &_buildersText, &_shieldText})
+    if (Engine::Text* t = text->get()) t->SetText("");
+  for (auto* bar : {&_goldBar, &_elixirBar, &_darkBar, &_gemsBar, &_xpBar})
+    if (Engine::Image* b = bar->get()) b->SetFillAmount(0.0f);
+}
+
+void UI_Main::Start() {
+  if (!_grid) _grid = Seams::WorldScreens::instance().grid;
+  Register();
+  auto wire = [this](Engine::Handle<Engine::Button>& button, void (UI_Main::*handler)()) {
+    if (Engine::Button* b = button.get()) b->AddListener([this, handler] { (this->*handler)(); });
+  };
+  wire(_shopButton, &UI_Main::ShopButtonClicked);
+  wire(_battleButton, &UI_Main::BattleButtonClicked);
+  wire(_chatButton, &UI_Main::ChatButtonClicked);
+  wire(_settingsButton, &UI_Main::SettingsButtonClicked);
+  wire(_rankingButton, &UI_Main::RankingButtonClicked);
+  wire(_battleReportsButton, &UI_Main::BattleReportsButtonClicked);
+  wire(_addGemsButton, &UI_Main::AddGems);
+  wire(_adButton, &UI_Main::AddGems);
+  wire(_addShieldButton, &UI_Main::AddShield);
+  wire(_buyResourceButton, &UI_Main::BuyResource);
+  if (SoundManager* sound = SoundManager::instanse()) sound->PlayMusic(sound->mainMusic);
+}
+
+void UI_Main::Update() {
+  if (_active) UpdateShield();
+}
+
+void UI_Main::OnDestroy() {
+  Unregister();
+  if (_elements) _elements->Destroy();
+  if (buttonsParent) buttonsParent->Destroy();
+  if (_instance == this) _instance = nullptr;
+}
+
+void UI_Main::Register() {
+  if (registered_) return;
+  registered_ = true;
+  if (Player* player = Player::instanse()) {
+    player->screens.main = this;
+    player->screens.hud = this;
+  }
+  Seams::WorldScreens::instance().main = this;
+  Seams::ShopScreens::instance().main = this;
+  Seams::ArmyScreens::instance().hud = this;
+}
+
+void UI_Main::Unregister() {
+  if (!registered_) return;
+  registered_ = false;
+  if (Player* player = Player::instanse()) {
+    if (player->screens.main == this) player->screens.main = nullptr;
+    if (player->screens.hud == this) player->screens.hud = nullptr;
+  }
+  auto& world = Seams::WorldScreens::instance();
+  if (world.main == this) world.main = nullptr;
+  auto& shop = Seams::ShopScreens::instance();
+  if (shop.main == this) shop.main = nullptr;
+  auto& army = Seams::ArmyScreens::instance();
+  if (army.hud == this) army.hud = nullptr;
+}
+
+void UI_Main::ClickSound() const {
+  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
+}
+
+// ---------------------------------------------------------------------------
+// Shown and hidden
+
+void UI_Main::SetStatus(bool status) {
+  if (status) {
+    if (SoundManager* sound = SoundManager::instanse())
+      if (app().music().clip() != sound->mainMusic.get()) sound->PlayMusic(sound->mainMusic);
+    if (Player* player = Player::instanse()) player->RushSyncRequest();
+  } else {
+    OnLeave();
+  }
+  _active = status;
+  if (_elements) _elements->SetActive(status);
+}
+
+void UI_Main::OnLeave() {
+  const HomeScreens& hooks = HomeScreens::instance();
+  if (hooks.cancelPlacement) {
+    hooks.cancelPlacement();
+  } else if (Building* preview = Building::buildInstanse()) {
+    // No placement bar: drop the preview as its cancel would.
+    if (CameraController* camera = CameraController::instanse()) camera->setIsPlacingBuilding(false);
+    preview->RemovedFromGrid();
+  }
+}
+
+void UI_Main::ChangeUnreadBattleReports(int count) {
+  if (_battleReportsNew) _battleReportsNew->SetActive(count > 0);
+}
+
+void UI_Main::UpdateShield() {
+  Engine::Text* text = _shieldText.get();
+  Player* player = Player::instanse();
+  if (!text || !player) return;
+  if (player->data.shield > player->data.nowTime)
+    text->SetText(Tools::SecondsToTimeFormat(WholeSeconds(player->data.shield, player->data.nowTime)));
+  else
+    text->SetText("无");
+}
+
+// ---------------------------------------------------------------------------
+// Buttons
+
+void UI_Main::ShopButtonClicked() {
+  ClickSound();
+  HomeScreens::Call(HomeScreens::instance().openShop, "shop");
+  Seams::FirstRunGuide* guide = Seams::WorldScreens::instance().tutorial;
+  if (app().preferences().GetInt("tutorial", 0) == 0 && guide && guide->started()) guide->ExcuteStep(1);
+  SetStatus(false);
+}
+
+void UI_Main::BattleButtonClicked() {
+  ClickSound();
+  HomeScreens::Call(HomeScreens::instance().openSearch, "opponent search");
+  SetStatus(false);
+  // The HUD stays in sight behind the search window, though inactive.
+  if (_elements) _elements->Show();
+}
+
+void UI_Main::ChatButtonClicked() {
+  ClickSound();
+  HomeScreens::Call(HomeScreens::instance().openChat, "chat");
+}
+
+void UI_Main::SettingsButtonClicked() {
+  ClickSound();
+  HomeScreens::Call(HomeScreens::instance().openSettings, "settings");
+}
+
+void UI_Main::RankingButtonClicked() {
+  ClickSound();
+  HomeScreens::Call(HomeScreens::instance().openRanking, "players ranking");
+}
+
+void UI_Main::BattleReportsButtonClicked() {
+  ClickSound();
+  HomeScreens::Call(HomeScreens::instance().openBattleReports, "battle reports");
+}
+
+namespace {
+void OpenStore(int page) {
+  const auto& hook = HomeScreens::instance().openStore;
+  if (hook) hook(page);
+  else Engine::Log::Warn("No store screen: page {} not opened", page);
+}
+}  // namespace
+
+void UI_Main::AddGems() {
+  ClickSound();
+  OpenStore(1);
+}
+
+void UI_Main::AddShield() {
+  ClickSound();
+  OpenStore(2);
+}
+
+void UI_Main::BuyResource() {
+  ClickSound();
+  OpenStore(3);
+}
+
+// ---------------------------------------------------------------------------
+// Templates and the synced base
+
+Seams::ShopHome::Template UI_Main::GetBuildingTemplate(Data::BuildingID id) const {
+  Template result;
+  Player* player = Player::instanse();
+  if (!player) return result;
+  std::optional<Data::ServerBuilding> definition = player->GetServerBuilding(id, 1);
+  if (!definition) return result;
+  for (const BuildingTemplate& t : _buildingTemplates) {
+    if (t.id == id) {
+      result.building = &t;
+      result.definition = std::move(definition);
+      return result;
+    }
+  }
+  return result;
+}
+
+void UI_Main::DataSynced() {
+  Player* player = Player::instanse();
+  BuildGrid* grid = _grid.get();
+  if (!player || !grid) return;
+  const std::vector<Data::Building>& records = player->data.buildings;
+  int huts = 0, busy = 0;
+
+  if (!records.empty()) {
+    for (const Data::Building& r : records) {
+      if (r.isConstructing && r.buildTime > 0) ++busy;
+
+      Building* building = grid->GetBuilding(r.databaseID);
+      bool created = false;
+      if (!building) {
+        if (Building* pending = grid->GetBuilding(r.id, r.x, r.y)) {
+          grid->RemoveUnidentifiedBuilding(*pending);
+          pending->setDatabaseID(r.databaseID);
+          grid->buildings.emplace_back(pending);
+          building = pending;
+        }
+      }
+      if (!building) {
+        const Template t = GetBuildingTemplate(r.id);
+        if (!t.building || !t.definition) {
+          Engine::Log::Warn("Building {} has no template and gets no object", MemberName(r.id));
+          continue;
+        }
+        Building& made = app().Create<Building>(MemberName(r.id), *t.building);
+        made.setRows(t.definition->rows);
+        made.setColumns(t.definition->columns);
+        made.setDatabaseID(r.databaseID);
+        made.lastChange = player->lastUpdateSent.AddSeconds(-1);
+        made.PlacedOnGrid(r.x, r.y, false, false);
+        if (made._baseArea) made._baseArea->SetActive(false);
+        grid->buildings.emplace_back(&made);
+        building = &made;
+        created = true;
+      }
+
+      if (!building->buildBar && buttonsParent && barBuild) {
+        UI_Bar& bar = barBuild(*buttonsParent);
+        bar.Hide();
+        building->buildBar = &bar;
+      }
+
+      building->setData(r);
+      if (created) building->lastChange = player->lastUpdateSent.AddSeconds(-1);
+
+      switch (r.id) {
+        case Data::BuildingID::goldmine:
+        case Data::BuildingID::elixirmine:
+        case Data::BuildingID::darkelixirmine: {
+          if (building->collectButton || !buttonsParent) break;
+          const auto& maker = r.id == Data::BuildingID::goldmine     ? buttonCollectGold
+                              : r.id == Data::BuildingID::elixirmine ? buttonCollectElixir
+                                                                     : buttonCollectDarkElixir;
+          if (!maker) break;
+          UI_Button& button = maker(*buttonsParent);
+          if (Engine::Button* b = button.button.get()) {
+            Engine::Handle<Building> target(building);
+            b->AddListener([target] {
+              if (Building* mine = target.get()) mine->Collect();
+            });
+          }
+          button.Hide();
+          building->collectButton = &button;
+          break;
+        }
+        case Data::BuildingID::buildershut: ++huts; break;
+        default: break;
+      }
+    }
+    grid->RefreshBuildings();
+  }
+
+  // Objects whose record has gone (the list is walked from its end).
+  for (std::size_t i = grid->buildings.size(); i-- > 0;) {
+    Building* building = grid->buildings[i].get();
+    bool keep = false;
+    if (building) {
+      const std::int64_t id = building->data().databaseID;
+      keep = std::any_of(records.begin(), records.end(), [id](const Data::Building& r) { return r.databaseID == id; });
+    }
+    if (keep) continue;
+    if (building) {
+      // A selected building that goes takes its options bar and label with it.
+      if (Building::selectedInstanse() == building) {
+        Building::setSelectedInstanse(nullptr);
+        auto& world = Seams::WorldScreens::instance();
+        if (world.options) world.options->SetStatus(false);
+        if (world.selectedLabel) world.selectedLabel->Hide();
+        if (CameraController* camera = CameraController::instanse()) camera->setIsReplacingBuilding(false);
+      }
+      building->Destroy();
+    }
+    grid->buildings.erase(grid->buildings.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+
+  workers = huts;
+  busyWorkers = busy;
+  if (_buildersText) _buildersText->SetText(std::to_string(workers - busyWorkers) + "/" + std::to_string(workers));
+}
+
+std::vector<Seams::UnconfirmedPlacement> UI_Main::UnidentifiedBuildings() const {
+  std::vector<Seams::UnconfirmedPlacement> out;
+  if (const BuildGrid* grid = _grid.get()) {
+    for (const auto& h : grid->unidentifiedBuildings) {
+      const Building* b = h.get();
+      if (!b) continue;
+      out.push_back({b->placeGoldCost, b->placeElixirCost, b->placeDarkElixirCost, b->placeGemCost});
+    }
+  }
+  return out;
+}
+
+Seams::PlacedBuilding* UI_Main::FindPlacedBuilding(std::int64_t databaseID) {
+  if (BuildGrid* grid = _grid.get())
+    for (const auto& h : grid->buildings)
+      if (Building* b = h.get(); b && b->data().databaseID == databaseID) return b;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// What Player writes
+
+void UI_Main::ShowResources(const Seams::HudResources& values) {
+  if (_goldText) _goldText->SetText(values.gold);
+  if (_elixirText) _elixirText->SetText(values.elixir);
+  if (_darkText) _darkText->SetText(values.darkElixir);
+  if (_gemsText) _gemsText->SetText(values.gems);
+  if (_goldBar) _goldBar->SetFillAmount(values.goldFill);
+  if (_elixirBar) _elixirBar->SetFillAmount(values.elixirFill);
+  if (_darkBar) _darkBar->SetFillAmount(values.darkElixirFill);
+}
+
+void UI_Main::ShowProfile(const Seams::HudProfile& values) {
+  if (_usernameText) {
+    _usernameText->SetText(values.name);
+    HomeLook::Direction(*_usernameText);
+  }
+  if (_trophiesText) _trophiesText->SetText(values.trophies);
+  if (_levelText) _levelText->SetText(values.level);
+  if (_xpText) _xpText->SetText(values.xp);
+  if (_xpBar) _xpBar->SetFillAmount(values.xpFill);
+}
+
+// ---------------------------------------------------------------------------
+// The widgets
+
+void UI_Main::Build(Engine::Widget& canvas) {
+  const float s = HomeLook::Scale(canvas);
+  const Engine::Color white = HomeLook::kWhite;
+
+  // Floating bars and buttons lie under the HUD's panels.
+  auto& floating = canvas.Add<Engine::Widget>("HudFloating");
+  floating.Stretch();
+  buttonsParent = &floating;
+
+  auto& root = canvas.Add<Engine::Widget>("Hud");
+  root.Stretch();
+  _elements = &root;
+
+  // ---- profile, top left
+  auto& profile = HomeLook::Strip(root, "Profile", {360.0f * s, 92.0f * s}, 14.0f * s);
+  profile.Place({0.0f, 0.0f}, {12.0f * s, 12.0f * s}, {360.0f * s, 92.0f * s});
+  auto& badge = profile.Add<Engine::Image>("LevelBadge");
+  badge.Place({0.0f, 0.5f}, {8.0f * s, 0.0f}, {76.0f * s, 76.0f * s});
+  badge.SetSprite(Engine::MakeBox(PanelStyle::kXp, 38.0f * s));
+  badge.SetRaycastTarget(false);
+  auto& level = HomeLook::Label(badge, "Level", "", 34.0f * s, white);
+  level.Stretch();
+  _levelText = &level;
+  auto& name = HomeLook::Label(profile, "Name", "", 26.0f * s, white, Engine::HAlign::Left);
+  name.Place({0.0f, 0.0f}, {96.0f * s, 8.0f * s}, {250.0f * s, 34.0f * s});
+  _usernameText = &name;
+  Engine::Image& xpFill = Fill(profile, "Xp", PanelStyle::kXp, {250.0f * s, 30.0f * s}, s);
+  xpFill.parent()->Place({0.0f, 0.0f}, {96.0f * s, 48.0f * s}, {250.0f * s, 30.0f * s});
+  _xpBar = &xpFill;
+  auto& xp = HomeLook::Label(*xpFill.parent(), "Xp", "", 20.0f * s, white);
+  xp.Stretch();
+  _xpText = &xp;
+
+  auto& trophies = HomeLook::Strip(root, "Trophies", {170.0f * s, 48.0f * s}, 12.0f * s);
+  trophies.Place({0.0f, 0.0f}, {12.0f * s, 112.0f * s}, {170.0f * s, 48.0f * s});
+  auto& cup = trophies.Add<Engine::Image>("Icon");
+  cup.Place({0.0f, 0.5f}, {6.0f * s, 0.0f}, {38.0f * s, 38.0f * s});
+  cup.SetSprite(Engine::MakeLetterTile({214, 160, 40, 255}, "T"));
+  cup.SetRaycastTarget(false);
+  auto& trophyText = HomeLook::Label(trophies, "Value", "", 26.0f * s, white, Engine::HAlign::Left);
+  trophyText.Place({0.0f, 0.5f}, {52.0f * s, 0.0f}, {110.0f * s, 40.0f * s});
+  _trophiesText = &trophyText;
+
+  auto& ranking = HomeLook::Button(root, "Ranking", {70, 110, 170, 255}, {170.0f * s, 48.0f * s},
+                                   Pick("Ranking", "رتبه‌بندی", "排行榜"), 22.0f * s);
+  ranking.Place({0.0f, 0.0f}, {12.0f * s, 168.0f * s}, {170.0f * s, 48.0f * s});
+  _rankingButton = &ranking;
+
+  // ---- builders and shield, top middle
+  auto& builders = HomeLook::Strip(root, "Builders", {210.0f * s, 64.0f * s}, 12.0f * s);
+  builders.Place({0.5f, 0.0f}, {-120.0f * s, 12.0f * s}, {210.0f * s, 64.0f * s});
+  auto& buildersCaption =
+      HomeLook::Label(builders, "Caption", Pick("Builders", "کارگران", "工人"), 18.0f * s, PanelStyle::kMuted);
+  buildersCaption.Place({0.5f, 0.0f}, {0.0f, 4.0f * s}, {200.0f * s, 22.0f * s});
+  auto& buildersText = HomeLook::Label(builders, "Value", "", 28.0f * s, white);
+  buildersText.Place({0.5f, 1.0f}, {0.0f, -4.0f * s}, {200.0f * s, 34.0f * s});
+  _buildersText = &buildersText;
+
+  auto& shield = HomeLook::Strip(root, "Shield", {230.0f * s, 64.0f * s}, 12.0f * s);
+  shield.Place({0.5f, 0.0f}, {120.0f * s, 12.0f * s}, {230.0f * s, 64.0f * s});
+  auto& shieldCaption =
+      HomeLook::Label(shield, "Caption", Pick("Shield", "سپر", "护盾"), 18.0f * s, PanelStyle::kMuted);
+  shieldCaption.Place({0.0f, 0.0f}, {8.0f * s, 4.0f * s}, {170.0f * s, 22.0f * s});
+  auto& shieldText = HomeLook::Label(shield, "Value", "", 26.0f * s, white);
+  shieldText.Place({0.0f, 1.0f}, {8.0f * s, -4.0f * s}, {170.0f * s, 34.0f * s});
+  _shieldText = &shieldText;
+  auto& addShield = HomeLook::PlusButton(shield, "AddShield", 44.0f * s);
+  addShield.Place({1.0f, 0.5f}, {-10.0f * s, 0.0f}, {44.0f * s, 44.0f * s});
+  _addShieldButton = &addShield;
+
+  // ---- resources, top right
+  struct Row {
+    const char* name;
+    HomeLook::Resource resource;
+    Engine::Handle<Engine::Text>* text;
+    Engine::Handle<Engine::Image>* bar;
+  };
+  const Row rows[] = {{"Gold", HomeLook::Resource::gold, &_goldText, &_goldBar},
+                      {"Elixir", HomeLook::Resource::elixir, &_elixirText, &_elixirBar},
+                      {"Dark", HomeLook::Resource::dark, &_darkText, &_darkBar},
+                      {"Gems", HomeLook::Resource::gems, &_gemsText, &_gemsBar}};
+  const float rowH = 46.0f * s, barW = 270.0f * s, iconW = 56.0f * s;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Row& row = rows[i];
+    // A gap above the gems, which are no storage.
+    const float y = 12.0f * s + static_cast<float>(i) * (rowH + 10.0f * s) + (i == 3 ? 14.0f * s : 0.0f);
+    auto& holder = root.Add<Engine::Widget>(row.name);
+    holder.Place({1.0f, 0.0f}, {-12.0f * s, y}, {barW + iconW, rowH});
+    Engine::Image& fill = Fill(holder, "Bar", HomeLook::ResourceColor(row.resource), {barW, rowH}, s);
+    fill.parent()->Place({0.0f, 0.5f}, {0.0f, 0.0f}, {barW, rowH});
+    *row.bar = &fill;
+    auto& value = HomeLook::Label(*fill.parent(), "Value", "", 26.0f * s, white, Engine::HAlign::Right);
+    value.Stretch(10.0f * s, 0.0f, 22.0f * s, 0.0f);
+    *row.text = &value;
+    auto& icon = holder.Add<Engine::Image>("Icon");
+    icon.Place({1.0f, 0.5f}, {0.0f, 0.0f}, {iconW, iconW});
+    icon.SetSprite(HomeLook::ResourceIcon(row.resource));
+    icon.SetRaycastTarget(false);
+  }
+  auto& buyResource = HomeLook::PlusButton(root, "BuyResource", 44.0f * s);
+  buyResource.Place({1.0f, 0.0f}, {-(barW + iconW + 22.0f * s), 12.0f * s + rowH * 0.5f - 22.0f * s},
+                    {44.0f * s, 44.0f * s});
+  _buyResourceButton = &buyResource;
+  auto& addGems = HomeLook::PlusButton(root, "AddGems", 44.0f * s);
+  addGems.Place({1.0f, 0.0f},
+                {-(barW + iconW + 22.0f * s), 12.0f * s + 3.0f * (rowH + 10.0f * s) + 14.0f * s + rowH * 0.5f - 22.0f * s},
+                {44.0f * s, 44.0f * s});
+  _addGemsButton = &addGems;
+
+  // ---- bottom left: attack, reports, chat
+  auto& battle = HomeLook::Button(root, "Battle", {214, 92, 44, 255}, {190.0f * s, 150.0f * s},
+                                  Pick("Attack!", "حمله!", "进攻!"), 40.0f * s);
+  battle.Place({0.0f, 1.0f}, {14.0f * s, -14.0f * s}, {190.0f * s, 150.0f * s});
+  _battleButton = &battle;
+
+  auto& reports = HomeLook::Button(root, "BattleReports", {96, 104, 140, 255}, {150.0f * s, 64.0f * s},
+                                   Pick("Reports", "گزارش‌ها", "战报"), 24.0f * s);
+  reports.Place({0.0f, 1.0f}, {218.0f * s, -14.0f * s}, {150.0f * s, 64.0f * s});
+  _battleReportsButton = &reports;
+  auto& badgeNew = reports.Add<Engine::Image>("New");
+  badgeNew.Place({1.0f, 0.0f}, {10.0f * s, -10.0f * s}, {32.0f * s, 32.0f * s});
+  badgeNew.SetSprite(Engine::MakeBox({220, 40, 40, 255}, 16.0f * s));
+  badgeNew.SetRaycastTarget(false);
+  auto& bang = HomeLook::Label(badgeNew, "Label", "!", 24.0f * s, white);
+  bang.Stretch();
+  badgeNew.Hide();
+  _battleReportsNew = &badgeNew;
+
+  auto& chat = HomeLook::Button(root, "Chat", {60, 140, 110, 255}, {64.0f * s, 130.0f * s},
+                                Pick("Chat", "گفتگو", "聊天"), 22.0f * s);
+  chat.Place({0.0f, 0.5f}, {0.0f, 0.0f}, {64.0f * s, 130.0f * s});
+  _chatButton = &chat;
+
+  // ---- bottom right: shop, settings, free gems
+  auto& shop = HomeLook::Button(root, "Shop", {60, 150, 70, 255}, {160.0f * s, 150.0f * s},
+                                Pick("Shop", "فروشگاه", "商店"), 38.0f * s);
+  shop.Place({1.0f, 1.0f}, {-14.0f * s, -14.0f * s}, {160.0f * s, 150.0f * s});
+  _shopButton = &shop;
+
+  auto& settings = HomeLook::Button(root, "Settings", {100, 104, 118, 255}, {160.0f * s, 56.0f * s},
+                                    Pick("Settings", "تنظیمات", "设置"), 22.0f * s);
+  settings.Place({1.0f, 1.0f}, {-14.0f * s, -176.0f * s}, {160.0f * s, 56.0f * s});
+  _settingsButton = &settings;
+
+  auto& ad = HomeLook::Button(root, "FreeGems", {40, 150, 160, 255}, {150.0f * s, 64.0f * s},
+                              Pick("Free gems", "الماس رایگان", "免费宝石"), 22.0f * s);
+  ad.Place({1.0f, 1.0f}, {-188.0f * s, -14.0f * s}, {150.0f * s, 64.0f * s});
+  _adButton = &ad;
+}

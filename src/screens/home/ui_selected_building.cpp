@@ -1,0 +1,105 @@
+#include "screens/home/ui_selected_building.h"
+
+#include "engine/app.h"
+#include "engine/sprite.h"
+#include "screens/home/ui_main_look.h"
+#include "shell/tools.h"
+#include "world/build_grid.h"
+#include "world/building.h"
+#include "world/camera_controller.h"
+#include "world/ui_bar.h"
+
+UI_SelectedBuilding* UI_SelectedBuilding::_instance = nullptr;
+
+UI_SelectedBuilding::UI_SelectedBuilding(Engine::Widget& layer) : layer_(layer) {}
+
+UI_SelectedBuilding::~UI_SelectedBuilding() {
+  Unregister();
+  if (_instance == this) _instance = nullptr;
+}
+
+void UI_SelectedBuilding::Awake() {
+  _instance = this;
+  auto& root = layer_.Add<Engine::Widget>("SelectedBuilding");
+  root.Stretch();
+  _elements = &root;
+  auto& name = root.Add<Engine::Image>("Name");
+  name.SetSprite(Engine::MakeBox({16, 22, 32, 170}, 10.0f));
+  name.SetRaycastTarget(false);
+  name.SetPivot({0.5f, 0.5f});
+  _buildingName = &name;
+  auto& text = HomeLook::Label(name, "Text", "", 24.0f, {255, 240, 200, 255});
+  text.Stretch(6.0f, 0.0f, 6.0f, 0.0f);
+  _buildingNameText = &text;
+  root.Hide();
+}
+
+void UI_SelectedBuilding::Start() {
+  Seams::WorldScreens::instance().selectedLabel = this;
+  if (Engine::Widget* name = _buildingName.get()) {
+    name->SetAnchor({0.0f, 1.0f});  // positions measured from the lower-left corner
+    const float h = app().ui().screenSize().y;
+    buildingNameSize = {buildingNameHeight * h * buildingNameAspect, buildingNameHeight * h};
+    name->SetSize(buildingNameSize * CurrentZoomScale());
+  }
+}
+
+void UI_SelectedBuilding::Update() {
+  Building* selected = Building::selectedInstanse();
+  Engine::Widget* name = _buildingName.get();
+  const CameraController* camera = CameraController::instanse();
+  const BuildGrid* grid = Seams::WorldScreens::instance().grid;
+  if (!selected || !name || !camera || !grid) return;
+  const float zoom = CurrentZoomScale();
+  name->SetSize(buildingNameSize * (zoom > 0.0f ? 1.0f / zoom : 1.0f));
+  if (Engine::Text* text = _buildingNameText.get()) text->SetFontSize(name->size().y * 0.55f);
+  const Engine::Vec3 e = grid->GetEndPosition(*selected);
+  const Engine::Vec3 d = camera->planDownLeft, t = camera->planTopRight;
+  if (t.x == d.x || t.y == d.y) return;
+  const Engine::Vec2 screen = app().ui().screenSize();
+  SetAnchoredFromLowerLeft(*name, {(e.x - d.x) / (t.x - d.x) * screen.x,
+                                   (e.y - d.y) / (t.y - d.y) * screen.y + name->size().y * 0.5f});
+}
+
+void UI_SelectedBuilding::Show(const std::string& name) {
+  if (Engine::Text* text = _buildingNameText.get()) {
+    text->SetText(name);
+    HomeLook::Direction(*text);
+  }
+  if (_elements) _elements->Show();
+}
+
+void UI_SelectedBuilding::Hide() {
+  if (_elements) _elements->Hide();
+}
+
+void UI_SelectedBuilding::OnDestroy() {
+  Unregister();
+  if (_elements) _elements->Destroy();
+  if (_instance == this) _instance = nullptr;
+}
+
+void UI_SelectedBuilding::Unregister() {
+  auto& world = Seams::WorldScreens::instance();
+  if (world.selectedLabel == this) world.selectedLabel = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+void UI_RectResizer::Apply() { Apply(Tools::GetCurrentResolutionEditor().y); }
+
+void UI_RectResizer::Apply(float h) {
+  Engine::Widget* r = rect.get();
+  if (!r) return;
+  Engine::Vec2 size = r->size();
+  switch (action) {
+    case Type::sizeOverride:
+      if (width > 0.0f) size.x = width * h;
+      if (height > 0.0f) size.y = height * h;
+      if (offset) SetAnchoredFromLowerLeft(*r, {offsetX * h, offsetY * h});
+      break;
+    case Type::matchWidthWithHeight: size.x = size.y; break;
+    case Type::matchHeightWithWidth: size.y = size.x; break;
+  }
+  r->SetSize(size);
+}
