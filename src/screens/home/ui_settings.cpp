@@ -9,6 +9,7 @@
 #include "engine/app.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
+#include "net/client.h"
 #include "net/packet.h"
 #include "net/sender.h"
 #include "screens/home/ui_privacy.h"
@@ -101,7 +102,19 @@ void UI_Settings::Start() {
   }
 }
 
-void UI_Settings::OnDestroy() { Unregister(); }
+void UI_Settings::Update() {
+  if (emailState_ != EmailState::waitingCode) return;
+  if (Sarnelle::Client::HasInstance() && Sarnelle::Client::instance().isConnected()) return;
+  Engine::Log::Warn("The connection went while the e-mail code was awaited");
+  Loading::Close();
+  emailState_ = EmailState::editing;
+  SetSaveCancelInteractable(true);
+}
+
+void UI_Settings::OnDestroy() {
+  Unregister();
+  if (emailState_ == EmailState::waitingCode) Loading::Close();
+}
 
 void UI_Settings::Unregister() {
   if (!registered_) return;

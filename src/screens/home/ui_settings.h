@@ -80,6 +80,9 @@ class UI_Settings : public Engine::Object, public Seams::SettingsScreen {
 
   void Awake() override;
   void Start() override;
+  // Gives the row back when the connection drops while the busy overlay
+  // waits for the code answer (that answer can no longer come).
+  void Update() override;
   void OnDestroy() override;
 
   Engine::Widget* elements() const { return _elements.get(); }

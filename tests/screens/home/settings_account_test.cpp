@@ -321,6 +321,21 @@ TEST_F(SettingsTest, AnswersNobodyWaitsForChangeNothing) {
   EXPECT_TRUE(Loading::isActive());
 }
 
+TEST_F(SettingsTest, ALostConnectionEndsTheWaitForTheCode) {
+  BeginSettings();
+  SaveAddress("rostam@example.org");
+  ASSERT_TRUE(Loading::isActive());
+  driver->Step(3);
+  ASSERT_TRUE(Loading::isActive());
+  server->CloseFin();
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return !Loading::isActive(); }, [&] {
+    driver->Step();
+    std::this_thread::sleep_for(1ms);
+  }));
+  EXPECT_TRUE(RowUsable());
+  EXPECT_EQ(settings->emailState(), UI_Settings::EmailState::editing);
+}
+
 // ---- logging out
 
 TEST_F(SettingsTest, LogOutAsksFirst) {
