@@ -45,6 +45,14 @@ Engine::Text& AddText(Engine::Widget& parent, std::string name, std::string text
   return t;
 }
 
+Engine::Image& AddIcon(Engine::Widget& parent, std::string name, Color color, const std::string& letters,
+                       Vec2 position, float side) {
+  auto& icon = parent.Add<Engine::Image>(std::move(name));
+  PlaceTopLeft(icon, position, {side, side});
+  icon.SetSprite(Engine::MakeLetterTile(color, letters, {30, 30, 30, 255}));
+  return icon;
+}
+
 Engine::ScrollView& AddList(Engine::Widget& parent, std::string name, float spacing) {
   auto& list = parent.Add<Engine::ScrollView>(std::move(name));
   list.SetColor({0, 0, 0, 60});

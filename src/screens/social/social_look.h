@@ -33,6 +33,9 @@ Engine::Button& AddButton(Engine::Widget& parent, std::string name, const std::s
 // A label aligned to the left (or as given) in a box of the given size.
 Engine::Text& AddText(Engine::Widget& parent, std::string name, std::string text, float size, float scale,
                       Engine::HAlign align = Engine::HAlign::Left, Engine::Color color = PanelStyle::kText);
+// A small letter tile beside a number (trophies, level), top-left placed.
+Engine::Image& AddIcon(Engine::Widget& parent, std::string name, Engine::Color color, const std::string& letters,
+                       Engine::Vec2 position, float side);
 // A vertical list that scrolls; rows go under content().
 Engine::ScrollView& AddList(Engine::Widget& parent, std::string name, float spacing);
 // The label of a button (its "Label" text) in the given translations.

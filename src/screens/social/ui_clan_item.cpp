@@ -26,6 +26,10 @@ UI_ClanItem::UI_ClanItem(float s) {
   trophies.SetPivot({1.0f, 0.5f});
   trophies.SetPosition({-16.0f * s, 0.0f});
   trophies.SetSize({160.0f * s, 0.0f});
+  auto& icon = SocialLook::AddIcon(*this, "TrophiesIcon", PanelStyle::kGold, "T", {}, 26.0f * s);
+  icon.SetAnchor({1.0f, 0.5f});
+  icon.SetPivot({1.0f, 0.5f});
+  icon.SetPosition({-184.0f * s, 0.0f});
   _rankText = &rank;
   _nameText = &name;
   _trophiesText = &trophies;

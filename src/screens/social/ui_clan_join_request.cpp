@@ -24,9 +24,11 @@ UI_ClanJoinRequest::UI_ClanJoinRequest(float s) {
   auto& name = SocialLook::AddText(*this, "Name", "", 24.0f, s);
   SocialLook::PlaceTopLeft(name, Vec2{14.0f, 4.0f} * s, Vec2{300.0f, 34.0f} * s);
   auto& trophies = SocialLook::AddText(*this, "Trophies", "", 19.0f, s, HAlign::Left, PanelStyle::kGold);
-  SocialLook::PlaceTopLeft(trophies, Vec2{14.0f, 38.0f} * s, Vec2{140.0f, 28.0f} * s);
-  auto& level = SocialLook::AddText(*this, "Level", "", 19.0f, s, HAlign::Left, PanelStyle::kXp);
-  SocialLook::PlaceTopLeft(level, Vec2{160.0f, 38.0f} * s, Vec2{140.0f, 28.0f} * s);
+  SocialLook::PlaceTopLeft(trophies, Vec2{42.0f, 38.0f} * s, Vec2{110.0f, 28.0f} * s);
+  SocialLook::AddIcon(*this, "TrophiesIcon", PanelStyle::kGold, "T", Vec2{14.0f, 40.0f} * s, 24.0f * s);
+  SocialLook::AddIcon(*this, "LevelIcon", PanelStyle::kXp, "", Vec2{160.0f, 37.0f} * s, 30.0f * s);
+  auto& level = SocialLook::AddText(*this, "Level", "", 17.0f, s, HAlign::Center, PanelStyle::kFieldText);
+  SocialLook::PlaceTopLeft(level, Vec2{160.0f, 37.0f} * s, Vec2{30.0f, 30.0f} * s);
   auto& accept = SocialLook::AddButton(*this, "Accept", "Accept", PanelStyle::kGo, {110.0f, 44.0f}, s, 19.0f);
   accept.SetAnchor({1.0f, 0.5f});
   accept.SetPivot({1.0f, 0.5f});

@@ -39,7 +39,7 @@ void UI_Clan::Build(Engine::Widget& layer) {
   _warPanel = &AddPanelArea(window, "War");
 
   auto& close = SocialLook::AddButton(window, "Close", "X", SocialLook::kDanger, {52.0f, 52.0f}, s, 26.0f);
-  close.Place({1.0f, 0.0f}, Vec2{-36.0f, 36.0f} * s, Vec2{52.0f, 52.0f} * s);
+  close.Place({1.0f, 0.0f}, Vec2{-14.0f, 14.0f} * s, Vec2{52.0f, 52.0f} * s);
   close.AddListener([this] { Close(); });
   _closeButton = &close;
   _elements = &root;
@@ -90,7 +90,8 @@ void UI_Clan::BuildProfile(Engine::Widget& window) {
   auto& xp = SocialLook::AddText(*fill.parent(), "Text", "", 17.0f, s, HAlign::Center);
   xp.Stretch();
   auto& trophies = SocialLook::AddText(panel, "Trophies", "", 22.0f, s, HAlign::Left, PanelStyle::kGold);
-  SocialLook::PlaceTopLeft(trophies, Vec2{176.0f, 134.0f} * s, Vec2{270.0f, 30.0f} * s);
+  SocialLook::PlaceTopLeft(trophies, Vec2{208.0f, 134.0f} * s, Vec2{240.0f, 30.0f} * s);
+  SocialLook::AddIcon(panel, "TrophiesIcon", PanelStyle::kGold, "T", Vec2{176.0f, 136.0f} * s, 26.0f * s);
   auto& joinType = SocialLook::AddText(panel, "JoinType", "", 20.0f, s, HAlign::Left, PanelStyle::kMuted);
   SocialLook::PlaceTopLeft(joinType, Vec2{30.0f, 166.0f} * s, Vec2{420.0f, 30.0f} * s);
 
@@ -131,12 +132,12 @@ void UI_Clan::BuildProfile(Engine::Widget& window) {
     auto& sub = SocialLook::AddPanel(panel, n, PanelStyle::kPanelEdge, 14.0f * s);
     SocialLook::PlaceTopLeft(sub, Vec2{460.0f, 10.0f} * s, Vec2{620.0f, 616.0f} * s);
     auto& t = SocialLook::AddText(sub, "Title", title, 26.0f, s, HAlign::Left, PanelStyle::kAccent);
-    SocialLook::PlaceTopLeft(t, Vec2{20.0f, 10.0f} * s, Vec2{400.0f, 40.0f} * s);
+    SocialLook::PlaceTopLeft(t, Vec2{20.0f, 10.0f} * s, Vec2{360.0f, 40.0f} * s);
     SocialLook::Translate(t, tr);
     auto& list = SocialLook::AddList(sub, "Rows", 6.0f * s);
     SocialLook::PlaceTopLeft(list, Vec2{10.0f, 60.0f} * s, Vec2{600.0f, 546.0f} * s);
     auto& c = SocialLook::AddButton(sub, "Close", "Back", PanelStyle::kCancel, {120.0f, 44.0f}, s, 20.0f);
-    SocialLook::PlaceTopLeft(c, Vec2{490.0f, 8.0f} * s, Vec2{120.0f, 44.0f} * s);
+    SocialLook::PlaceTopLeft(c, Vec2{400.0f, 8.0f} * s, Vec2{120.0f, 44.0f} * s);
     SocialLook::Translate(c, {{L::persian, "بازگشت"}, {L::chinese, "返回"}});
     sub.Hide();
     grid = &list;

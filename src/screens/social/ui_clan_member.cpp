@@ -40,9 +40,11 @@ UI_ClanMember::UI_ClanMember(float s, float screenHeight) {
   auto& rank = SocialLook::AddText(*this, "Rank", "", 19.0f, s, HAlign::Left, PanelStyle::kAccent);
   SocialLook::PlaceTopLeft(rank, Vec2{14.0f, 42.0f} * s, Vec2{200.0f, 26.0f} * s);
   auto& trophies = SocialLook::AddText(*this, "Trophies", "", 19.0f, s, HAlign::Left, PanelStyle::kGold);
-  SocialLook::PlaceTopLeft(trophies, Vec2{14.0f, 70.0f} * s, Vec2{150.0f, 26.0f} * s);
-  auto& level = SocialLook::AddText(*this, "Level", "", 19.0f, s, HAlign::Left, PanelStyle::kXp);
-  SocialLook::PlaceTopLeft(level, Vec2{170.0f, 70.0f} * s, Vec2{150.0f, 26.0f} * s);
+  SocialLook::PlaceTopLeft(trophies, Vec2{42.0f, 70.0f} * s, Vec2{120.0f, 26.0f} * s);
+  SocialLook::AddIcon(*this, "TrophiesIcon", PanelStyle::kGold, "T", Vec2{14.0f, 71.0f} * s, 24.0f * s);
+  SocialLook::AddIcon(*this, "LevelIcon", PanelStyle::kXp, "", Vec2{170.0f, 68.0f} * s, 30.0f * s);
+  auto& level = SocialLook::AddText(*this, "Level", "", 17.0f, s, HAlign::Center, PanelStyle::kFieldText);
+  SocialLook::PlaceTopLeft(level, Vec2{170.0f, 68.0f} * s, Vec2{30.0f, 30.0f} * s);
 
   auto button = [&](const char* n, const char* label, Engine::Color color, float fromRight, const char* persian) {
     auto& b = SocialLook::AddButton(*this, n, label, color, {104.0f, 42.0f}, s, 18.0f);

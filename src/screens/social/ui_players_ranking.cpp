@@ -94,7 +94,7 @@ void UI_PlayersRanking::Awake() {
   SocialLook::Translate(title, {{L::persian, "رتبه بندی بازیکنان"}, {L::chinese, "玩家排行榜"}});
 
   auto& close = SocialLook::AddButton(window, "Close", "X", SocialLook::kDanger, {52.0f, 52.0f}, s, 26.0f);
-  close.Place({1.0f, 0.0f}, Vec2{-36.0f, 36.0f} * s, Vec2{52.0f, 52.0f} * s);
+  close.Place({1.0f, 0.0f}, Vec2{-14.0f, 14.0f} * s, Vec2{52.0f, 52.0f} * s);
   close.AddListener([this] { Close(); });
   _closeButton = &close;
 
@@ -117,7 +117,7 @@ void UI_PlayersRanking::Awake() {
   _playersParent = &list;
 
   auto& paging = window.Add<Engine::Widget>("Paging");
-  paging.Place({0.5f, 1.0f}, Vec2{0.0f, -50.0f} * s, Vec2{560.0f, 60.0f} * s);
+  paging.Place({0.5f, 1.0f}, Vec2{0.0f, -16.0f} * s, Vec2{560.0f, 60.0f} * s);
   auto pageButton = [&](const char* name, const char* label, float x, void (UI_PlayersRanking::*fn)()) {
     auto& b = SocialLook::AddButton(paging, name, label, PanelStyle::kNeutral, {90.0f, 56.0f}, s, 26.0f);
     SocialLook::PlaceTopLeft(b, Vec2{x, 2.0f} * s, Vec2{90.0f, 56.0f} * s);

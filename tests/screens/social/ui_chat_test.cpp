@@ -340,3 +340,25 @@ TEST_F(ChatTest, ReportResultTexts) {
 
 }  // namespace
 }  // namespace socialtest
+
+namespace socialtest {
+namespace {
+
+TEST_F(ChatTest, OpeningOptionsOnTheNewestRowKeepsItInView) {
+  MakeChat();
+  OpenChat();
+  std::vector<CharMessage> many;
+  for (int i = 1; i <= 12; ++i) many.push_back(Message(i, ChatType::global, "line " + std::to_string(i)));
+  Deliver(many, 1);
+  driver->Step(2);
+  UI_ChatItem& last = *chat->globalChats().back();
+  const Engine::Rect view = app->ui().Find(Path("GlobalGrid/Viewport"))->ScreenRect();
+  EXPECT_LE(last.ScreenRect().y + last.ScreenRect().h, view.y + view.h + 0.5f);
+  ASSERT_TRUE(driver->Click(last.Path() + "/Options"));
+  driver->Step(2);
+  EXPECT_LE(last.ScreenRect().y + last.ScreenRect().h, view.y + view.h + 0.5f);
+  EXPECT_TRUE(driver->IsShown(last.Path() + "/OptionsPanel/Report"));
+}
+
+}  // namespace
+}  // namespace socialtest

@@ -1,0 +1,305 @@
+// The chat, clan and ranking screens drawn offscreen by the SDL backend in
+// English, Persian and Chinese. The PNGs (sdl_output/social_<screen>_<lang>.png
+// next to the test executable) are there to be looked at; the test checks
+// that the main texts put ink where they stand.
+
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/codec.h"
+#include "data/text.h"
+#include "engine/app.h"
+#include "engine/sdl/sdl_backend.h"
+#include "engine/services.h"
+#include "net/packet.h"
+#include "net/sarnelle.h"
+#include "screens/social/social_requests.h"
+#include "screens/social/ui_chat.h"
+#include "screens/social/ui_clan.h"
+#include "screens/social/ui_color_picker.h"
+#include "screens/social/ui_players_ranking.h"
+#include "shell/assets_bank.h"
+#include "shell/message_box.h"
+#include "shell/player.h"
+#include "shell/shell.h"
+#include "shell/thread_dispatcher.h"
+
+// fontconfig keeps its configuration for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace {
+
+using Lang = Language::LanguageID;
+
+std::filesystem::path OutputDir() {
+  char* base = SDL_GetBasePath();
+  std::filesystem::path dir = base ? std::filesystem::path(base) : std::filesystem::current_path();
+  SDL_free(base);
+  dir /= "sdl_output";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+int Ink(const Engine::PixelImage& image, const Engine::Rect& r, Engine::Color background) {
+  int count = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y) {
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+      Engine::Color c = image.At(x, y);
+      auto d = [](int a, int b) { return a > b ? a - b : b - a; };
+      if (d(c.r, background.r) + d(c.g, background.g) + d(c.b, background.b) > 60) ++count;
+    }
+  }
+  return count;
+}
+
+Data::ClanMember Member(std::int64_t id, const std::string& name, int rank, int townHall, std::int64_t war = -1) {
+  Data::ClanMember m;
+  m.id = id;
+  m.name = Data::EncodeString(name);
+  m.rank = rank;
+  m.townHallLevel = townHall;
+  m.clanID = 7;
+  m.warID = war;
+  m.trophies = 900 + static_cast<int>(id) * 37;
+  m.level = 8 + static_cast<int>(id % 20);
+  return m;
+}
+
+Data::Clan Clan(std::int64_t id, const std::string& name, int pattern, const char* color, const char* back) {
+  Data::Clan c;
+  c.id = id;
+  c.name = Data::EncodeString(name);
+  c.level = 4;
+  c.xp = 1400;
+  c.rank = static_cast<int>(id);
+  c.trophies = 30000 - static_cast<int>(id) * 850;
+  c.pattern = pattern;
+  c.patternColor = color;
+  c.backgroundColor = back;
+  c.minTrophies = 1200;
+  c.minTownhallLevel = 7;
+  c.joinType = Data::ClanJoinType::TakingJoinRequests;
+  return c;
+}
+
+class Scene {
+ public:
+  explicit Scene(int language) {
+    Engine::SdlOptions options;
+    options.offscreen = true;
+    options.width = 1920;
+    options.height = 1080;
+    options.audio = false;
+    backend = Engine::SdlBackend::Create(options);
+    services = Engine::MakeMemoryServices("en");
+    services.preferences->SetInt("language", language);
+    app = std::make_unique<Engine::App>(*backend, services);
+    app->clearColor = {52, 86, 58, 255};
+    Shell::Attach(*app);
+    SocialRequests::SetSink([](Sarnelle::Packet&) {});
+    // Something behind the screens: the HUD's place.
+    auto& hud = app->ui().root().Add<Engine::Text>("Hud", "Gold 52300   Elixir 18800   Gems 340");
+    hud.Place({1.0f, 0.0f}, {-460.0f, 40.0f}, {880.0f, 60.0f});
+    hud.SetFontSize(36.0f);
+    layer = &app->ui().root().Add<Engine::Widget>("Screens");
+    layer->Stretch();
+    app->Create<MessageBox>("MessageBox", app->ui().root());
+    app->Create<AssetsBank>("AssetsBank");
+    player = &app->Create<Player>("Player");
+    player->data.id = 100;
+    player->data.clanID = 7;
+    player->data.clanRank = 1;
+    player->setGold(52300);
+  }
+  ~Scene() {
+    SocialRequests::SetSink({});
+    app.reset();
+    Sarnelle::Client::DestroyInstance();
+    Sarnelle::Threading::UpdateMain();
+    Shell::Detach();
+    ThreadDispatcher::Shutdown();
+  }
+  void Answer(RequestsID id, const std::function<void(Sarnelle::Packet&)>& fields) {
+    Sarnelle::Packet p;
+    p.Write(ToInt(id));
+    fields(p);
+    Sarnelle::Packet in(p.ToArray());
+    player->ReceivedPaket(in);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) app->Frame();
+  }
+  bool FramesUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      app->Frame();
+      SDL_Delay(5);
+    }
+    return true;
+  }
+  Engine::PixelImage Save(const std::string& name) {
+    app->Frame();
+    const std::string file = (OutputDir() / ("social_" + name + ".png")).string();
+    EXPECT_TRUE(backend->SaveScreenshot(file)) << file;
+    return backend->Capture();
+  }
+  Engine::Rect RectOf(const std::string& path) {
+    Engine::Widget* w = app->ui().Find(path);
+    EXPECT_NE(w, nullptr) << path;
+    return w ? w->ScreenRect() : Engine::Rect{};
+  }
+
+  std::unique_ptr<Engine::SdlBackend> backend;
+  Engine::Services services;
+  std::unique_ptr<Engine::App> app;
+  Engine::Widget* layer = nullptr;
+  Player* player = nullptr;
+};
+
+const char* Suffix(int language) { return language == 1 ? "fa" : language == 8 ? "zh" : "en"; }
+
+TEST(SdlSocialScreens, Chat) {
+  for (int language : {0, 8, 1}) {
+    Scene scene(language);
+    ASSERT_TRUE(scene.backend);
+    auto& chat = scene.app->Create<UI_Chat>("UI_Chat", *scene.layer);
+    scene.Frames(1);
+    chat.Open();
+    ASSERT_TRUE(scene.FramesUntil([&] { return chat.isActive(); }));
+    std::vector<Data::CharMessage> messages;
+    const char* texts[][2] = {{"Kaveh", "Anyone up for a war tonight? We need two more archers."},
+                              {"Me", "Count me in, my camps are full."},
+                              {"شیرین", "سلام! من هم هستم."},
+                              {"小龙", "我也来，大本营已经九级了。"},
+                              {"Rostam", "Remember to donate before the war starts, and upgrade your walls."}};
+    for (int i = 0; i < 5; ++i) {
+      Data::CharMessage m;
+      m.id = 10 + i;
+      m.accountID = i == 1 ? 100 : 200 + i;
+      m.name = Data::EncodeString(texts[i][0]);
+      m.message = Data::EncodeString(texts[i][1]);
+      m.type = Data::ChatType::clan;
+      m.clanID = 7;
+      m.time = "2024-06-0" + std::to_string(i + 1) + " 18:2" + std::to_string(i) + ":05";
+      messages.push_back(m);
+    }
+    scene.Answer(RequestsID::GETCHATS, [&](Sarnelle::Packet& p) {
+      Data::WriteCompressed(p, messages);
+      p.Write(std::int32_t{2});
+    });
+    scene.Frames(2);
+    chat.clanChats()[4]->OptionsClicked();
+    scene.Frames(1);
+    const Engine::PixelImage image = scene.Save(std::string("chat_") + Suffix(language));
+    const Engine::Rect row = chat.clanChats()[0]->ScreenRect();
+    EXPECT_GT(Ink(image, row, chat.clanChats()[0]->color()), 300) << Suffix(language);
+    EXPECT_GT(Ink(image, scene.RectOf("Screens/UI_Chat/Panel/Send"), PanelStyle::kGo), 50);
+  }
+}
+
+TEST(SdlSocialScreens, ClanListProfileFormAndRequests) {
+  for (int language : {0, 1}) {
+    Scene scene(language);
+    ASSERT_TRUE(scene.backend);
+    auto& clan = scene.app->Create<UI_Clan>("UI_Clan", *scene.layer);
+    auto& picker = scene.app->Create<UI_ColorPicker>("UI_ColorPicker", *scene.layer);
+    scene.Frames(1);
+    const std::string lang = Suffix(language);
+
+    // The clans list (a player without a clan).
+    scene.player->data.clanID = 0;
+    clan.Open();
+    Data::ClansList list;
+    list.page = 2;
+    list.pagesCount = 6;
+    const char* names[] = {"Lions of Pars", "شیران", "Iron Wall", "龙之队", "Night Owls", "Stone Giants", "Ravens"};
+    const char* colors[][2] = {{"FFCC00", "203A80"}, {"FFFFFF", "8A1C1C"}, {"1A1A1A", "B8B8B8"}, {"FFD700", "C00000"},
+                               {"E0E0FF", "101040"}, {"3B2A14", "C8A060"}, {"000000", "5A8A3A"}};
+    for (int i = 0; i < 7; ++i) list.clans.push_back(Clan(21 + i, names[i], i, colors[i][0], colors[i][1]));
+    scene.Answer(RequestsID::GETCLANS, [&](Sarnelle::Packet& p) { Data::WriteCompressed(p, list); });
+    Engine::PixelImage image = scene.Save("clan_list_" + lang);
+    EXPECT_GT(Ink(image, clan.clanItems()[0]->ScreenRect(), SocialLook::kRow), 500);
+
+    // The own clan's profile, with its members.
+    scene.player->data.clanID = 7;
+    clan.Open();
+    Data::Clan own = Clan(7, language == 1 ? "شیران پارس" : "Lions of Pars", 7, "FFCC00", "203A80");
+    own.members = {Member(100, "Me", 1, 11), Member(101, "Kaveh", 2, 10), Member(102, "شیرین", 3, 9),
+                   Member(103, "Rostam", 0, 9, 5), Member(104, "Zoe", 0, 6)};
+    scene.Answer(RequestsID::OPENCLAN, [&](Sarnelle::Packet& p) {
+      p.Write(true);
+      Data::WriteCompressed(p, own);
+    });
+    image = scene.Save("clan_profile_" + lang);
+    EXPECT_GT(Ink(image, scene.RectOf("Screens/UI_Clan/Window/Profile/Name"), PanelStyle::kPanel), 200);
+
+    // Join requests over the member list.
+    clan.RequestsOpen();
+    std::vector<Data::JoinRequest> requests;
+    for (int i = 0; i < 3; ++i) {
+      Data::JoinRequest r;
+      r.id = 70 + i;
+      r.name = Data::EncodeString(i == 1 ? "دارا" : "Player " + std::to_string(i));
+      r.level = 20 + i;
+      r.trophies = 1400 + i * 120;
+      requests.push_back(r);
+    }
+    scene.Answer(RequestsID::JOINREQUESTS, [&](Sarnelle::Packet& p) { Data::WriteCompressed(p, requests); });
+    image = scene.Save("clan_requests_" + lang);
+    EXPECT_GT(Ink(image, clan.requestItems()[0]->ScreenRect(), SocialLook::kRow), 300);
+
+    // The edit form, then the colour picker over it.
+    clan.Edit();
+    image = scene.Save("clan_form_" + lang);
+    EXPECT_GT(Ink(image, scene.RectOf("Screens/UI_Clan/Window/Create/Emblem"), PanelStyle::kPanel), 2000);
+    if (language == 0) {
+      clan.ChangeBackgroundColor();
+      image = scene.Save("clan_picker_" + lang);
+      EXPECT_TRUE(picker.isActive());
+      // A member's kick confirmation.
+      picker.Close();
+      clan.Open();
+      scene.Answer(RequestsID::OPENCLAN, [&](Sarnelle::Packet& p) {
+        p.Write(true);
+        Data::WriteCompressed(p, own);
+      });
+      clan.clanMembers()[1]->KickClicked();
+      scene.Save("clan_kick_box_" + lang);
+    }
+  }
+}
+
+TEST(SdlSocialScreens, Ranking) {
+  for (int language : {0, 8}) {
+    Scene scene(language);
+    ASSERT_TRUE(scene.backend);
+    auto& ranking = scene.app->Create<UI_PlayersRanking>("UI_PlayersRanking", *scene.layer);
+    scene.Frames(1);
+    ranking.Open();
+    Data::PlayersRanking page;
+    page.page = 1;
+    page.pagesCount = 12;
+    const char* names[] = {"Rostam", "شیرین", "小龙", "Kaveh", "Zoe", "Arash", "Max", "Lena", "Omid"};
+    for (int i = 0; i < 9; ++i) {
+      Data::PlayerRank r;
+      r.rank = i + 1;
+      r.name = Data::EncodeString(names[i]);
+      r.trophies = 5200 - i * 90;
+      r.level = 140 - i * 6;
+      page.players.push_back(r);
+    }
+    scene.Answer(RequestsID::PLAYERSRANK, [&](Sarnelle::Packet& p) { Data::WriteCompressed(p, page); });
+    const Engine::PixelImage image = scene.Save(std::string("ranking_") + Suffix(language));
+    EXPECT_GT(Ink(image, ranking.items()[0]->ScreenRect(), SocialLook::kRow), 300);
+  }
+}
+
+}  // namespace
