@@ -100,13 +100,14 @@ void UI_Shop::Build() {
   panel.SetSprite(Engine::MakeBox(PanelStyle::kPanel, 18.0f * s));
 
   auto& header = panel.Add<Engine::Image>("Header");
-  header.Place({0.5f, 0.0f}, {0.0f, kHeader * s / 2.0f}, {kPanelWidth * s, kHeader * s});
+  header.Place({0.5f, 0.0f}, {0.0f, 0.0f}, {kPanelWidth * s, kHeader * s});
   header.SetSprite(Engine::MakeBox(PanelStyle::kPanelEdge, 18.0f * s));
   header.SetRaycastTarget(false);
 
   const Language::LanguageID language = Language::Current();
   auto& title = PanelStyle::AddLabel(panel, "Title", "Shop", 38.0f, s, PanelStyle::kAccent);
-  title.Place({0.0f, 0.0f}, {150.0f * s, kHeader * s / 2.0f}, {260.0f * s, 60.0f * s});
+  title.Place({0.0f, 0.0f}, {34.0f * s, 18.0f * s}, {260.0f * s, 60.0f * s});
+  title.SetAlignment(Engine::HAlign::Left, Engine::VAlign::Middle);
   LanguageText::Apply(title, {{Language::LanguageID::persian, "فروشگاه"}, {Language::LanguageID::chinese, "商店"}},
                       language);
 
@@ -123,27 +124,27 @@ void UI_Shop::Build() {
       {"Dark", PanelStyle::kDark, bank ? bank->darkIcon : nullptr, &_darkText},
       {"Gems", PanelStyle::kGem, bank ? bank->gemsIcon : nullptr, &_gemsText},
   };
-  float x = 330.0f;
+  float x = 310.0f;
   for (Chip& c : chips) {
     auto& chip = panel.Add<Engine::Image>(c.name);
-    chip.Place({0.0f, 0.0f}, {(x + 95.0f) * s, kHeader * s / 2.0f}, {190.0f * s, 48.0f * s});
+    chip.Place({0.0f, 0.0f}, {x * s, 24.0f * s}, {180.0f * s, 48.0f * s});
     chip.SetSprite(Engine::MakeBox({20, 26, 40, 255}, 12.0f * s));
     chip.SetRaycastTarget(false);
     auto& icon = chip.Add<Engine::Image>("Icon");
-    icon.Place({0.0f, 0.5f}, {26.0f * s, 0.0f}, {38.0f * s, 38.0f * s});
+    icon.Place({0.0f, 0.5f}, {7.0f * s, 0.0f}, {36.0f * s, 36.0f * s});
     icon.SetRaycastTarget(false);
     if (c.icon) icon.SetSprite(c.icon);
     else icon.SetColor(c.color);
     auto& value = PanelStyle::AddLabel(chip, "Value", "0", 24.0f, s, PanelStyle::kText);
-    value.Place({0.0f, 0.5f}, {(52.0f + 64.0f) * s, 0.0f}, {128.0f * s, 40.0f * s});
+    value.Place({0.0f, 0.5f}, {52.0f * s, 0.0f}, {120.0f * s, 40.0f * s});
     value.SetAlignment(Engine::HAlign::Left, Engine::VAlign::Middle);
     value.SetWrap(false);
     *c.field = &value;
-    x += 205.0f;
+    x += 192.0f;
   }
 
   auto& close = panel.Add<Engine::Button>("Close");
-  close.Place({1.0f, 0.0f}, {-kHeader * s / 2.0f, kHeader * s / 2.0f}, {58.0f * s, 58.0f * s});
+  close.Place({1.0f, 0.0f}, {-19.0f * s, 19.0f * s}, {58.0f * s, 58.0f * s});
   close.SetSprite(Engine::MakeDisc({200, 60, 52, 255}));
   auto& mark = PanelStyle::AddLabel(close, "Label", "\xE2\x9C\x96", 30.0f, s, PanelStyle::kText);
   mark.Stretch();
@@ -152,7 +153,8 @@ void UI_Shop::Build() {
   // The cards scroll sideways; Elements/Buildings is the scroll view Init looks for.
   auto& buildings = elements.Add<Engine::ScrollView>("Buildings");
   const float listHeight = (kPanelHeight - kHeader - 24.0f) * s;
-  buildings.Place({0.5f, 0.5f}, {0.0f, (kHeader - 12.0f) * s / 2.0f + 0.0f},
+  // Its parent is the whole screen: centred under the panel's header.
+  buildings.Place({0.5f, 0.5f}, {0.0f, (-kPanelHeight / 2.0f + kHeader + 12.0f) * s + listHeight / 2.0f},
                   {(kPanelWidth - 32.0f) * s, listHeight});
   buildings.vertical = false;
   buildings.horizontal = true;

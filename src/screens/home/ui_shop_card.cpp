@@ -50,30 +50,37 @@ UI_Building::UI_Building(float scale) : scale_(scale) {
   const float s = scale;
   SetSize({kWidth * s, kHeight * s});
 
+  // An opaque backing, so that a disabled (faded) card does not show the world through.
+  auto& back = Add<Engine::Image>("Back");
+  back.Stretch();
+  back.SetSprite(Engine::MakeBox({30, 36, 54, 255}, 14.0f * s));
+  back.SetRaycastTarget(false);
+
   auto& card = Add<Engine::Button>("Card");
   card.Stretch();
   card.SetSprite(Engine::MakeBox(kCard, 14.0f * s));
   _button = &card;
 
-  auto& title = AddText(card, "Title", 22.0f * s, kWhite);
-  title.Place({0.5f, 0.0f}, {0.0f, 28.0f * s}, {(kWidth - 16.0f) * s, 40.0f * s});
+  auto& title = AddText(card, "Title", 20.0f * s, kWhite);
+  title.Place({0.5f, 0.0f}, {0.0f, 8.0f * s}, {(kWidth - 16.0f) * s, 46.0f * s});
+  title.SetWrap(true);
   _titleText = &title;
 
   auto& icon = card.Add<Engine::Image>("Icon");
-  icon.Place({0.5f, 0.0f}, {0.0f, 118.0f * s}, {112.0f * s, 112.0f * s});
+  icon.Place({0.5f, 0.0f}, {0.0f, 60.0f * s}, {112.0f * s, 112.0f * s});
   icon.SetRaycastTarget(false);
   _icon = &icon;
 
   auto& count = AddText(card, "Count", 20.0f * s, PanelStyle::kMuted);
-  count.Place({0.5f, 0.0f}, {0.0f, 194.0f * s}, {(kWidth - 16.0f) * s, 28.0f * s});
+  count.Place({0.5f, 0.0f}, {0.0f, 178.0f * s}, {(kWidth - 16.0f) * s, 26.0f * s});
   _countText = &count;
 
   auto& time = AddText(card, "Time", 20.0f * s, PanelStyle::kText);
-  time.Place({0.5f, 0.0f}, {0.0f, 222.0f * s}, {(kWidth - 16.0f) * s, 28.0f * s});
+  time.Place({0.5f, 0.0f}, {0.0f, 206.0f * s}, {(kWidth - 16.0f) * s, 26.0f * s});
   _timeText = &time;
 
   auto& priceRow = card.Add<Engine::Image>("Price");
-  priceRow.Place({0.5f, 1.0f}, {0.0f, -30.0f * s}, {(kWidth - 24.0f) * s, 40.0f * s});
+  priceRow.Place({0.5f, 1.0f}, {0.0f, -12.0f * s}, {(kWidth - 24.0f) * s, 40.0f * s});
   priceRow.SetSprite(Engine::MakeBox({24, 30, 46, 255}, 10.0f * s));
   priceRow.SetRaycastTarget(false);
   auto& resource = priceRow.Add<Engine::Image>("Icon");
@@ -83,7 +90,7 @@ UI_Building::UI_Building(float scale) : scale_(scale) {
   _resourceText = &price;
 
   auto& info = card.Add<Engine::Button>("Info");
-  info.Place({1.0f, 0.0f}, {-24.0f * s, 72.0f * s}, {32.0f * s, 32.0f * s});
+  info.Place({1.0f, 0.0f}, {-8.0f * s, 60.0f * s}, {30.0f * s, 30.0f * s});
   info.SetSprite(Engine::MakeDisc(PanelStyle::kNeutral));
   auto& infoLabel = AddText(info, "Label", 20.0f * s, kWhite);
   infoLabel.SetText("i");

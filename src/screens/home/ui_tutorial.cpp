@@ -69,9 +69,8 @@ class CloudCover : public Engine::Widget {
     const float half = rect.w / 2.0f;
     const float puff = rect.h / 5.0f;
     const float shift = eased * (half + puff * 1.6f);
-    const auto alpha = static_cast<std::uint8_t>(255.0f * (1.0f - 0.35f * eased));
-    const Engine::Color body{236, 240, 248, alpha};
-    const Engine::Color shade{206, 214, 230, alpha};
+    const Engine::Color body{236, 240, 248, 255};
+    const Engine::Color shade{206, 214, 230, 255};
     std::vector<Engine::Vertex> v;
     for (int side = 0; side < 2; ++side) {
       const float dir = side == 0 ? -1.0f : 1.0f;
@@ -172,7 +171,8 @@ void Step::Update(const Engine::Widget& canvas) {
   const Engine::Rect parent = pointer->parent() ? pointer->parent()->ScreenRect() : Engine::Rect{};
   pointer->SetAnchor({0.0f, 0.0f});
   pointer->SetPivot({0.0f, 0.0f});
-  pointer->SetPosition({p.x - parent.x, p.y - parent.y});
+  // The tip just off the centre, so the control's label stays readable.
+  pointer->SetPosition({p.x - parent.x + 10.0f, p.y - parent.y + 12.0f});
 }
 
 void Step::PlaceHint() {
@@ -193,7 +193,12 @@ void Step::PlaceHint() {
   const bool below = r.y + r.h / 2.0f < screen.y + screen.h / 2.0f;
   float x = r.x + r.w / 2.0f - size.x / 2.0f;
   x = std::clamp(x, screen.x + 8.0f, std::max(screen.x + 8.0f, screen.x + screen.w - size.x - 8.0f));
-  const float y = below ? r.y + r.h + 18.0f : r.y - size.y - 18.0f;
+  // Clear of the hole: a circle reaches past the target's edges.
+  float gap = 18.0f;
+  if (guideType == GuideType::Circle && guideController && guideController->circleGuide)
+    gap += std::max(0.0f, guideController->circleGuide->r - r.h / 2.0f);
+  const float y = std::clamp(below ? r.y + r.h + gap : r.y - size.y - gap, screen.y + 8.0f,
+                             std::max(screen.y + 8.0f, screen.y + screen.h - size.y - 8.0f));
   bubble->SetAnchor({0.0f, 0.0f});
   bubble->SetPivot({0.0f, 0.0f});
   bubble->SetPosition({x - screen.x, y - screen.y});
