@@ -9,6 +9,7 @@
 #include "engine/preferences.h"
 #include "engine/routine.h"
 #include "engine/sprite.h"
+#include "screens/home/ui_shop.h"
 #include "shell/language.h"
 #include "shell/language_text.h"
 #include "shell/panel_style.h"
@@ -482,7 +483,14 @@ void NoviceGuidePanel::Build() {
   ownedSteps_[2]->target = ownedSteps_[2]->view.get();
 }
 
-void NoviceGuidePanel::Start() { Seams::WorldScreens::instance().tutorial = this; }
+void NoviceGuidePanel::Start() {
+  Seams::WorldScreens::instance().tutorial = this;
+  // Step 1 runs while the shop is open: its hole holds the shop's panel
+  // (cards and close button), so the player can leave the shop either way.
+  if (ownedSteps_.size() > 1 && !ownedSteps_[1]->target)
+    if (UI_Shop* shop = UI_Shop::instanse(); shop && shop->_elements)
+      ownedSteps_[1]->target = shop->_elements->Find("Panel");
+}
 
 void NoviceGuidePanel::OnDestroy() {
   Unregister();

@@ -16,8 +16,9 @@
 // layer) and app.Create<NoviceGuidePanel>(..., layer, grid); the clouds
 // register as Player's OpeningCloud seam, the panel as the world's
 // FirstRunGuide seam (Building and the shop call its steps through it).
-// The HUD pauses the clouds when it starts (SetSpeed(0)). Steps 0 and 1
-// need their targets from the screens that own them (SetStepTarget).
+// The clouds start held (the HUD's SetSpeed(0) at its start is the same).
+// Step 0 needs its target from the HUD (SetStepTarget(0, shop button));
+// step 1 takes the shop's panel unless one is set.
 // Main thread only; typing and delayed steps are routines of the frame loop.
 
 #include <deque>
@@ -84,9 +85,11 @@ class cloudAni : public Engine::Object, public Seams::OpeningCloud {
   ~cloudAni() override;
   static cloudAni* instanse() { return _instance; }
 
-  // The animation player: speed 1 plays, 0 holds.
+  // The animation player: speed 1 plays, 0 holds. It starts held, as the
+  // HUD leaves it when it starts, so the clouds stay closed until Player
+  // has the first SYNC answer (a HUD that also sets 0 changes nothing).
   struct Animator {
-    float speed = 1.0f;
+    float speed = 0.0f;
     float length = 2.5f;  // seconds
     float time = 0.0f;
     float normalizedTime() const { return length > 0.0f ? time / length : 1.0f; }

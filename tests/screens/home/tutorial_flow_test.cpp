@@ -52,7 +52,7 @@ class TutorialTest : public ShopTest {
 TEST_F(TutorialTest, TheCloudsWaitForTheFirstSyncThenOpenTheDialog) {
   EXPECT_EQ(player->screens.cloud, cloud);
   EXPECT_EQ(Seams::WorldScreens::instance().tutorial, panel);
-  cloud->SetSpeed(0.0f);  // as the HUD does when it starts
+  EXPECT_EQ(cloud->animator.speed, 0.0f) << "held until the first SYNC answer";
   driver->StepSeconds(5.0);
   EXPECT_TRUE(cloud->shown());
   EXPECT_FALSE(dialog->shown());
@@ -122,6 +122,20 @@ TEST_F(TutorialTest, ARequestDuringAStepsDelayIsDropped) {
   EXPECT_EQ(panel->currentStep, 1);
   EXPECT_FALSE(StepShown(0)) << "a new step hides the others";
   EXPECT_TRUE(StepShown(1));
+}
+
+TEST_F(TutorialTest, StepOneHoldsTheOpenShop) {
+  EXPECT_EQ(panel->step(1)->target.get(), shop->_elements->Find("Panel"));
+  cloud->root()->Hide();
+  panel->是否正式开始 = true;
+  shop->SetStatus(true);
+  panel->ExcuteStep(1);
+  driver->StepSeconds(1.5);
+  ASSERT_TRUE(StepShown(1));
+  ASSERT_TRUE(driver->Click("Screens/UI_Shop/Elements/Panel/Close")) << "inside the hole";
+  driver->Step();
+  EXPECT_FALSE(shop->isActive());
+  EXPECT_EQ(panel->tempStep, 2) << "closing the shop asks for step 2";
 }
 
 TEST_F(TutorialTest, AStepPastTheEndShowsTheBarePanelAndBlocksLaterSteps) {
