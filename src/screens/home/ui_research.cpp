@@ -91,12 +91,12 @@ UI_ResearchRow<Kind>::UI_ResearchRow(Kind id, Engine::Vec2 cell) : _id(id) {
   _button->SetSprite(Engine::MakeBox(ArmyLook::kCard, 0.07f * w));
   _button->AddListener([this] { Clicked(); });
 
-  _titleText = &Label(*this, "Title", {0.06f, 0.03f}, {0.78f, 0.2f}, 0.105f * h, Engine::HAlign::Left);
+  _titleText = &Label(*this, "Title", {0.06f, 0.03f}, {0.95f, 0.2f}, 0.1f * h, Engine::HAlign::Left);
   _buttonInfo = &ArmyLook::RoundButton(*this, "Info", {0.0f, 0.0f}, {0.0f, 0.0f}, {70, 110, 170, 255}, "i",
                                        0.11f * h);
   _buttonInfo->SetAnchor({1.0f, 0.0f});
   _buttonInfo->SetPivot({1.0f, 0.0f});
-  _buttonInfo->SetPosition({-0.04f * w, 0.03f * h});
+  _buttonInfo->SetPosition({-0.04f * w, 0.24f * h});
   _buttonInfo->SetSize({0.19f * w, 0.19f * w});
   _buttonInfo->AddListener([this] { Info(); });
 
@@ -258,7 +258,7 @@ UI_Research::UI_Research(Engine::Widget& parent) {
   list.vertical = false;
   list.horizontal = true;
   _listRoot = &list;
-  auto& cards = static_cast<Engine::GridLayout&>(list.SetContent(std::make_unique<Engine::GridLayout>()));
+  auto& cards = static_cast<Engine::GridLayout&>(list.SetContent(std::make_unique<ArmyLook::ColumnGrid>(3)));
   cards.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
   _listLayout = &cards;
 }
@@ -291,7 +291,7 @@ void UI_Research::Start() {
                                                                    : UI_Train::DefaultUnits();
   const std::vector<Data::SpellID> spellKinds = UI_Spell::instanse() ? UI_Spell::instanse()->spellsList()
                                                                      : UI_Spell::DefaultSpells();
-  Engine::GridLayout& grid = *_listLayout;
+  auto& grid = static_cast<ArmyLook::ColumnGrid&>(*_listLayout);
   for (Data::UnitID id : unitKinds) {
     auto& row = grid.Add<UI_ResearchUnit>("Unit_" + std::string(Data::NameOf(id).value_or("unknown")), id, cell);
     units.emplace_back(&row);
@@ -301,14 +301,7 @@ void UI_Research::Start() {
     spells.emplace_back(&row);
   }
   // Three rows of cells, scrolled sideways.
-  const std::size_t count = unitKinds.size() + spellKinds.size();
-  const int columns = std::max(1, static_cast<int>((count + 2) / 3));
-  grid.cellSize = cell;
-  grid.cellSpacing = {s, s};
-  grid.padding = {s, s, s, s};
-  grid.columns = columns;
-  grid.SetSize({2.0f * s + static_cast<float>(columns) * cell.x + static_cast<float>(columns - 1) * s,
-                2.0f * s + 3.0f * cell.y + 2.0f * s});
+  grid.Fit(cell, s, unitKinds.size() + spellKinds.size());
 }
 
 void UI_Research::OnDestroy() {

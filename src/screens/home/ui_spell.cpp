@@ -65,7 +65,7 @@ UI_Spell::UI_Spell(Engine::Widget& parent, std::vector<Data::SpellID> spellsAvai
   list.vertical = false;
   list.horizontal = true;
   _listRoot = &list;
-  auto& cards = static_cast<Engine::GridLayout&>(list.SetContent(std::make_unique<Engine::GridLayout>()));
+  auto& cards = static_cast<Engine::GridLayout&>(list.SetContent(std::make_unique<ArmyLook::ColumnGrid>(2)));
   cards.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
   _listLayout = &cards;
 }
@@ -97,14 +97,8 @@ void UI_Spell::Start() {
   for (Data::SpellID id : _spellsAvailable)
     if (std::find(kinds.begin(), kinds.end(), id) == kinds.end()) kinds.push_back(id);
   if (_listLayout) {
-    Engine::GridLayout& grid = *_listLayout;
-    grid.cellSize = cell;
-    grid.cellSpacing = {s, s};
-    grid.padding = {s, s, s, s};
-    const int columns = std::max(1, static_cast<int>((kinds.size() + 1) / 2));
-    grid.columns = columns;
-    grid.SetSize({2.0f * s + static_cast<float>(columns) * cell.x + static_cast<float>(columns - 1) * s,
-                  2.0f * s + 2.0f * cell.y + s});
+    auto& grid = static_cast<ArmyLook::ColumnGrid&>(*_listLayout);
+    grid.Fit(cell, s, kinds.size());
     for (Data::SpellID id : kinds) {
       const auto name = Data::NameOf(id);
       auto& card = grid.Add<UI_SpellItem>("Card_" + std::string(name ? *name : "unknown"), id, cell);

@@ -73,7 +73,7 @@ UI_Train::UI_Train(Engine::Widget& parent, std::vector<Data::UnitID> unitsAvaila
   list.vertical = false;
   list.horizontal = true;
   _listRoot = &list;
-  auto& cards = static_cast<Engine::GridLayout&>(list.SetContent(std::make_unique<Engine::GridLayout>()));
+  auto& cards = static_cast<Engine::GridLayout&>(list.SetContent(std::make_unique<ArmyLook::ColumnGrid>(2)));
   cards.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
   _listLayout = &cards;
 }
@@ -105,14 +105,8 @@ void UI_Train::Start() {
   for (Data::UnitID id : _unitsAvailable)
     if (std::find(kinds.begin(), kinds.end(), id) == kinds.end()) kinds.push_back(id);
   if (_listLayout) {
-    Engine::GridLayout& grid = *_listLayout;
-    grid.cellSize = cell;
-    grid.cellSpacing = {s, s};
-    grid.padding = {s, s, s, s};
-    const int columns = std::max(1, static_cast<int>((kinds.size() + 1) / 2));
-    grid.columns = columns;
-    grid.SetSize({2.0f * s + static_cast<float>(columns) * cell.x + static_cast<float>(columns - 1) * s,
-                  2.0f * s + 2.0f * cell.y + s});
+    auto& grid = static_cast<ArmyLook::ColumnGrid&>(*_listLayout);
+    grid.Fit(cell, s, kinds.size());
     for (Data::UnitID id : kinds) {
       const auto name = Data::NameOf(id);
       auto& card = grid.Add<UI_Unit>("Card_" + std::string(name ? *name : "unknown"), id, cell);

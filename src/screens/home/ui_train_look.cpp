@@ -50,6 +50,30 @@ Engine::Button& RoundButton(Engine::Widget& parent, const std::string& name, Eng
   return button;
 }
 
+void ColumnGrid::Fit(Engine::Vec2 cell, float spacing, std::size_t count) {
+  const int r = rows > 0 ? rows : 1;
+  const int columns = count == 0 ? 1 : static_cast<int>((count + static_cast<std::size_t>(r) - 1) / static_cast<std::size_t>(r));
+  cellSize = cell;
+  cellSpacing = {spacing, spacing};
+  padding = {spacing, spacing, spacing, spacing};
+  SetSize({2.0f * spacing + static_cast<float>(columns) * cell.x + static_cast<float>(columns - 1) * spacing,
+           2.0f * spacing + static_cast<float>(r) * cell.y + static_cast<float>(r - 1) * spacing});
+}
+
+void ColumnGrid::LayoutChildren() {
+  const int r = rows > 0 ? rows : 1;
+  int i = 0;
+  for (Engine::Widget* c : Laid()) {
+    const int col = i / r, row = i % r;
+    c->SetSize(cellSize);
+    c->SetAnchor({0.0f, 0.0f});
+    c->SetPivot({0.0f, 0.0f});
+    c->SetPosition({padding.left + static_cast<float>(col) * (cellSize.x + cellSpacing.x),
+                    padding.top + static_cast<float>(row) * (cellSize.y + cellSpacing.y)});
+    ++i;
+  }
+}
+
 Frame MakeFrame(Engine::Widget& parent, const std::string& name, const std::string& title, bool withHousing) {
   const float H = ScreenHeight(parent);
   const float k = Scale(H);
@@ -98,15 +122,15 @@ CardParts MakeCard(Engine::Widget& card, Engine::Vec2 cell, Engine::SpritePtr ho
   p.button->Stretch();
   p.button->SetSprite(Engine::MakeBox(kCard, 0.07f * w));
 
-  p.title = &Label(card, "Title", {0.06f, 0.02f}, {0.8f, 0.15f}, 0.085f * h, Engine::HAlign::Left);
+  p.title = &Label(card, "Title", {0.06f, 0.02f}, {0.94f, 0.15f}, 0.085f * h, Engine::HAlign::Left);
   p.count = &Label(card, "Count", {0.06f, 0.15f}, {0.6f, 0.26f}, 0.085f * h, Engine::HAlign::Left, PanelStyle::kAccent);
   p.count->SetText("x0");
 
   p.info = &RoundButton(card, "Info", {0.0f, 0.0f}, {0.0f, 0.0f}, PanelStyle::kNeutral, "i", 0.1f * h);
   p.info->SetAnchor({1.0f, 0.0f});
   p.info->SetPivot({1.0f, 0.0f});
-  p.info->SetPosition({-0.04f * w, 0.03f * h});
-  p.info->SetSize({0.17f * w, 0.17f * w});
+  p.info->SetPosition({-0.04f * w, 0.16f * h});
+  p.info->SetSize({0.16f * w, 0.16f * w});
 
   p.icon = &Picture(card, "Icon", {0.5f, 0.27f}, {0.5f, 0.27f});
   p.icon->SetPivot({0.5f, 0.0f});

@@ -10,6 +10,7 @@
 
 #include "engine/button.h"
 #include "engine/image.h"
+#include "engine/layout_group.h"
 #include "engine/sprite.h"
 #include "engine/text.h"
 #include "engine/widget.h"
@@ -18,7 +19,7 @@ namespace ArmyLook {
 
 inline constexpr Engine::Color kCard{58, 70, 100, 255};
 inline constexpr Engine::Color kCardEdge{84, 100, 140, 255};
-inline constexpr Engine::Color kStrip{18, 24, 38, 235};
+inline constexpr Engine::Color kStrip{40, 48, 70, 240};
 inline constexpr Engine::Color kWhite{255, 255, 255, 255};
 inline constexpr Engine::Color kRed{255, 0, 0, 255};
 inline constexpr Engine::Color kClose{190, 60, 56, 255};
@@ -27,6 +28,19 @@ inline constexpr Engine::Color kClose{190, 60, 56, 255};
 float ScreenHeight(const Engine::Widget& widget);
 // Pixel scale against 720 lines.
 inline float Scale(float screenHeight) { return screenHeight > 0.0f ? screenHeight / 720.0f : 1.0f; }
+
+// A grid of a fixed number of rows that fills column by column and grows
+// sideways (the card lists scroll horizontally): the order reads down each
+// column, then across.
+class ColumnGrid : public Engine::GridLayout {
+ public:
+  explicit ColumnGrid(int rowCount) : rows(rowCount) {}
+  int rows = 1;
+  // Cell size and spacing (also the padding) for `count` cells.
+  void Fit(Engine::Vec2 cell, float spacing, std::size_t count);
+  void MeasureContent() override {}
+  void LayoutChildren() override;
+};
 
 // The window parts a screen keeps.
 struct Frame {
