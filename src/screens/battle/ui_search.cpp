@@ -6,6 +6,7 @@
 #include "data/formulas.h"
 #include "engine/app.h"
 #include "engine/log.h"
+#include "screens/battle/ui_battle.h"
 #include "screens/battle/ui_scout_look.h"
 #include "screens/battle/ui_scout_requests.h"
 #include "shell/player.h"
@@ -26,7 +27,28 @@ void ClickSound() {
   if (SoundManager* s = SoundManager::instanse()) s->PlaySound(s->buttonClickSound);
 }
 
+// Finds the battle screen when it is needed, so it may come and go.
+struct CurrentBattleScreen final : ScoutSeams::Attack {
+  bool Display(const Data::Player& player, const std::vector<Data::Building>& buildings, std::int64_t defender,
+               Data::BattleType type) override {
+    UI_Battle* battle = UI_Battle::instanse();
+    if (!battle) {
+      Engine::Log::Error("UI_Search: no battle screen to show opponent {}", defender);
+      return false;
+    }
+    return battle->Display(player, buildings, defender, type);
+  }
+  void NoTarget() override {
+    if (UI_Battle* battle = UI_Battle::instanse()) battle->NoTarget();
+  }
+};
+
 }  // namespace
+
+ScoutSeams::Attack& UI_Search::BattleScreenAttack() {
+  static CurrentBattleScreen attack;
+  return attack;
+}
 
 UI_Search::UI_Search(Engine::Widget& layer) : layer_(layer) {}
 
@@ -169,12 +191,8 @@ void UI_Search::FindResponded(std::int64_t target, std::optional<Data::OpponentD
   if (target > 0 && complete && target != lastTarget) {
     _active = false;
     if (Engine::Widget* root = _elements.get()) root->Hide();
-    if (!attack) {
-      Engine::Log::Error("UI_Search: no battle screen to show opponent {}", target);
-      if (home) home->SetStatus(true);
-      return;
-    }
-    if (attack->Display(*opponent->data, *opponent->buildings, target, Data::BattleType::normal)) {
+    ScoutSeams::Attack& screen = attack ? *attack : BattleScreenAttack();
+    if (screen.Display(*opponent->data, *opponent->buildings, target, Data::BattleType::normal)) {
       lastTarget = target;
     } else if (home) {
       home->SetStatus(true);
@@ -185,7 +203,7 @@ void UI_Search::FindResponded(std::int64_t target, std::optional<Data::OpponentD
   }
 
   HomeElements(true);
-  if (attack) attack->NoTarget();
+  (attack ? *attack : BattleScreenAttack()).NoTarget();
   Engine::Log::Info("No target found.");
 }
 

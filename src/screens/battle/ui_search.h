@@ -14,8 +14,8 @@
 // Player::screens.search when it starts and leaves it when it goes.
 // `home` (UI_Main) and `attack` (UI_Battle) may be set at any time; while
 // `home` is empty the HUD is left alone and the return to the base only
-// asks for a SYNC; while `attack` is empty an opponent cannot be shown and
-// the answer is logged.
+// asks for a SYNC; while `attack` is empty the battle screen is found
+// through UI_Battle::instanse() when an answer comes.
 //
 // A BATTLEFIND answer counts only while a request of this window is out;
 // any other is logged and dropped. Main thread only.
@@ -29,10 +29,11 @@
 #include "engine/object.h"
 #include "engine/text.h"
 #include "engine/widget.h"
+#include "screens/battle/ui_battle_seams.h"
 #include "screens/battle/ui_scout_seams.h"
 #include "shell/screen_seams.h"
 
-class UI_Search : public Engine::Object, public Seams::SearchScreen {
+class UI_Search : public Engine::Object, public Seams::SearchScreen, public BattleSeams::Search {
  public:
   explicit UI_Search(Engine::Widget& layer);
   ~UI_Search() override;
@@ -59,13 +60,15 @@ class UI_Search : public Engine::Object, public Seams::SearchScreen {
   // ---- operations
   void SetStatus(bool status);
   void Check();
-  void Find();
+  void Find() override;
   void FindResponded(std::int64_t target, std::optional<Data::OpponentData> opponent) override;
   void Close();
 
   // The cost of a search at the player's town-hall level (first town hall
   // of Player::data.buildings; 1 when there is none).
   static std::int32_t SearchCost();
+  // UI_Battle::instanse() as the search hands opponents to it.
+  static ScoutSeams::Attack& BattleScreenAttack();
   // BATTLEFIND requests not answered yet.
   int pendingFinds() const { return pending_; }
 

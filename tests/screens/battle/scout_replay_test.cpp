@@ -1,0 +1,275 @@
+// The replay of a stored battle: the reference battle's recorded frames
+// fed through the view end in the same state as the original battle, frame
+// by frame; the clock (first deployment after 0.05 s, pause with the time
+// scale at 0, play moving the clock on), the finished state and playing
+// again from frame 1, and what the replay draws.
+
+#include "scout_fixture.h"
+
+#include <cmath>
+#include <set>
+
+#include "battle/reference_battle.h"
+#include "data/settings.h"
+#include "screens/battle/ui_projectile.h"
+#include "screens/battle/ui_scout.h"
+
+namespace scouttest {
+namespace {
+
+// Level-1 definitions with the footprints of the reference base.
+std::vector<Data::ServerBuilding> ReferenceDefinitions() {
+  std::vector<Data::ServerBuilding> out = Definitions();
+  for (const Data::Building& r : ReferenceBattle::BaseRecords()) {
+    for (Data::ServerBuilding& d : out) {
+      if (d.id == Data::NameOf(r.id).value_or("")) {
+        d.rows = r.rows;
+        d.columns = r.columns;
+      }
+    }
+  }
+  return out;
+}
+
+class ReplayTest : public ScoutGame {
+ protected:
+  static void SetUpTestSuite() { run_ = new ReferenceBattle::Outcome(ReferenceBattle::RunScripted()); }
+  static void TearDownTestSuite() {
+    delete run_;
+    run_ = nullptr;
+  }
+
+  void SetUp() override {
+    ScoutGame::SetUp();
+    player->initializationData.serverBuildings = ReferenceDefinitions();
+    scout = &app->Create<UI_Scout>("UI_Scout", *layer);
+    scout->home = &home;
+    scout->clock = [this] { return now; };
+    driver->Step();  // Start: registered
+  }
+
+  // The reference battle as the server stores it: the defender's records in
+  // battle cells, the frames with their records, the frames run.
+  static Data::BattleReport Report(std::int32_t totalFrames) {
+    Data::BattleReport r;
+    r.attacker = 100;
+    r.defender = 7;
+    r.totalFrames = totalFrames;
+    r.type = Data::BattleType::normal;
+    r.buildings = ReferenceBattle::BaseRecords();
+    for (Data::Building& b : r.buildings) {
+      b.x += Data::battleGridOffset;
+      b.y += Data::battleGridOffset;
+    }
+    r.frames = run_->frames_played;
+    return r;
+  }
+  Data::Player Defender() const {
+    Data::Player p;
+    p.id = 7;
+    p.name = Data::EncodeString("Darya");
+    return p;
+  }
+  void OpenReplay(const Data::BattleReport& report) {
+    scout->Open(Defender(), report.type, report);
+    driver->Step();
+  }
+  void StepAt(double t) {
+    now = t;
+    driver->Step();
+  }
+  // Plays until the replay has finished, checking the state after every
+  // simulated frame against the original battle's.
+  void PlayToTheEnd(double step) {
+    std::int32_t seen = scout->battle->frameCount;
+    for (int guard = 0; guard < 20000 && !scout->finished(); ++guard) {
+      StepAt(now + step);
+      const std::int32_t n = scout->battle->frameCount;
+      if (n == seen) continue;
+      ASSERT_EQ(n, seen + 1) << "at most one frame per rendered frame";
+      seen = n;
+      ASSERT_EQ(ReferenceBattle::StateDigest(*scout->battle), run_->frameDigests.at(static_cast<std::size_t>(n - 1)))
+          << "first difference after frame " << n;
+    }
+    ASSERT_TRUE(scout->finished());
+  }
+  std::string Path(const char* leaf) const { return std::string("Screens/UI_Scout/") + leaf; }
+
+  static ReferenceBattle::Outcome* run_;
+  UI_Scout* scout = nullptr;
+  double now = 1000.0;
+};
+
+ReferenceBattle::Outcome* ReplayTest::run_ = nullptr;
+
+TEST_F(ReplayTest, TheStoredBattleReplaysToTheSameStateFrameByFrame) {
+  const ReferenceBattle::Outcome& run = *run_;
+  ASSERT_GT(run.frames, 0);
+  OpenReplay(Report(run.frames));
+  EXPECT_TRUE(scout->isActive());
+  EXPECT_FALSE(Player::inBattle()) << "the replay does not stop the sync loop";
+  EXPECT_EQ(home.statusCalls, std::vector<bool>{false});
+  EXPECT_TRUE(driver->IsShown(Path("ReportPanel")));
+  EXPECT_FALSE(driver->IsShown(Path("ScoutPanel")));
+  EXPECT_EQ(driver->TextOf(Path("Top/Name")), "Darya");
+  EXPECT_EQ(driver->TextOf(Path("ReportPanel/TimerBox/Timer")), "02:00");
+  EXPECT_EQ(driver->TextOf(Path("ReportPanel/DamagePanel/Percentage")), "0%");
+  EXPECT_TRUE(driver->IsShown(Path("ReportPanel/Play")));
+  EXPECT_FALSE(driver->IsShown(Path("ReportPanel/Pause")));
+  EXPECT_FALSE(driver->IsShown(Path("ReportPanel/Replay")));
+  EXPECT_EQ(scout->battle->_buildings.size(), ReferenceBattle::BaseRecords().size());
+  EXPECT_EQ(scout->views.buildingsOnGrid.size(), scout->battle->_buildings.size()) << "every kind has a template";
+  EXPECT_EQ(grid->buildings.size(), scout->battle->_buildings.size());
+  EXPECT_EQ(scout->battle->frameCount, 0);
+
+  ASSERT_TRUE(driver->Click(Path("ReportPanel/Play")));
+  PlayToTheEnd(0.06);
+  EXPECT_EQ(scout->battle->frameCount, run.frames);
+  EXPECT_EQ(ReferenceBattle::StateDigest(*scout->battle), run.finalDigest);
+  EXPECT_EQ(scout->battle->stars(), run.stars);
+  EXPECT_EQ(scout->battle->percentage, run.percentage);
+  EXPECT_FALSE(scout->battle->end) << "the live battle's end checks are not made";
+  EXPECT_TRUE(driver->IsShown(Path("ReportPanel/Replay")));
+  EXPECT_FALSE(driver->IsShown(Path("ReportPanel/Play")));
+  EXPECT_FALSE(driver->IsShown(Path("ReportPanel/Pause")));
+  EXPECT_FALSE(scout->isStarted);
+  // Stars and percentage follow the battle.
+  const std::string percent = BattleViews::PercentageText(run.percentage);
+  EXPECT_EQ(driver->TextOf(Path("ReportPanel/DamagePanel/Percentage")), percent);
+  EXPECT_EQ(driver->IsShown(Path("ReportPanel/DamagePanel/Star1")), run.stars >= 1);
+  EXPECT_EQ(driver->IsShown(Path("ReportPanel/DamagePanel/Star3")), run.stars >= 3);
+  // The shown health bars went with the end; hidden ones stay with their objects.
+  for (Engine::Widget* bar : scout->healthBarGrid->children()) EXPECT_FALSE(bar->activeSelf());
+  // Nothing more happens once finished.
+  const std::uint64_t digest = ReferenceBattle::StateDigest(*scout->battle);
+  StepAt(now + 1.0);
+  EXPECT_EQ(ReferenceBattle::StateDigest(*scout->battle), digest);
+}
+
+TEST_F(ReplayTest, ReplayAgainRebuildsTheBaseAndPlaysFromFrameOne) {
+  const std::int32_t frames = std::min<std::int32_t>(run_->frames, 180);
+  const Data::BattleReport report = Report(frames);
+  OpenReplay(report);
+  ASSERT_TRUE(driver->Click(Path("ReportPanel/Play")));
+  PlayToTheEnd(0.06);
+  const std::uint64_t first = ReferenceBattle::StateDigest(*scout->battle);
+  EXPECT_EQ(first, run_->frameDigests.at(static_cast<std::size_t>(frames - 1)));
+  EXPECT_EQ(*scout->_report, report) << "the set-up moved copies, not the stored records";
+
+  ASSERT_TRUE(driver->Click(Path("ReportPanel/Replay")));
+  EXPECT_EQ(scout->battle->frameCount, 0) << "a new battle from the report";
+  EXPECT_TRUE(scout->isStarted) << "playing at once";
+  EXPECT_TRUE(driver->IsShown(Path("ReportPanel/Pause")));
+  EXPECT_FALSE(driver->IsShown(Path("ReportPanel/Play")));
+  EXPECT_FALSE(driver->IsShown(Path("ReportPanel/Replay")));
+  EXPECT_EQ(scout->views.buildingsOnGrid.size(), scout->battle->_buildings.size()) << "the base stands again";
+  PlayToTheEnd(0.06);
+  EXPECT_EQ(ReferenceBattle::StateDigest(*scout->battle), first);
+}
+
+TEST_F(ReplayTest, TheFirstDeploymentEntersAfterOneFrameOfPlay) {
+  ASSERT_FALSE(run_->frames_played.empty());
+  Data::BattleReport report = Report(40);
+  // One archer-like unit of the recorded army in frame 1.
+  Data::BattleFrame first = run_->frames_played.front();
+  first.frame = 1;
+  first.units.resize(1);
+  first.spells.clear();
+  report.frames = {first};
+  OpenReplay(report);
+  scout->PlayReplyFirstTime();
+  const double start = now;
+  StepAt(start + 0.03);
+  EXPECT_EQ(scout->battle->frameCount, 0);
+  EXPECT_TRUE(scout->views.unitsOnGrid.empty());
+  StepAt(start + 0.051);
+  EXPECT_EQ(scout->battle->frameCount, 1);
+  EXPECT_EQ(scout->battle->_units.size(), 1u);
+  EXPECT_EQ(scout->views.unitsOnGrid.size(), 1u) << "drawn from the frame it entered";
+}
+
+TEST_F(ReplayTest, PauseFreezesTheClockAndTheTimeScale) {
+  OpenReplay(Report(run_->frames));
+  ASSERT_TRUE(driver->Click(Path("ReportPanel/Play")));
+  const double start = now;
+  for (int i = 1; i <= 60; ++i) StepAt(start + 0.02 * i);  // 1.2 s of play
+  const std::int32_t frame = scout->battle->frameCount;
+  EXPECT_EQ(frame, 23);  // floor(1.2 / 0.05000000074505806)
+  const std::string timer = driver->TextOf(Path("ReportPanel/TimerBox/Timer"));
+  EXPECT_EQ(timer, "01:58");
+
+  ASSERT_TRUE(driver->Click(Path("ReportPanel/Pause")));
+  EXPECT_FLOAT_EQ(app->time().timeScale, 0.0f);
+  EXPECT_TRUE(driver->IsShown(Path("ReportPanel/Play")));
+  EXPECT_FALSE(driver->IsShown(Path("ReportPanel/Pause")));
+  EXPECT_FALSE(driver->IsShown(Path("ReportPanel/Replay")));
+  const double pausedAt = now;
+  for (int i = 1; i <= 100; ++i) StepAt(pausedAt + 0.1 * i);  // 10 s
+  EXPECT_EQ(scout->battle->frameCount, frame);
+  EXPECT_EQ(driver->TextOf(Path("ReportPanel/TimerBox/Timer")), timer);
+  EXPECT_EQ(app->time().deltaTime, 0.0f) << "units, shots and effects stand still";
+
+  ASSERT_TRUE(driver->Click(Path("ReportPanel/Play")));
+  EXPECT_FLOAT_EQ(app->time().timeScale, 1.0f);
+  const double resumed = now;
+  StepAt(resumed + 0.04);
+  EXPECT_EQ(scout->battle->frameCount, frame + 1) << "goes on from the frame where it stopped";
+  EXPECT_EQ(driver->TextOf(Path("ReportPanel/TimerBox/Timer")), "01:58") << "the countdown goes on from the pause";
+  EXPECT_EQ(ReferenceBattle::StateDigest(*scout->battle), run_->frameDigests.at(static_cast<std::size_t>(frame)));
+}
+
+TEST_F(ReplayTest, CloseRestoresTheTimeScaleAndReturnsToTheBase) {
+  OpenReplay(Report(run_->frames));
+  scout->PlayReplyFirstTime();
+  for (int i = 1; i <= 30; ++i) StepAt(now + 0.05);
+  scout->PauseReply();
+  ASSERT_FLOAT_EQ(app->time().timeScale, 0.0f);
+  home.statusCalls.clear();
+  ASSERT_TRUE(driver->Click(Path("Back")));
+  driver->Step();
+  EXPECT_FLOAT_EQ(app->time().timeScale, 1.0f);
+  EXPECT_FALSE(scout->isActive());
+  EXPECT_FALSE(driver->IsShown("Screens/UI_Scout"));
+  EXPECT_EQ(home.statusCalls, std::vector<bool>{true});
+  EXPECT_TRUE(grid->buildings.empty()) << "the replayed base goes";
+  EXPECT_TRUE(scout->views.buildingsOnGrid.empty());
+  EXPECT_TRUE(scout->views.unitsOnGrid.empty());
+  for (Engine::Object* o : app->objects()) EXPECT_EQ(dynamic_cast<UI_SpellEffect*>(o), nullptr);
+  const std::int32_t frame = scout->battle->frameCount;
+  StepAt(now + 5.0);
+  EXPECT_EQ(scout->battle->frameCount, frame) << "nothing runs once closed";
+}
+
+TEST_F(ReplayTest, ProjectilesFlyAtCellsOfOneWorldUnit) {
+  ASSERT_NE(grid->cellSize, 1.0f) << "the home grid's cell differs from 1, or the test shows nothing";
+  std::set<float> speeds;
+  for (const Data::BattleFrame& f : run_->frames_played)
+    for (const Data::BattleFrameUnit& u : f.units)
+      if (u.unit) speeds.insert(u.unit->rangedSpeed);
+  for (const Data::Building& b : ReferenceBattle::BaseRecords()) speeds.insert(b.rangedSpeed);
+  OpenReplay(Report(run_->frames));
+  scout->PlayReplyFirstTime();
+  int checked = 0;
+  std::set<const Engine::Object*> seen;
+  for (int i = 0; i < 1500 && checked < 20; ++i) {
+    StepAt(now + 0.06);
+    for (Engine::Object* o : app->objects()) {
+      auto* shot = dynamic_cast<UI_Projectile*>(o);
+      if (!shot || !shot->active || seen.count(o)) continue;
+      seen.insert(o);
+      // A new flight: time = distance / speed at its launch.
+      const Engine::Vec3 d = shot->_lastKnowPosition - shot->_start;
+      if (!(shot->time > 0.0f) || shot->timer > 0.2f) continue;
+      const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+      const float speed = distance / shot->time;
+      bool match = false;
+      for (float s : speeds) match = match || std::fabs(speed - s) < 0.05f * s + 0.3f;
+      EXPECT_TRUE(match) << "speed " << speed;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0) << "some shots were fired";
+}
+
+}  // namespace
+}  // namespace scouttest
