@@ -233,7 +233,8 @@ void BattleUnit::DrawWorld(Engine::Renderer& renderer) {
   const float upp = camera.UnitsPerPixel();
   if (!(upp > 0.0f)) return;
   const Engine::Vec2 feet = camera.WorldToScreen(position);
-  const float h = look.height / upp;
+  // Drawn larger than the unit's footprint so a figure reads at the base's zoom.
+  const float h = look.height * 1.7f / upp;
   const float lift = look.flying / upp;
   // Shadow on the ground, under flyers too.
   const float shadow = h * (look.flying > 0.0f ? 0.28f : 0.34f);

@@ -336,7 +336,7 @@ void UI_Battle::Build() {
   end.Hide();
   _endPanel = &end;
   {
-    auto& panel = Panel(end, "Panel", s);
+    auto& panel = Panel(end, "Panel", s, {34, 42, 62, 255});
     panel.Place({0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f * s, 470.0f * s});
     auto& glow = panel.Add<Engine::Image>("WinEffects");
     glow.Place({0.5f, 0.0f}, {0.0f, -26.0f * s}, {360.0f * s, 120.0f * s});

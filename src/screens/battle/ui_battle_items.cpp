@@ -25,10 +25,17 @@ UI_BattleItem::UI_BattleItem() {
   icon.SetRaycastTarget(false);
   _icon = &icon;
 
+  // The count sits on a dark pill in the top-right corner, clear of the icon's letters.
+  auto& pill = button.Add<Engine::Image>("CountBack");
+  pill.SetAnchors({0.42f, 0.0f}, {1.0f, 0.34f});
+  pill.SetSize({0.0f, 0.0f});
+  pill.SetSprite(Engine::MakeBox({255, 255, 255, 255}, 8.0f));
+  pill.SetColor({12, 14, 22, 210});
+  pill.SetRaycastTarget(false);
   auto& count = button.Add<Engine::Text>("Count");
-  count.SetAnchors({0.0f, 0.62f}, {1.0f, 1.0f});
-  count.SetSize({-10.0f, 0.0f});
-  count.SetAlignment(Engine::HAlign::Right, Engine::VAlign::Bottom);
+  count.SetAnchors({0.42f, 0.0f}, {1.0f, 0.34f});
+  count.SetSize({-8.0f, 0.0f});
+  count.SetAlignment(Engine::HAlign::Right, Engine::VAlign::Middle);
   count.SetColor({255, 255, 255, 255});
   count.SetWrap(false);
   _haveText = &count;
@@ -51,6 +58,9 @@ bool UI_BattleItem::highlighted() const {
 void UI_BattleItem::SetCount(bool withX) {
   if (Engine::Text* text = _haveText.get())
     text->SetText((withX ? "x" : "") + std::to_string(entries_.size()));
+  // A spent button greys out.
+  if (Engine::Image* icon = _icon.get())
+    icon->SetColor(entries_.empty() ? Engine::Color{110, 110, 110, 255} : Engine::Color{255, 255, 255, 255});
 }
 
 void UI_BattleItem::Fill(std::int64_t id, bool countWithX) {
