@@ -83,7 +83,12 @@ void UI_Unit::Clicked() {
   if (train->freeHousing() < 1) {
     const bool chinese = ArmyLook::Chinese();
     MessageBox::Open(
-        1, 0.8f, true, [this](int layout, int button) { MessageResponded(layout, button); },
+        1, 0.8f, true,
+        // The card may go while the box is open; the box still closes.
+        [self = Engine::Handle<UI_Unit>(this)](int layout, int button) {
+          if (self) self->MessageResponded(layout, button);
+          else if (layout == 1) MessageBox::Close();
+        },
         std::vector<std::string>{chinese ? "您没有人口可供训练,请打开商店建造军营"
                                          : "You have no housing space left for training. Build army camps from the "
                                            "shop."},

@@ -141,6 +141,20 @@ TEST_F(TrainScreen, WithoutHousingEveryTapOpensTheBoxAndSendsNothing) {
   EXPECT_FALSE(MessageBox::isActive());
 }
 
+TEST_F(TrainScreen, TheBoxOutlivesTheScreenThatOpenedIt) {
+  Data::Player record = Base(0, 100000, 0);
+  record.buildings.push_back(MakeBuilding(B::barracks, 1));
+  Sync(record);
+  train->Open();
+  ASSERT_TRUE(driver->Click(Card("barbarian")));
+  ASSERT_TRUE(MessageBox::isActive());
+  train->Destroy();
+  driver->Step();
+  const auto& layout = box->layouts()[1];
+  ASSERT_TRUE(driver->Click("MessageBox/" + layout.name + "/" + layout.buttons[0]->name()));
+  EXPECT_FALSE(MessageBox::isActive());
+}
+
 TEST_F(TrainScreen, OneFreeSpaceQueuesAUnitOfAnyHousing) {
   Data::Player record = Army();
   record.buildings.back().capacity = 1;
@@ -310,6 +324,30 @@ TEST_F(TrainScreen, RegistersWithPlayerAndTheWorld) {
   EXPECT_EQ(player->screens.train, nullptr);
   EXPECT_EQ(Seams::WorldScreens::instance().train, nullptr);
   EXPECT_EQ(UI_Train::instanse(), nullptr);
+}
+
+TEST_F(TrainScreen, ServerNumbersBeyondInt32AreHeldAtItsEnds) {
+  constexpr int kMax = 2147483647;
+  player->initializationData.serverUnits[0].housing = kMax;  // barbarian
+  Data::Player record = Army();
+  record.buildings[2].capacity = kMax;
+  record.buildings[3].capacity = kMax;
+  record.units = {MakeUnit(U::barbarian, 1, true), MakeUnit(U::barbarian, 2, true), MakeUnit(U::archer, 3, true)};
+  OpenWith(record);
+  EXPECT_EQ(CardOf(U::barbarian)->housing(), kMax);
+  EXPECT_EQ(train->occupiedHousing(), kMax);
+  EXPECT_EQ(train->availableHousing(), kMax);
+  EXPECT_EQ(TextOf("Train/TopBar/Housing"), "2147483647/2147483647");
+  EXPECT_EQ(train->freeHousing(), 0);
+  // Negative capacities (bad input) give no free space either.
+  record.buildings[2].capacity = -kMax;
+  record.buildings[3].capacity = -kMax;
+  Sync(record);
+  EXPECT_EQ(train->availableHousing(), -kMax - 1);
+  EXPECT_EQ(train->freeHousing(), -kMax - 1);
+  ASSERT_TRUE(driver->Click(Card("archer")));
+  EXPECT_TRUE(MessageBox::isActive());
+  EXPECT_TRUE(sent.empty());
 }
 
 class TrainChinese : public ArmyTest {
