@@ -406,6 +406,11 @@ void NoviceGuidePanel::Awake() {
   }
   rectMaterial_ = std::make_unique<GuideMaterial>(GuideMaterial::Shader::Rect);
   circleMaterial_ = std::make_unique<GuideMaterial>(GuideMaterial::Shader::Circle);
+  // The scene's starting values: a hole wider than any screen, so the panel
+  // darkens nothing before its first step has run.
+  rectMaterial_->SetFloat("_SliderX", 2000.0f);
+  rectMaterial_->SetFloat("_SliderY", 2000.0f);
+  circleMaterial_->SetFloat("_Slider", 4000.0f);
   try {
     controller_ = std::make_unique<GuideController>(mask_.get(), rectMaterial_.get(), circleMaterial_.get());
     guideController = controller_.get();
