@@ -150,7 +150,9 @@ void UI_BuildingUpgrade::Open() {
   Language& language = Language::instanse();
 
   if (Engine::Text* t = _titleBuilding.get()) {
-    t->SetText(language.GetBuildingName(r->id, 1) + language.GetMyTransfer("升级至") +
+    // Chinese reads without spaces; the other languages get them between the words.
+    const std::string gap = zh ? "" : " ";
+    t->SetText(language.GetBuildingName(r->id, 1) + gap + language.GetMyTransfer("升级至") + gap +
                std::to_string(NextLevel(r->level)));
     HomeLook::Direction(*t);
   }

@@ -8,6 +8,7 @@
 #include "engine/sprite.h"
 #include "screens/home/home_screens.h"
 #include "screens/home/ui_main_look.h"
+#include "screens/home/ui_tutorial.h"
 #include "shell/panel_style.h"
 #include "shell/player.h"
 #include "shell/sound_manager.h"
@@ -54,17 +55,29 @@ Engine::Image& Fill(Engine::Widget& parent, std::string name, Engine::Color colo
 UI_Main::UI_Main(Engine::Widget& canvas, BuildGrid* grid, std::vector<BuildingTemplate> templates)
     : _grid(grid), _buildingTemplates(std::move(templates)), canvas_(canvas) {
   if (_buildingTemplates.empty()) _buildingTemplates = BuildingTemplates::All();
-  buttonCollectGold = [](Engine::Widget& parent) -> UI_Button& {
-    return parent.Add<UI_Button>("CollectGold", HomeLook::ResourceColor(HomeLook::Resource::gold), "G");
+  // Collect buttons: a round coin of the resource's colour, a little above the mine.
+  auto collect = [](const char* name, HomeLook::Resource resource) {
+    return [name, resource](Engine::Widget& parent) -> UI_Button& {
+      const Engine::Color color = HomeLook::ResourceColor(resource);
+      auto& button = parent.Add<UI_Button>(name, color, "+");
+      button.height = 0.045f;
+      button.aspect = 1.0f;
+      if (Engine::Button* b = button.button.get()) {
+        b->SetSprite(Engine::MakeBox(color, 1000.0f));
+        b->SetColor(HomeLook::kWhite);
+        if (Engine::Text* label = b->label()) label->SetColor(HomeLook::kWhite);
+      }
+      return button;
+    };
   };
-  buttonCollectElixir = [](Engine::Widget& parent) -> UI_Button& {
-    return parent.Add<UI_Button>("CollectElixir", HomeLook::ResourceColor(HomeLook::Resource::elixir), "E");
-  };
-  buttonCollectDarkElixir = [](Engine::Widget& parent) -> UI_Button& {
-    return parent.Add<UI_Button>("CollectDark", HomeLook::ResourceColor(HomeLook::Resource::dark), "D");
-  };
+  buttonCollectGold = collect("CollectGold", HomeLook::Resource::gold);
+  buttonCollectElixir = collect("CollectElixir", HomeLook::Resource::elixir);
+  buttonCollectDarkElixir = collect("CollectDark", HomeLook::Resource::dark);
   barBuild = [](Engine::Widget& parent) -> UI_Bar& {
-    return parent.Add<UI_Bar>("BuildBar", Engine::Color{90, 200, 90, 255});
+    auto& bar = parent.Add<UI_Bar>("BuildBar", Engine::Color{90, 200, 90, 255});
+    bar.height = 0.024f;
+    bar.aspect = 4.5f;
+    return bar;
   };
 }
 
@@ -101,6 +114,8 @@ void UI_Main::Start() {
   wire(_addShieldButton, &UI_Main::AddShield);
   wire(_buyResourceButton, &UI_Main::BuyResource);
   if (SoundManager* sound = SoundManager::instanse()) sound->PlayMusic(sound->mainMusic);
+  // The clouds stay closed until Player releases them after the first SYNC answer.
+  if (cloudAni* clouds = cloudAni::instanse()) clouds->SetSpeed(0.0f);
 }
 
 void UI_Main::Update() {

@@ -24,7 +24,7 @@ void UI_SelectedBuilding::Awake() {
   root.Stretch();
   _elements = &root;
   auto& name = root.Add<Engine::Image>("Name");
-  name.SetSprite(Engine::MakeBox({16, 22, 32, 170}, 10.0f));
+  name.SetSprite(Engine::MakeBox({16, 22, 32, 150}, 10.0f));
   name.SetRaycastTarget(false);
   name.SetPivot({0.5f, 0.5f});
   _buildingName = &name;
@@ -66,6 +66,8 @@ void UI_SelectedBuilding::Show(const std::string& name) {
     text->SetText(name);
     HomeLook::Direction(*text);
   }
+  // Languages without building names get no empty plate.
+  if (Engine::Widget* plate = _buildingName.get()) plate->SetActive(!name.empty());
   if (_elements) _elements->Show();
 }
 

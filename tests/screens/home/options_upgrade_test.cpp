@@ -39,7 +39,7 @@ TEST_F(UpgradeWindow, ShowsTheNextLevelsPriceAndTime) {
   EXPECT_TRUE(driver->IsShown("BuildingUpgrade/Panel/Details"));
   EXPECT_FALSE(driver->IsShown("BuildingUpgrade/Panel/MaxLevel"));
   EXPECT_EQ(driver->TextOf("BuildingUpgrade/Panel/Header/Title"),
-            Language::instanse().GetBuildingName(B::cannon, 1) + "upgrade to2");
+            Language::instanse().GetBuildingName(B::cannon, 1) + " upgrade to 2");
   EXPECT_EQ(driver->TextOf("BuildingUpgrade/Panel/Details/Gold/Value"), "500");
   EXPECT_EQ(driver->TextOf("BuildingUpgrade/Panel/Details/Elixir/Value"), "0");
   EXPECT_EQ(driver->TextOf("BuildingUpgrade/Panel/Details/Dark/Value"), "0");
@@ -81,7 +81,9 @@ TEST_F(UpgradeWindow, RefusalsAndTheirTexts) {
     }
     OpenOn({Hall(3, c.gold), Record(B::cannon, 1, 5, 5, 1), Record(B::buildershut, 2, 1, 1), busy}, 1);
     EXPECT_EQ(ReasonShown(), c.reason != nullptr) << c.what;
-    if (c.reason) EXPECT_EQ(Reason(), c.reason) << c.what;
+    if (c.reason) {
+      EXPECT_EQ(Reason(), c.reason) << c.what;
+    }
     EXPECT_EQ(CanUpgrade(), c.reason == nullptr) << c.what;
     upgrade->Close2();
     Placed(1)->Deselected();
