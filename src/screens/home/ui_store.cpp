@@ -344,9 +344,12 @@ void UI_Store::ShieldPurchased(bool success, int pack) {
     Engine::Log::Warn("A shield purchase answer arrived while none was asked for; ignored");
     return;
   }
-  // A refusal names no pack: every waiting pack is free again.
+  // A refusal names no pack, and a success may name one that was not
+  // waiting: then every waiting pack is free again.
+  const bool named = success && std::any_of(shieldPacks_.begin(), shieldPacks_.end(),
+                                            [pack](auto& p) { return p->pending() && p->pack() == pack; });
   for (auto& p : shieldPacks_)
-    if (!success || p->pack() == pack) p->ClearPending();
+    if (!named || p->pack() == pack) p->ClearPending();
   for (auto& p : shieldPacks_) {
     if (p->pack() == pack) {
       p->SetStatus(true);

@@ -222,6 +222,17 @@ TEST_F(StoreTest, RefusedOrUnaskedShieldAnswersShowNoBox) {
   driver->Step();
   EXPECT_FALSE(MessageBox::isActive());
   EXPECT_TRUE(driver->IsInteractable(Card("Shield1/Buy")));
+
+  // A success that names a pack nobody waits for still frees the waiting one.
+  ASSERT_TRUE(driver->Click(Card("Shield1/Buy")));
+  driver->Step();
+  ASSERT_TRUE(driver->Click(BoxButtonPath(3, 0)));
+  driver->Step();
+  Answer(Body(RequestsID::BUYSHIELD) << 1 << 3);
+  driver->Step();
+  EXPECT_EQ(BoxText(1), "Target shield purchased and activated successfully.");
+  EXPECT_TRUE(store->shieldPacks()[0]->widgets().button->interactable());
+  EXPECT_FALSE(store->shieldPacks()[0]->pending());
 }
 
 TEST_F(StoreTest, ShieldTextsInPersianAndChinese) {
