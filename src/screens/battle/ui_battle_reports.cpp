@@ -60,7 +60,7 @@ void UI_BattleReports::Build(Engine::Widget& layer) {
   _closeButton = &close;
 
   auto& list = ScoutLook::AddList(window, "Reports", 8.0f * s);
-  ScoutLook::PlaceTopLeft(list, Vec2{24.0f, 76.0f} * s, Vec2{size.x - 48.0f, size.y - 100.0f} * s);
+  ScoutLook::PlaceTopLeft(list, Vec2{24.0f, 92.0f} * s, Vec2{size.x - 48.0f, size.y - 116.0f} * s);
   _reportsParent = &list;
 
   auto& empty = ScoutLook::AddText(window, "Empty", "No battles yet.", 26.0f, s, HAlign::Center, PanelStyle::kMuted);

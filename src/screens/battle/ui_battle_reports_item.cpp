@@ -39,7 +39,7 @@ UI_BattleReportsItem::UI_BattleReportsItem(float s) {
 
   auto placeIcon = [&](const char* name, Engine::Color color, const char* letter) -> Engine::Widget& {
     auto& icon = Add<Engine::Image>(name);
-    icon.Place({0.0f, 0.5f}, Vec2{38.0f, 0.0f} * s, Vec2{52.0f, 52.0f} * s);
+    icon.Place({0.0f, 0.5f}, Vec2{14.0f, 0.0f} * s, Vec2{52.0f, 52.0f} * s);
     icon.SetSprite(Engine::MakeLetterTile(color, letter));
     return icon;
   };
@@ -50,25 +50,25 @@ UI_BattleReportsItem::UI_BattleReportsItem(float s) {
   name.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
   name.SetPivot({0.0f, 0.0f});
   name.SetPosition(Vec2{80.0f, 8.0f} * s);
-  name.SetSize(Vec2{-80.0f - 330.0f, 34.0f} * s);
+  name.SetSize(Vec2{-80.0f - 390.0f, 34.0f} * s);
   _nameText = &name;
 
   auto& role = ScoutLook::AddText(*this, "Role", "", 18.0f, s, HAlign::Left, PanelStyle::kMuted);
   role.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
   role.SetPivot({0.0f, 0.0f});
   role.SetPosition(Vec2{80.0f, 42.0f} * s);
-  role.SetSize(Vec2{-80.0f - 330.0f, 24.0f} * s);
+  role.SetSize(Vec2{-80.0f - 390.0f, 24.0f} * s);
   _roleText = &role;
 
   auto& result = ScoutLook::AddText(*this, "Result", "", 22.0f, s, HAlign::Center, PanelStyle::kText);
-  result.Place({1.0f, 0.5f}, Vec2{-265.0f, 0.0f} * s, Vec2{120.0f, 40.0f} * s);
+  result.Place({1.0f, 0.5f}, Vec2{-250.0f, 0.0f} * s, Vec2{130.0f, 40.0f} * s);
   _resultText = &result;
 
   auto& trophyIcon = Add<Engine::Image>("TrophyIcon");
-  trophyIcon.Place({1.0f, 0.5f}, Vec2{-182.0f, 0.0f} * s, Vec2{34.0f, 34.0f} * s);
+  trophyIcon.Place({1.0f, 0.5f}, Vec2{-200.0f, 0.0f} * s, Vec2{34.0f, 34.0f} * s);
   trophyIcon.SetSprite(Engine::MakeLetterTile(PanelStyle::kAccent, "T", {60, 40, 10, 255}));
   auto& trophies = ScoutLook::AddText(*this, "Trophies", "", 26.0f, s, HAlign::Left, PanelStyle::kAccent);
-  trophies.Place({1.0f, 0.5f}, Vec2{-120.0f, 0.0f} * s, Vec2{80.0f, 40.0f} * s);
+  trophies.Place({1.0f, 0.5f}, Vec2{-104.0f, 0.0f} * s, Vec2{86.0f, 40.0f} * s);
   _trophiesText = &trophies;
 
   auto& play = ScoutLook::AddButton(*this, "Play", ">", PanelStyle::kNeutral, {60.0f, 52.0f}, s, 28.0f);

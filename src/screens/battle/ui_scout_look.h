@@ -26,8 +26,8 @@ inline constexpr Engine::Color kDefeat{110, 46, 50, 255};
 inline constexpr Engine::Color kAttack{200, 80, 50, 255};
 inline constexpr Engine::Color kDefend{60, 110, 190, 255};
 inline constexpr Engine::Color kStar{250, 206, 60, 255};
-inline constexpr Engine::Color kStarOff{60, 64, 80, 255};
-inline constexpr Engine::Color kBarBack{20, 26, 38, 215};
+inline constexpr Engine::Color kStarOff{74, 80, 100, 255};
+inline constexpr Engine::Color kBarBack{24, 30, 44, 238};
 
 // A widget placed by its top-left corner inside its parent.
 void PlaceTopLeft(Engine::Widget& w, Engine::Vec2 position, Engine::Vec2 size);

@@ -75,12 +75,12 @@ void UI_Search::Build(Engine::Widget& layer) {
   dim.SetColor(ScoutLook::kDim);
   dim.SetRaycastTarget(true);
 
-  const Vec2 size{540.0f, 330.0f};
+  const Vec2 size{540.0f, 310.0f};
   auto& window = ScoutLook::AddPanel(root, "Window", PanelStyle::kPanel, 18.0f * s);
   window.Place({0.5f, 0.5f}, {0.0f, 0.0f}, size * s);
   auto& edge = window.Add<Engine::Image>("Edge");
-  ScoutLook::PlaceTopLeft(edge, Vec2{0.0f, 0.0f}, Vec2{size.x, 6.0f} * s);
-  edge.SetSprite(Engine::MakeBox(PanelStyle::kAccent, 3.0f * s));
+  ScoutLook::PlaceTopLeft(edge, Vec2{40.0f, 78.0f} * s, Vec2{size.x - 80.0f, 3.0f} * s);
+  edge.SetSprite(Engine::MakeBox(PanelStyle::kPanelEdge, 1.5f * s));
 
   auto& title = ScoutLook::AddText(window, "Title", "Find an Opponent", 34.0f, s, HAlign::Center, PanelStyle::kAccent);
   ScoutLook::PlaceTopLeft(title, Vec2{60.0f, 22.0f} * s, Vec2{size.x - 120.0f, 48.0f} * s);
@@ -92,20 +92,20 @@ void UI_Search::Build(Engine::Widget& layer) {
   _closeButton = &close;
 
   auto& caption = ScoutLook::AddText(window, "CostCaption", "Search cost", 22.0f, s, HAlign::Center, PanelStyle::kMuted);
-  ScoutLook::PlaceTopLeft(caption, Vec2{0.0f, 96.0f} * s, Vec2{size.x, 30.0f} * s);
+  ScoutLook::PlaceTopLeft(caption, Vec2{0.0f, 94.0f} * s, Vec2{size.x, 30.0f} * s);
   ScoutLook::Translate(caption, {{L::persian, "هزینه جستجو"}, {L::chinese, "搜索费用"}});
 
   auto& costRow = window.Add<Engine::Widget>("Cost");
-  ScoutLook::PlaceTopLeft(costRow, Vec2{size.x * 0.5f - 130.0f, 134.0f} * s, Vec2{260.0f, 56.0f} * s);
+  ScoutLook::PlaceTopLeft(costRow, Vec2{size.x * 0.5f - 100.0f, 130.0f} * s, Vec2{200.0f, 56.0f} * s);
   auto& goldIcon = costRow.Add<Engine::Image>("GoldIcon");
   ScoutLook::PlaceTopLeft(goldIcon, Vec2{0.0f, 2.0f} * s, Vec2{52.0f, 52.0f} * s);
   goldIcon.SetSprite(Engine::MakeLetterTile(PanelStyle::kGold, "G", {60, 40, 10, 255}));
   auto& cost = ScoutLook::AddText(costRow, "CostText", "0", 38.0f, s, HAlign::Left, kAffordable);
-  ScoutLook::PlaceTopLeft(cost, Vec2{66.0f, 0.0f} * s, Vec2{194.0f, 56.0f} * s);
+  ScoutLook::PlaceTopLeft(cost, Vec2{66.0f, 0.0f} * s, Vec2{134.0f, 56.0f} * s);
   _costText = &cost;
 
   auto& find = ScoutLook::AddButton(window, "Find", "Find a Match", PanelStyle::kGo, {300.0f, 70.0f}, s, 30.0f);
-  find.Place({0.5f, 1.0f}, Vec2{0.0f, -60.0f} * s, Vec2{300.0f, 70.0f} * s);
+  find.Place({0.5f, 1.0f}, Vec2{0.0f, -28.0f} * s, Vec2{300.0f, 70.0f} * s);
   ScoutLook::Translate(find, {{L::persian, "جستجوی حریف"}, {L::chinese, "搜索对手"}});
   find.AddListener([this] { Find(); });
   _findButton = &find;
