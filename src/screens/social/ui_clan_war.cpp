@@ -1,57 +1,66 @@
-// UI_Clan: the clan war. Only the requests that open the war panel and the
-// war history are sent from here; the war panel itself (maps, roster,
-// search, attacks and reports) is not built yet, and its answer handlers
-// below only log what arrived. They touch nothing but their arguments.
+// UI_Clan: the clan war. The war panel (ClanWarPanel) holds the war state
+// and its widgets under the window's war area; these handlers hand it the
+// requests and answers, hiding the window's other panels where the war
+// panel takes the window over.
 
 #include "engine/log.h"
-#include "net/packet.h"
-#include "screens/social/social_requests.h"
 #include "screens/social/ui_clan.h"
-#include "shell/requests_id.h"
-#include "shell/sound_manager.h"
+#include "screens/social/ui_clan_war_panel.h"
+
+namespace {
+
+ClanWarPanel* Panel(UI_Clan& clan, const Engine::Handle<Engine::Widget>& area,
+                    const Engine::Handle<Engine::ScrollView>& grid, const Engine::Handle<Engine::Widget>& history) {
+  if (!area) {
+    Engine::Log::Error("UI_Clan has no war area");
+    return nullptr;
+  }
+  return &ClanWarPanel::For(clan, *area, grid.get(), history.get());
+}
+
+}  // namespace
+
+#define WAR_PANEL() Panel(*this, _warPanel, _profileHistoryGrid, _profileHistoryPanel)
 
 void UI_Clan::WarOpen() {
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::OPENWAR));
-  SocialRequests::Send(packet);
+  if (ClanWarPanel* war = WAR_PANEL()) war->WarOpen();
 }
 
 void UI_Clan::WarHistoryOpen() {
-  if (SoundManager* s = SoundManager::instanse()) s->PlaySound(s->buttonClickSound);
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::WARREPORTLIST));
-  SocialRequests::Send(packet);
+  if (ClanWarPanel* war = WAR_PANEL()) war->WarHistoryOpen();
 }
 
 void UI_Clan::CloseWarHistoryList() {
-  if (_profileHistoryGrid) _profileHistoryGrid->content().DestroyChildren();
+  if (ClanWarPanel* war = WAR_PANEL()) war->CloseWarHistoryList();
   if (_profileHistoryPanel) _profileHistoryPanel->Hide();
 }
 
-// ---- stubs: the war panel
-
 void UI_Clan::WarOpen(std::optional<Data::ClanWarData> data, bool isReport) {
-  Engine::Log::Info("War panel not built yet: war {} ({}) not shown", data ? data->id : 0,
-                    isReport ? "report" : "current");
+  ClanWarPanel* war = WAR_PANEL();
+  if (!war || !war->TakeWarAnswer(isReport)) return;
+  HideMainPanels();
+  war->Render(data, isReport);
+  if (_warPanel) _warPanel->Show();
 }
 
 void UI_Clan::WarStartResponse(int response) {
-  Engine::Log::Info("War panel not built yet: STARTWAR answer {} not handled", response);
+  if (ClanWarPanel* war = WAR_PANEL()) war->WarStartResponse(response);
 }
 
 void UI_Clan::WarSearchCancelResponse(int response) {
-  Engine::Log::Info("War panel not built yet: CANCELWAR answer {} not handled", response);
+  if (ClanWarPanel* war = WAR_PANEL()) war->WarSearchCancelResponse(response);
 }
 
 void UI_Clan::WarStarted(std::int64_t warID) {
-  Engine::Log::Info("War panel not built yet: war {} started", warID);
+  if (ClanWarPanel* war = WAR_PANEL()) war->WarStarted(warID);
 }
 
 void UI_Clan::AttackResponse(std::int64_t target, std::optional<Data::OpponentData> opponent) {
-  Engine::Log::Info("War panel not built yet: WARATTACK answer for {} ({}) not handled", target,
-                    opponent ? "with a base" : "no base");
+  if (ClanWarPanel* war = WAR_PANEL()) war->AttackResponse(target, opponent);
 }
 
 void UI_Clan::OpenWarHistoryList(std::vector<Data::ClanWarData> wars) {
-  Engine::Log::Info("War panel not built yet: {} war reports not listed", wars.size());
+  if (ClanWarPanel* war = WAR_PANEL()) war->OpenWarHistoryList(wars);
 }
+
+#undef WAR_PANEL
