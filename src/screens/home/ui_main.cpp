@@ -442,9 +442,15 @@ void UI_Main::Build(Engine::Widget& canvas) {
   auto& root = canvas.Add<Engine::Widget>("Hud");
   root.Stretch();
   _elements = &root;
+  // The HUD's plates keep taps from the world behind them.
+  auto plate = [&](const char* name, Vec2 size, float radius) -> Engine::Image& {
+    Engine::Image& strip = HomeLook::Strip(root, name, size, radius);
+    strip.SetRaycastTarget(true);
+    return strip;
+  };
 
   // ---- profile, top left
-  auto& profile = HomeLook::Strip(root, "Profile", {360.0f * s, 92.0f * s}, 14.0f * s);
+  auto& profile = plate("Profile", {360.0f * s, 92.0f * s}, 14.0f * s);
   profile.Place({0.0f, 0.0f}, {12.0f * s, 12.0f * s}, {360.0f * s, 92.0f * s});
   auto& badge = profile.Add<Engine::Image>("LevelBadge");
   badge.Place({0.0f, 0.5f}, {8.0f * s, 0.0f}, {76.0f * s, 76.0f * s});
@@ -463,7 +469,7 @@ void UI_Main::Build(Engine::Widget& canvas) {
   xp.Stretch();
   _xpText = &xp;
 
-  auto& trophies = HomeLook::Strip(root, "Trophies", {170.0f * s, 48.0f * s}, 12.0f * s);
+  auto& trophies = plate("Trophies", {170.0f * s, 48.0f * s}, 12.0f * s);
   trophies.Place({0.0f, 0.0f}, {12.0f * s, 112.0f * s}, {170.0f * s, 48.0f * s});
   auto& cup = trophies.Add<Engine::Image>("Icon");
   cup.Place({0.0f, 0.5f}, {6.0f * s, 0.0f}, {38.0f * s, 38.0f * s});
@@ -479,7 +485,7 @@ void UI_Main::Build(Engine::Widget& canvas) {
   _rankingButton = &ranking;
 
   // ---- builders and shield, top middle
-  auto& builders = HomeLook::Strip(root, "Builders", {210.0f * s, 64.0f * s}, 12.0f * s);
+  auto& builders = plate("Builders", {210.0f * s, 64.0f * s}, 12.0f * s);
   builders.Place({0.5f, 0.0f}, {-120.0f * s, 12.0f * s}, {210.0f * s, 64.0f * s});
   auto& buildersCaption =
       HomeLook::Label(builders, "Caption", Pick("Builders", "کارگران", "工人"), 18.0f * s, PanelStyle::kMuted);
@@ -488,7 +494,7 @@ void UI_Main::Build(Engine::Widget& canvas) {
   buildersText.Place({0.5f, 1.0f}, {0.0f, -4.0f * s}, {200.0f * s, 34.0f * s});
   _buildersText = &buildersText;
 
-  auto& shield = HomeLook::Strip(root, "Shield", {230.0f * s, 64.0f * s}, 12.0f * s);
+  auto& shield = plate("Shield", {230.0f * s, 64.0f * s}, 12.0f * s);
   shield.Place({0.5f, 0.0f}, {120.0f * s, 12.0f * s}, {230.0f * s, 64.0f * s});
   auto& shieldCaption =
       HomeLook::Label(shield, "Caption", Pick("Shield", "سپر", "护盾"), 18.0f * s, PanelStyle::kMuted);

@@ -1,0 +1,125 @@
+// The whole home layer installed into a headless game scene: every slot
+// filled, the HUD's buttons reaching the screens of this library, and the
+// base built from a SYNC answer.
+
+#include <gtest/gtest.h>
+
+#include "engine/app.h"
+#include "engine/headless_backend.h"
+#include "engine/services.h"
+#include "engine/test_driver.h"
+#include "screens/home/home_install.h"
+#include "screens/home/home_screens.h"
+#include "screens/home/ui_build.h"
+#include "screens/home/ui_main.h"
+#include "screens/home/ui_shop.h"
+#include "screens/home/ui_shop_seams.h"
+#include "screens/home/ui_store.h"
+#include "screens/home/ui_train_seams.h"
+#include "screens/home/ui_tutorial.h"
+#include "shell/message_box.h"
+#include "shell/player.h"
+#include "shell/shell.h"
+#include "shell/thread_dispatcher.h"
+#include "world/world.h"
+
+namespace {
+
+class HomeInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Seams::WorldScreens::instance() = {};
+    Seams::ShopScreens::instance() = {};
+    Seams::ArmyScreens::instance() = {};
+    HomeScreens::instance() = {};
+    Building::setBuildInstanse(nullptr);
+    Building::setSelectedInstanse(nullptr);
+    services = Engine::MakeMemoryServices("en");
+    services.preferences->SetInt("tutorial", 1);
+    app = std::make_unique<Engine::App>(backend, services);
+    driver = std::make_unique<Engine::TestDriver>(*app, backend);
+    Shell::Attach(*app);
+    app->Create<MessageBox>("MessageBox", app->ui().root());
+    player = &app->Create<Player>("Player");
+    player->SetEnabled(false);
+    Data::ServerBuilding hall;
+    hall.id = "townhall";
+    hall.level = 1;
+    hall.columns = hall.rows = 4;
+    player->initializationData.serverBuildings.push_back(hall);
+    home = ScreensHome::Install(*app, app->ui().root());
+    driver->Step();
+  }
+  void TearDown() override {
+    app.reset();
+    ThreadDispatcher::Shutdown();
+    Shell::Detach();
+    Seams::WorldScreens::instance() = {};
+    Seams::ShopScreens::instance() = {};
+    Seams::ArmyScreens::instance() = {};
+    HomeScreens::instance() = {};
+  }
+
+  Engine::HeadlessBackend backend;
+  Engine::Services services;
+  std::unique_ptr<Engine::App> app;
+  std::unique_ptr<Engine::TestDriver> driver;
+  Player* player = nullptr;
+  ScreensHome::Installed home;
+};
+
+TEST_F(HomeInstall, FillsEverySlotOfTheHomeLayer) {
+  ASSERT_NE(home.main, nullptr);
+  ASSERT_NE(home.grid, nullptr);
+  EXPECT_EQ(player->screens.main, home.main);
+  EXPECT_EQ(player->screens.hud, home.main);
+  const auto& world = Seams::WorldScreens::instance();
+  EXPECT_EQ(world.grid, home.grid);
+  EXPECT_EQ(world.main, home.main);
+  for (const void* slot : {static_cast<const void*>(world.options), static_cast<const void*>(world.upgrade),
+                           static_cast<const void*>(world.info), static_cast<const void*>(world.build),
+                           static_cast<const void*>(world.selectedLabel), static_cast<const void*>(world.tutorial),
+                           static_cast<const void*>(world.train), static_cast<const void*>(world.spell),
+                           static_cast<const void*>(world.research)})
+    EXPECT_NE(slot, nullptr);
+  EXPECT_EQ(Seams::ShopScreens::instance().main, home.main);
+  EXPECT_EQ(Seams::ArmyScreens::instance().hud, home.main);
+  EXPECT_NE(Seams::ArmyScreens::instance().info, nullptr);
+  EXPECT_NE(CameraController::instanse(), nullptr);
+  // The layer lies behind the message box, so boxes stay in front.
+  EXPECT_EQ(app->ui().root().children().front(), home.layer);
+}
+
+TEST_F(HomeInstall, HudButtonsReachTheHomeScreens) {
+  // Closed clouds cover the base until Player releases them after the first SYNC answer.
+  EXPECT_FALSE(driver->CanClick("Home/Hud/AddGems"));
+  ASSERT_NE(cloudAni::instanse(), nullptr);
+  cloudAni::instanse()->PlayOn();
+  ASSERT_TRUE(driver->StepUntil([&] { return static_cast<bool>(driver->CanClick("Home/Hud/AddGems")); }, 600))
+      << driver->CanClick("Home/Hud/AddGems").reason;
+  ASSERT_TRUE(driver->Click("Home/Hud/AddGems"));
+  ASSERT_NE(UI_Store::instanse(), nullptr);
+  EXPECT_TRUE(UI_Store::instanse()->isActive());
+  UI_Store::instanse()->Close();
+  driver->Step();
+  ASSERT_TRUE(driver->Click("Home/Hud/Shop"));
+  ASSERT_NE(UI_Shop::instanse(), nullptr);
+  EXPECT_TRUE(UI_Shop::instanse()->isActive());
+  EXPECT_FALSE(home.main->isActive());
+}
+
+TEST_F(HomeInstall, SyncBuildsTheBase) {
+  Data::Player p;
+  Data::Building hall;
+  hall.id = Data::BuildingID::townhall;
+  hall.databaseID = 1;
+  hall.x = hall.y = 20;
+  hall.level = 1;
+  p.buildings.push_back(hall);
+  player->SyncData(p);
+  ASSERT_EQ(home.grid->buildings.size(), 1u);
+  EXPECT_EQ(home.grid->buildings[0]->databaseID(), 1);
+  driver->Step();
+}
+
+}  // namespace
