@@ -11,6 +11,7 @@
 
 #include "battle/reference_battle.h"
 #include "data/settings.h"
+#include "screens/battle/ui_battle_reports.h"
 #include "screens/battle/ui_projectile.h"
 #include "screens/battle/ui_scout.h"
 
@@ -269,6 +270,43 @@ TEST_F(ReplayTest, ProjectilesFlyAtCellsOfOneWorldUnit) {
     }
   }
   EXPECT_GT(checked, 0) << "some shots were fired";
+}
+
+TEST_F(ReplayTest, TheReportsWindowOpensTheReplayThroughTheServersAnswer) {
+  auto& reports = app->Create<UI_BattleReports>("UI_BattleReports", *layer);
+  driver->Step();
+  reports.Open();
+  Data::BattleReportItem item;
+  item.id = 31;
+  item.attacker = 100;
+  item.defender = 7;
+  item.stars = run_->stars;
+  item.username = Data::EncodeString("Darya");
+  item.hasReply = true;
+  Answer(RequestsID::BATTLEREPORTS, [&](Sarnelle::Packet& p) {
+    p.Write(std::int32_t{1});
+    Data::WriteCompressed(p, std::vector<Data::BattleReportItem>{item});
+  });
+  driver->Step();
+  ASSERT_EQ(reports.items.size(), 1u);
+  ASSERT_TRUE(driver->Click(reports.items[0]->Path() + "/Play"));
+  driver->Step();
+  const Data::BattleReport report = Report(run_->frames);
+  Answer(RequestsID::BATTLEREPORT, [&](Sarnelle::Packet& p) {
+    p.Write(std::int32_t{1});
+    Data::WriteCompressed(p, report);
+    Data::WriteCompressed(p, Defender());
+  });
+  driver->Step();
+  EXPECT_FALSE(reports.isActive());
+  ASSERT_TRUE(scout->isActive());
+  ASSERT_TRUE(scout->_report.has_value());
+  EXPECT_EQ(*scout->_report, report) << "the stored battle came through the codec intact";
+  EXPECT_EQ(scout->_backPanel, UI_Scout::Panel::main);
+  EXPECT_EQ(driver->TextOf(Path("Top/Name")), "Darya");
+  ASSERT_TRUE(driver->Click(Path("ReportPanel/Play")));
+  PlayToTheEnd(0.06);
+  EXPECT_EQ(ReferenceBattle::StateDigest(*scout->battle), run_->finalDigest);
 }
 
 }  // namespace
