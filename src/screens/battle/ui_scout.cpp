@@ -473,25 +473,27 @@ void UI_Scout::RunFrame() {
         Engine::Log::Warn("Replay frame {}: unit {} without its record; left out", next, entry.id);
         continue;
       }
-      battle->AddUnit(
+      const bool added = battle->AddUnit(
           *entry.unit, entry.x, entry.y, [this](std::int64_t id) { views.UnitSpawnCallBack(id); },
           [this](std::int64_t id, std::int64_t target) { UnitAttackCallBack(id, target); },
           [this](std::int64_t id) { views.UnitDiedCallBack(id); },
           [this](std::int64_t id, float damage) { views.UnitDamageCallBack(id, damage); },
           [this](std::int64_t id, float health) { views.UnitHealCallBack(id, health); }, {});
+      if (!added) Engine::Log::Warn("Replay frame {}: unit {} refused at ({}, {})", next, entry.id, entry.x, entry.y);
     }
     for (const Data::BattleFrameSpell& entry : frame->spells) {
       if (!entry.spell) {
         Engine::Log::Warn("Replay frame {}: spell {} without its record; left out", next, entry.id);
         continue;
       }
-      battle->AddSpell(
+      const bool added = battle->AddSpell(
           *entry.spell, entry.x, entry.y,
           [this](std::int64_t databaseID, Data::SpellID id, Battle::BattleVector2 target, float radius) {
             views.SpellSpawnCallBack(databaseID, id, target, radius);
           },
           [this](std::int64_t id) { views.SpellPalseCallBack(id); },
           [this](std::int64_t id) { views.SpellEndCallBack(id); });
+      if (!added) Engine::Log::Warn("Replay frame {}: spell {} refused at ({}, {})", next, entry.id, entry.x, entry.y);
     }
   }
   battle->ExecuteFrame();

@@ -14,6 +14,7 @@
 
 #include "data/enums.h"
 #include "data/records.h"
+#include "engine/widget.h"
 
 struct BuildingTemplate;
 class BuildGrid;
@@ -46,6 +47,28 @@ struct Attack {
   // Closes the battle screen, returns to the base and says that there is
   // no opponent.
   virtual void NoTarget() = 0;
+};
+
+// Home over the HUD class (UI_Main), for the scene that has both: it needs
+// isActive(), SetStatus(bool), the `_elements` handle, GetBuildingTemplate
+// returning a value with a `building` pointer, and grid(). Header-only, so
+// this library does not link the HUD's.
+template <class Main>
+class HomeOf final : public Home {
+ public:
+  explicit HomeOf(Main& main) : main_(main) {}
+  bool IsActive() const override { return main_.isActive(); }
+  void SetStatus(bool status) override { main_.SetStatus(status); }
+  void ShowElements(bool shown) override {
+    if (Engine::Widget* elements = main_._elements.get()) elements->SetActive(shown);
+  }
+  const BuildingTemplate* GetBuildingTemplate(Data::BuildingID id) override {
+    return main_.GetBuildingTemplate(id).building;
+  }
+  BuildGrid* Grid() override { return main_.grid(); }
+
+ private:
+  Main& main_;
 };
 
 }  // namespace ScoutSeams

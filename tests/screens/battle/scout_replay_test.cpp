@@ -189,6 +189,40 @@ TEST_F(ReplayTest, TheFirstDeploymentEntersAfterOneFrameOfPlay) {
   EXPECT_EQ(scout->views.unitsOnGrid.size(), 1u) << "drawn from the frame it entered";
 }
 
+TEST_F(ReplayTest, OddStoredFramesAreLeftOutNotFollowed) {
+  ASSERT_FALSE(run_->frames_played.empty());
+  const Data::BattleFrameUnit recorded = run_->frames_played.front().units.at(0);
+  Data::BattleReport report = Report(12);
+  Data::BattleFrame noRecord;
+  noRecord.frame = 1;
+  noRecord.units = {recorded};
+  noRecord.units[0].unit.reset();
+  Data::BattleFrame second;
+  second.frame = 3;
+  second.units = {recorded};
+  Data::BattleFrame again = second;  // a second record of frame 3 is never used
+  again.units[0].unit->databaseID = 999;
+  Data::BattleFrame spell;
+  spell.frame = 4;
+  Data::BattleFrameSpell s;
+  s.id = 77;
+  s.x = 20;
+  s.y = 20;
+  s.spell = Data::Spell{};  // no server definition: the battle refuses it
+  spell.spells = {s};
+  report.frames = {noRecord, second, again, spell};
+  OpenReplay(report);
+  scout->PlayReplyFirstTime();
+  for (int i = 0; i < 30 && !scout->finished(); ++i) StepAt(now + 0.06);
+  ASSERT_TRUE(scout->finished());
+  EXPECT_EQ(scout->battle->frameCount, 12);
+  ASSERT_EQ(scout->battle->_units.size(), 1u);
+  EXPECT_EQ(scout->battle->_units[0].unit.databaseID, recorded.unit->databaseID);
+  EXPECT_TRUE(scout->battle->_spells.empty());
+  EXPECT_TRUE(log.Contains("without its record"));
+  EXPECT_TRUE(log.Contains("spell 77 refused"));
+}
+
 TEST_F(ReplayTest, PauseFreezesTheClockAndTheTimeScale) {
   OpenReplay(Report(run_->frames));
   ASSERT_TRUE(driver->Click(Path("ReportPanel/Play")));
