@@ -297,6 +297,10 @@ void UI_Scout::Open(Data::Player player, Data::BattleType type, std::optional<Da
     _player = std::move(player);
     isStarted = false;
     paused_ = false;
+    // A replay still on screen goes with the scouted base.
+    ClearBuildingsOnGrid();
+    ClearUnitsOnGrid();
+    DestroySpellEffects();
     SetShown(_panelScout, true);
     SetShown(_panelReport, false);
     SetText(_playerNameText, Data::DecodeString(_player.name));

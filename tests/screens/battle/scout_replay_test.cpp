@@ -275,6 +275,32 @@ TEST_F(ReplayTest, CloseRestoresTheTimeScaleAndReturnsToTheBase) {
   EXPECT_EQ(scout->battle->frameCount, frame) << "nothing runs once closed";
 }
 
+TEST_F(ReplayTest, ScoutingAfterAReplayClearsTheReplay) {
+  OpenReplay(Report(run_->frames));
+  scout->PlayReplyFirstTime();
+  for (int i = 0; i < 200; ++i) StepAt(now + 0.06);
+  ASSERT_FALSE(scout->views.unitsOnGrid.empty());
+  scout->PauseReply();
+  Data::Player other = Defender();
+  Data::Building th;
+  th.id = Data::BuildingID::townhall;
+  th.databaseID = 5;
+  th.level = 3;
+  th.x = 10;
+  th.y = 10;
+  other.buildings = {th};
+  scout->Open(other, Data::BattleType::normal, std::nullopt);
+  driver->Step();
+  EXPECT_FLOAT_EQ(app->time().timeScale, 1.0f) << "the pause does not hold the scouted base";
+  EXPECT_TRUE(scout->views.unitsOnGrid.empty());
+  EXPECT_TRUE(scout->views.buildingsOnGrid.empty());
+  ASSERT_EQ(grid->buildings.size(), 1u);
+  EXPECT_FALSE(driver->IsShown(Path("ReportPanel")));
+  const std::int32_t frame = scout->battle->frameCount;
+  StepAt(now + 1.0);
+  EXPECT_EQ(scout->battle->frameCount, frame);
+}
+
 TEST_F(ReplayTest, ProjectilesFlyAtCellsOfOneWorldUnit) {
   ASSERT_NE(grid->cellSize, 1.0f) << "the home grid's cell differs from 1, or the test shows nothing";
   std::set<float> speeds;
