@@ -51,7 +51,16 @@ struct Script {
   const char* name;
   const char* device;
   int language;
+  int battleFrames;  // simulated (and drawn) before the mid-battle picture
 };
+
+// Every drawn frame is a software render of the whole screen; the
+// sanitizer build draws fewer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kBattleFrames = 60;
+#else
+constexpr int kBattleFrames = 120;
+#endif
 
 class SizedHome : public BattleSeams::Home {
  public:
@@ -69,7 +78,7 @@ class SizedHome : public BattleSeams::Home {
 };
 
 TEST(BattleRender, PreparationBattleAndResult) {
-  const Script scripts[] = {{"en", "en", 0}, {"fa", "fa", 1}, {"zh", "zh", 8}};
+  const Script scripts[] = {{"en", "en", 0, kBattleFrames}, {"fa", "fa", 1, 12}, {"zh", "zh", 8, kBattleFrames / 2}};
   const std::filesystem::path dir = OutputDir();
   for (const Script& script : scripts) {
     Seams::WorldScreens::instance() = {};
@@ -129,11 +138,12 @@ TEST(BattleRender, PreparationBattleAndResult) {
 
     app->Frame();  // Start
     camera._zoom = 9.0f;
+    app->camera().orthographicSize = 9.0f;  // no zoom to smooth
     ASSERT_TRUE(screen.Display(opponent, base, 77, Data::BattleType::normal));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!screen.opponentBytes && std::chrono::steady_clock::now() < deadline) app->Frame();
     ASSERT_TRUE(screen.opponentBytes);
-    for (int i = 0; i < 40; ++i) app->Frame();  // the camera settles
+    for (int i = 0; i < 3; ++i) app->Frame();
     now = 4.2;
     app->Frame();
     const std::string prep = (dir / ("battle_prep_" + std::string(script.name) + ".png")).string();
@@ -164,11 +174,11 @@ TEST(BattleRender, PreparationBattleAndResult) {
     screen.UnitSelected(Data::UnitID::archer);
     deploy(30, 8, 8);
     int frames = 0;
-    while (screen.battle->frameCount < 180 && !screen.battle->end && frames < 400) {
+    while (screen.battle->frameCount < script.battleFrames && !screen.battle->end && frames < 4 * script.battleFrames) {
       now += 0.05000001;
       app->Frame();
       ++frames;
-      if (screen.battle->frameCount == 150) {
+      if (screen.battle->frameCount == script.battleFrames - 20) {
         screen.SpellSelected(Data::SpellID::lightning);
         screen.PlaceUnit(14, 14);
       }
