@@ -79,7 +79,7 @@ void UI_Search::Build(Engine::Widget& layer) {
   auto& window = ScoutLook::AddPanel(root, "Window", PanelStyle::kPanel, 18.0f * s);
   window.Place({0.5f, 0.5f}, {0.0f, 0.0f}, size * s);
   auto& edge = window.Add<Engine::Image>("Edge");
-  ScoutLook::PlaceTopLeft(edge, Vec2{40.0f, 78.0f} * s, Vec2{size.x - 80.0f, 3.0f} * s);
+  ScoutLook::PlaceTopLeft(edge, Vec2{100.0f, 80.0f} * s, Vec2{size.x - 200.0f, 3.0f} * s);
   edge.SetSprite(Engine::MakeBox(PanelStyle::kPanelEdge, 1.5f * s));
 
   auto& title = ScoutLook::AddText(window, "Title", "Find an Opponent", 34.0f, s, HAlign::Center, PanelStyle::kAccent);
