@@ -40,7 +40,11 @@ void UI_Clan::WarOpen(std::optional<Data::ClanWarData> data, bool isReport) {
   if (!war || !war->TakeWarAnswer(isReport)) return;
   HideMainPanels();
   war->Render(data, isReport);
-  if (_warPanel) _warPanel->Show();
+  // Over the window's close button: the map covers the screen and has its own way back.
+  if (_warPanel) {
+    _warPanel->BringToFront();
+    _warPanel->Show();
+  }
 }
 
 void UI_Clan::WarStartResponse(int response) {
