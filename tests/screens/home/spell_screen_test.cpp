@@ -189,15 +189,18 @@ TEST_F(SpellScreen, CancelActsOnceAndOnConfirmedItemsOnly) {
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(spell->brewingItems.size(), 2u);
 
-  UI_SpellBrewing* confirmed = Brew(0);
-  ASSERT_TRUE(driver->Click("Spell/Queue/Items/Item/Remove"));
+  Engine::Handle<UI_SpellBrewing> confirmed(Brew(0));
+  ASSERT_TRUE(driver->CanClick("Spell/Queue/Items/Item/Remove"));
+  confirmed->removeButton().Invoke();
+  confirmed->removeButton().Invoke();  // a second tap in the same frame
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], LongRequest(39, 0x7fff000011LL));
   EXPECT_TRUE(confirmed->remove());
   ASSERT_EQ(spell->brewingItems.size(), 1u);
   EXPECT_TRUE(Brew(0)->isPlaceholder());
   EXPECT_EQ(Brew(0)->index, 0);
-  confirmed->Remove();  // a second tap before the frame ends
+  driver->Step();
+  EXPECT_FALSE(confirmed);  // its object is gone
   EXPECT_EQ(sent.size(), 1u);
   EXPECT_EQ(Clicks(), 1);
   // A refused cancel: the next answer adds an item for the unready record.
