@@ -9,6 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/app_options.h"
+#include "app/game_screens.h"
 #include "engine/app.h"
 #include "engine/headless_backend.h"
 #include "engine/log.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   Shell::Attach(*app);
   GameScenes::Options scenes;
   scenes.gameSceneLoadSeconds = 0.6f;
+  scenes.buildScreens = BuildGameScreens;
   GameScenes::Register(*app, scenes);
   app->LoadScene(GameScenes::kStartScene);
 

@@ -23,10 +23,14 @@ void Register(Engine::App& app, const Options& options) {
   });
   const int game = app.AddScene(
       "game",
-      [](Engine::App& a) {
+      [buildScreens = options.buildScreens](Engine::App& a) {
         a.Create<MessageBox>("MessageBox", a.ui().root());
         a.Create<Player>("Player");
-        a.Create<GameScreen>("GameScreen", a.ui().root());
+        if (buildScreens) {
+          buildScreens(a);
+        } else {
+          a.Create<GameScreen>("GameScreen", a.ui().root());
+        }
         a.Create<Loading>("Loading", a.ui().root());
       },
       options.gameSceneLoadSeconds);

@@ -9,6 +9,8 @@
 // Call after Shell::Attach(app) and before the first frame; then
 // app.LoadScene(0). Main thread only.
 
+#include <functional>
+
 #include "engine/object.h"
 
 namespace Engine {
@@ -23,6 +25,9 @@ inline constexpr int kGameScene = 1;
 struct Options {
   // How long the game scene pretends to load (the bar's first 80 %).
   float gameSceneLoadSeconds = 0.0f;
+  // Builds the game's screens after Player exists, in place of the simple
+  // first screen; the shell cannot see the screens, so the app supplies it.
+  std::function<void(Engine::App&)> buildScreens;
 };
 
 void Register(Engine::App& app, const Options& options = {});
