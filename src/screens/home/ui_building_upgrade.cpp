@@ -150,10 +150,16 @@ void UI_BuildingUpgrade::Open() {
   Language& language = Language::instanse();
 
   if (Engine::Text* t = _titleBuilding.get()) {
-    // Chinese reads without spaces; the other languages get them between the words.
-    const std::string gap = zh ? "" : " ";
-    t->SetText(language.GetBuildingName(r->id, 1) + gap + language.GetMyTransfer("升级至") + gap +
-               std::to_string(NextLevel(r->level)));
+    // Chinese reads without spaces; the other languages get one between the
+    // words they have (a language without names has none of the first two).
+    std::string title;
+    for (const std::string& part :
+         {language.GetBuildingName(r->id, 1), language.GetMyTransfer("升级至"), std::to_string(NextLevel(r->level))}) {
+      if (part.empty()) continue;
+      if (!title.empty() && !zh) title += ' ';
+      title += part;
+    }
+    t->SetText(title);
     HomeLook::Direction(*t);
   }
   if (Engine::Image* icon = _icon.get()) {
