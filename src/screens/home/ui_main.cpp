@@ -284,7 +284,8 @@ Seams::ShopHome::Template UI_Main::GetBuildingTemplate(Data::BuildingID id) cons
 void UI_Main::DataSynced() {
   Player* player = Player::instanse();
   BuildGrid* grid = _grid.get();
-  if (!player || !grid) return;
+  // Only the shown HUD owns the grid's objects; other screens fill it meanwhile.
+  if (!player || !grid || !_active) return;
   const std::vector<Data::Building>& records = player->data.buildings;
   int huts = 0, busy = 0;
 

@@ -227,6 +227,8 @@ TEST_F(SyncedBase, BattleButtonLeavesTheHudInSightButInactive) {
   // An answer while the search is open does not touch the objects.
   Sync({});
   EXPECT_EQ(grid->buildings.size(), 1u);
+  hud->DataSynced();  // called while hidden, by mistake
+  EXPECT_EQ(grid->buildings.size(), 1u);
 }
 
 TEST_F(SyncedBase, ShowingAsksForASyncAndHidingDropsAPlacement) {
