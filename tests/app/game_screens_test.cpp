@@ -1,0 +1,109 @@
+// Every screen of the game scene, built the way the executable builds them,
+// against the development server in this process: the log-in reaches the
+// HUD, and each of the HUD's buttons opens its screen without a missing
+// hook, a crash or a sanitizer report.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "app/game_screens.h"
+#include "data/text.h"
+#include "devserver/dev_server.h"
+#include "engine/app.h"
+#include "engine/headless_backend.h"
+#include "engine/log.h"
+#include "engine/services.h"
+#include "net/sarnelle.h"
+#include "net/threading.h"
+#include "screens/home/home_screens.h"
+#include "screens/home/ui_main.h"
+#include "shell/game_scenes.h"
+#include "shell/player.h"
+#include "shell/shell.h"
+#include "shell/thread_dispatcher.h"
+
+namespace {
+
+class GameScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    services = Engine::MakeMemoryServices("en");
+    services.deviceId = "device-game-screens";
+    services.preferences->SetString("username", Data::EncodeString("Rostam"));
+    services.secrets->Set("password", "screens-password");
+    app = std::make_unique<Engine::App>(backend, services);
+    Shell::Attach(*app);
+    GameScenes::Options options;
+    options.buildScreens = BuildGameScreens;
+    GameScenes::Register(*app, options);
+    Sarnelle::Client::SetInstanceSettings(Sarnelle::Settings("127.0.0.1", server.port()));
+  }
+  void TearDown() override {
+    Sarnelle::Client::DestroyInstance();
+    app.reset();
+    Sarnelle::Threading::UpdateMain();
+    ThreadDispatcher::Shutdown();
+    Shell::Detach();
+  }
+  bool Until(const std::function<bool()>& cond) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!cond()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  // The headless clock moves only when told: one 60th of a second a frame.
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      backend.Advance(1.0 / 60.0);
+      app->Frame();
+    }
+  }
+
+  DevServer::Server server;
+  Engine::HeadlessBackend backend{Engine::Vec2{1280.0f, 720.0f}};
+  Engine::Services services;
+  std::unique_ptr<Engine::App> app;
+};
+
+TEST_F(GameScreens, LogInReachesTheHudAndEveryButtonOpensItsScreen) {
+  Engine::LogCapture log;
+  app->LoadScene(GameScenes::kStartScene);
+  ASSERT_TRUE(Until([] {
+    const Player* p = Player::instanse();
+    return p && p->connected() && !p->firstSyncPending();
+  }));
+  Frames(5);
+  ASSERT_NE(UI_Main::instanse(), nullptr);
+  EXPECT_TRUE(UI_Main::instanse()->isActive());
+
+  HomeScreens& hooks = HomeScreens::instance();
+  const std::pair<const char*, std::function<void()>> buttons[] = {
+      {"shop", hooks.openShop},         {"search", hooks.openSearch},   {"chat", hooks.openChat},
+      {"settings", hooks.openSettings}, {"ranking", hooks.openRanking}, {"reports", hooks.openBattleReports},
+  };
+  for (const auto& [name, open] : buttons) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(open) << "no screen behind the HUD's " << name << " button";
+    open();
+    Frames(10);
+    UI_Main::instanse()->SetStatus(true);  // the common way back to the base
+    Frames(5);
+  }
+  ASSERT_TRUE(hooks.openStore);
+  for (int page = 1; page <= 3; ++page) {
+    hooks.openStore(page);
+    Frames(5);
+  }
+  EXPECT_FALSE(log.Contains("screen: the button does nothing"));
+  EXPECT_FALSE(log.Contains("screens-password"));
+  EXPECT_FALSE(log.Contains("device-game-screens"));
+}
+
+}  // namespace
