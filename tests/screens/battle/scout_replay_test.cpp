@@ -303,33 +303,38 @@ TEST_F(ReplayTest, ScoutingAfterAReplayClearsTheReplay) {
 
 TEST_F(ReplayTest, ProjectilesFlyAtCellsOfOneWorldUnit) {
   ASSERT_NE(grid->cellSize, 1.0f) << "the home grid's cell differs from 1, or the test shows nothing";
-  std::set<float> speeds;
-  for (const Data::BattleFrame& f : run_->frames_played)
-    for (const Data::BattleFrameUnit& u : f.units)
-      if (u.unit) speeds.insert(u.unit->rangedSpeed);
-  for (const Data::Building& b : ReferenceBattle::BaseRecords()) speeds.insert(b.rangedSpeed);
   OpenReplay(Report(run_->frames));
   scout->PlayReplyFirstTime();
-  int checked = 0;
-  std::set<const Engine::Object*> seen;
-  for (int i = 0; i < 1500 && checked < 20; ++i) {
+  // Play until a unit that shoots stands on the grid.
+  BattleUnit* shooter = nullptr;
+  for (int i = 0; i < 2000 && !shooter; ++i) {
     StepAt(now + 0.06);
-    for (Engine::Object* o : app->objects()) {
-      auto* shot = dynamic_cast<UI_Projectile*>(o);
-      if (!shot || !shot->active || seen.count(o)) continue;
-      seen.insert(o);
-      // A new flight: time = distance / speed at its launch.
-      const Engine::Vec3 d = shot->_lastKnowPosition - shot->_start;
-      if (!(shot->time > 0.0f) || shot->timer > 0.2f) continue;
-      const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-      const float speed = distance / shot->time;
-      bool match = false;
-      for (float s : speeds) match = match || std::fabs(speed - s) < 0.05f * s + 0.3f;
-      EXPECT_TRUE(match) << "speed " << speed;
-      ++checked;
+    for (const auto& h : scout->views.unitsOnGrid) {
+      BattleUnit* u = h.get();
+      if (u && u->projectileTemplate && u->shootPoint && u->data.attackRange > 0.0f && u->data.rangedSpeed > 0.0f) {
+        shooter = u;
+        break;
+      }
     }
   }
-  EXPECT_GT(checked, 0) << "some shots were fired";
+  ASSERT_NE(shooter, nullptr) << "the recorded army has ranged units";
+  Building* target = nullptr;
+  for (const auto& entry : scout->views.buildingsOnGrid)
+    if ((target = entry.building.get())) break;
+  ASSERT_NE(target, nullptr);
+  std::set<const Engine::Object*> before;
+  for (Engine::Object* o : app->objects()) before.insert(o);
+  scout->UnitAttackCallBack(shooter->databaseID(), target->databaseID());
+  UI_Projectile* shot = nullptr;
+  for (Engine::Object* o : app->objects())
+    if (!before.count(o))
+      if (auto* p = dynamic_cast<UI_Projectile*>(o)) shot = p;
+  ASSERT_NE(shot, nullptr);
+  const Engine::Vec3 d = target->shootTarget() - shot->_start;
+  const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  ASSERT_GT(distance, 0.0f);
+  EXPECT_NEAR(shot->time, distance / shooter->data.rangedSpeed, 1e-4f) << "rangedSpeed cells of 1.0 a second";
+  EXPECT_GT(std::fabs(shot->time - distance / (shooter->data.rangedSpeed * grid->cellSize)), 1e-3f);
 }
 
 TEST_F(ReplayTest, TheReportsWindowOpensTheReplayThroughTheServersAnswer) {
