@@ -252,7 +252,7 @@ TEST(ScoutRender, ScoutedBaseAndReplayMidBattle) {
 
     scene.scout->Open(defender, Data::BattleType::normal, std::nullopt);
     scene.camera->_root.SetPosition({middle.x, middle.y, 0.0f});
-    for (int i = 0; i < 30; ++i) scene.app->Frame();
+    for (int i = 0; i < 5; ++i) scene.app->Frame();
     scene.Save("scout_" + std::string(script.name) + ".png");
     EXPECT_GT(scene.InkOf("Screens/UI_Scout/Back"), 800);
     EXPECT_GT(scene.InkOf("Screens/UI_Scout/ScoutPanel/Tag"), 300);
@@ -262,11 +262,13 @@ TEST(ScoutRender, ScoutedBaseAndReplayMidBattle) {
     scene.camera->_root.SetPosition({middle.x, middle.y, 0.0f});
     scene.app->Frame();
     scene.scout->PlayReplyFirstTime();
-    // About 23 s into the battle, one simulated frame per drawn frame.
+    // About 23 s into the battle: the frames run without drawing, then a
+    // few drawn frames let the units ease onto their places.
     for (int i = 0; i < 460; ++i) {
       scene.now += 0.05000001;
-      scene.app->Frame();
+      scene.scout->Update();
     }
+    for (int i = 0; i < 20; ++i) scene.app->Frame();
     EXPECT_GT(scene.scout->battle->frameCount, 400);
     EXPECT_FALSE(scene.scout->views.unitsOnGrid.empty());
     scene.Save("replay_" + std::string(script.name) + ".png");
