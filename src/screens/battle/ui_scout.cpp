@@ -1,7 +1,7 @@
 #include "screens/battle/ui_scout.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 #include <utility>
 
 #include "data/formulas.h"
