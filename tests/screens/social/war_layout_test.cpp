@@ -176,14 +176,15 @@ TEST_F(WarLayoutTest, BackClearsTheGridAndReturnsToTheBase) {
   Record(BuildingID::goldmine, 13, -1, -1);
   editor->SetStatus(true);
   Item(13)->Clicked();
-  Building* preview = Building::buildInstanse();
+  Engine::Handle<Building> preview(Building::buildInstanse());
+  ASSERT_TRUE(preview);
   ASSERT_TRUE(driver->Click("Screens/UI_WarLayout/Back"));
   EXPECT_FALSE(editor->isActive());
   EXPECT_FALSE(driver->IsShown("Screens/UI_WarLayout"));
   EXPECT_EQ(home.status, (std::vector<bool>{false, true}));
   EXPECT_EQ(editor->placingID(), 0);
   EXPECT_EQ(Placed(), 0);
-  EXPECT_TRUE(preview->destroyed()) << "a running placement does not stay on the base";
+  EXPECT_TRUE(preview.expired()) << "a running placement does not stay on the base";
   EXPECT_EQ(Building::buildInstanse(), nullptr);
   driver->Step();
   EXPECT_TRUE(editor->buildingItems.empty());

@@ -300,9 +300,9 @@ TEST_F(WarPanelTest, SelectionDecidesAttackAndScoutByStage) {
     EXPECT_EQ(Usable("War/WarMap/Normal/Select/Scout"), c.scoutUsable) << c.member;
     EXPECT_TRUE(Slot(c.member)->selectedEffects->activeSelf());
   }
-  // Selecting the selected slot again deselects it.
+  // Selecting the selected slot again deselects it; a click on a slot selects it.
   UI_WarMember* slot = Slot(100);
-  Select(100);
+  ASSERT_TRUE(driver->Click(slot->Path() + "/Button"));
   EXPECT_FALSE(slot->selectedEffects->activeSelf());
   EXPECT_FALSE(Shown("War/WarMap/Normal/Select"));
   EXPECT_EQ(war->selectedWarMember.get(), nullptr);
