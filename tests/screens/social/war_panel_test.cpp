@@ -569,6 +569,33 @@ TEST_F(WarPanelTest, PersianTextsOfTheMap) {
   EXPECT_EQ(driver->TextOf(M("Header/Timer")), "جنگ به پایان رسید");
 }
 
+TEST_F(WarPanelTest, ClosingTheWindowDestroysRosterAndSlots) {
+  OpenWar(Data::ClanWarData{});
+  war->WarSearchStart();
+  ASSERT_FALSE(war->warMembersSelect.empty());
+  OpenWar(MakeWar(5, 2, start));
+  ASSERT_FALSE(war->warMembers.empty());
+  Engine::Handle<UI_WarMember> slot = war->warMembers[0];
+  Engine::Handle<UI_WarMemberSelect> row = war->warMembersSelect[0];
+  clan->Close();
+  driver->Step(2);
+  EXPECT_TRUE(war->warMembers.empty());
+  EXPECT_TRUE(war->warMembersSelect.empty());
+  EXPECT_TRUE(slot.expired());
+  EXPECT_TRUE(row.expired());
+}
+
+TEST_F(WarPanelTest, SearchAnswerWhileClosedOnlyAsksForSync) {
+  OpenWar(Data::ClanWarData{});
+  war->WarSearchStart();
+  for (int i = 0; i < 5; ++i) war->WarMemberStatus(100 + i, true);
+  war->WarConfirm();
+  clan->Close();
+  sent.clear();
+  AnswerInt(RequestsID::STARTWAR, 1);
+  EXPECT_TRUE(sent.empty());
+}
+
 TEST_F(WarPanelTest, AnswersAfterTheWindowClosedAreDropped) {
   clan->WarOpen();
   clan->Close();
