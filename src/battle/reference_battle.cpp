@@ -27,7 +27,7 @@ using Data::UnitMoveType;
 constexpr std::int32_t kTownhallLevel = 10;
 
 // Combat values per kind; the server sends these with each record, the table stands in for it.
-struct KindSpec {
+struct KindDefinition {
   BuildingID id;
   std::int32_t columns, rows;
   std::int32_t health;  // at level 1; grows by a tenth per level
@@ -42,7 +42,7 @@ constexpr BuildingTargetType kGround = BuildingTargetType::ground;
 constexpr BuildingTargetType kAir = BuildingTargetType::air;
 constexpr BuildingTargetType kAll = BuildingTargetType::all;
 
-constexpr KindSpec kKinds[] = {
+constexpr KindDefinition kKinds[] = {
     {BuildingID::townhall, 4, 4, 1500, 0.0f, 0.0f, 0.0f, kNone, 0.0f, 0.0f, 0.0f, 120000, 110000, 9000},
     {BuildingID::buildershut, 2, 2, 250, 0.0f, 0.0f, 0.0f, kNone, 0.0f, 0.0f, 0.0f, 0, 0, 0},
     {BuildingID::goldmine, 3, 3, 400, 0.0f, 0.0f, 0.0f, kNone, 0.0f, 0.0f, 0.0f, 21000, 0, 0},
@@ -74,8 +74,8 @@ constexpr KindSpec kKinds[] = {
     {BuildingID::wall, 1, 1, 700, 0.0f, 0.0f, 0.0f, kNone, 0.0f, 0.0f, 0.0f, 0, 0, 0},
 };
 
-const KindSpec* FindKind(BuildingID id) {
-  for (const KindSpec& k : kKinds) {
+const KindDefinition* FindKind(BuildingID id) {
+  for (const KindDefinition& k : kKinds) {
     if (k.id == id) return &k;
   }
   return nullptr;
@@ -98,25 +98,25 @@ constexpr std::int32_t kRingHigh = 32;
 constexpr std::int32_t kPitch = 4;
 constexpr std::int32_t kLastSpellFrame = 900;
 
-Data::Building MakeRecord(const KindSpec& spec, std::int32_t level, std::int32_t x, std::int32_t y) {
+Data::Building MakeRecord(const KindDefinition& def, std::int32_t level, std::int32_t x, std::int32_t y) {
   Data::Building b;
-  b.id = spec.id;
+  b.id = def.id;
   b.level = level;
   b.x = x;
   b.y = y;
-  b.columns = spec.columns;
-  b.rows = spec.rows;
-  b.health = spec.health + spec.health * level / 10;
-  b.damage = spec.damage;
-  b.speed = spec.speed;
-  b.radius = spec.radius;
-  b.targetType = spec.targetType;
-  b.blindRange = spec.blindRange;
-  b.splashRange = spec.splashRange;
-  b.rangedSpeed = spec.rangedSpeed;
-  b.goldStorage = spec.gold;
-  b.elixirStorage = spec.elixir;
-  b.darkStorage = spec.dark;
+  b.columns = def.columns;
+  b.rows = def.rows;
+  b.health = def.health + def.health * level / 10;
+  b.damage = def.damage;
+  b.speed = def.speed;
+  b.radius = def.radius;
+  b.targetType = def.targetType;
+  b.blindRange = def.blindRange;
+  b.splashRange = def.splashRange;
+  b.rangedSpeed = def.rangedSpeed;
+  b.goldStorage = def.gold;
+  b.elixirStorage = def.elixir;
+  b.darkStorage = def.dark;
   return b;
 }
 
@@ -437,7 +437,7 @@ std::vector<Data::Building> BaseRecords() {
   std::vector<Data::Building> records;
   std::int32_t wallLevel = 1;
   // Remaining counts per kind, in the row's order, after the core takes its share.
-  std::vector<std::pair<const KindSpec*, std::int32_t>> remaining;  // spec, level
+  std::vector<std::pair<const KindDefinition*, std::int32_t>> remaining;  // def, level
   std::vector<std::int32_t> counts;
   for (const Data::BuildingCount& entry : *row->buildings) {
     const std::optional<BuildingID> id = Data::EnumFromName<BuildingID>(entry.id);
@@ -446,12 +446,12 @@ std::vector<Data::Building> BaseRecords() {
       wallLevel = entry.maxLevel;
       continue;
     }
-    const KindSpec* spec = FindKind(*id);
-    assert(spec != nullptr);
-    remaining.emplace_back(spec, entry.maxLevel);
+    const KindDefinition* def = FindKind(*id);
+    assert(def != nullptr);
+    remaining.emplace_back(def, entry.maxLevel);
     counts.push_back(entry.count);
   }
-  const auto take = [&](BuildingID id) -> std::optional<std::pair<const KindSpec*, std::int32_t>> {
+  const auto take = [&](BuildingID id) -> std::optional<std::pair<const KindDefinition*, std::int32_t>> {
     for (size_t i = 0; i < remaining.size(); ++i) {
       if (remaining[i].first->id == id && counts[i] > 0) {
         --counts[i];
@@ -477,7 +477,7 @@ std::vector<Data::Building> BaseRecords() {
       if (!touchesRing) slots.emplace_back(sx, sy);
     }
   }
-  std::vector<std::pair<const KindSpec*, std::int32_t>> outer;
+  std::vector<std::pair<const KindDefinition*, std::int32_t>> outer;
   for (size_t i = 0; i < remaining.size(); ++i) {
     for (std::int32_t c = 0; c < counts[i]; ++c) outer.push_back(remaining[i]);
   }
@@ -491,7 +491,7 @@ std::vector<Data::Building> BaseRecords() {
   const double share = 1.0 / static_cast<double>(records.size());
   for (Data::Building& b : records) b.percentage = share;
 
-  const KindSpec* wall = FindKind(BuildingID::wall);
+  const KindDefinition* wall = FindKind(BuildingID::wall);
   for (std::int32_t x = kRingLow; x <= kRingHigh; ++x) {
     for (std::int32_t y = kRingLow; y <= kRingHigh; ++y) {
       if (x == kRingLow || x == kRingHigh || y == kRingLow || y == kRingHigh) {
