@@ -62,4 +62,36 @@ Engine::Image& AddBar(Engine::Widget& parent, std::string name, Engine::Color co
   return fill;
 }
 
+void PlaceTopLeft(Engine::Widget& w, Engine::Vec2 position, Engine::Vec2 size) {
+  w.SetAnchor({0.0f, 0.0f});
+  w.SetPivot({0.0f, 0.0f});
+  w.SetPosition(position);
+  w.SetSize(size);
+}
+
+Engine::Image& AddPanel(Engine::Widget& parent, std::string name, Engine::Color color, float radius) {
+  auto& panel = parent.Add<Engine::Image>(std::move(name));
+  panel.SetSprite(Engine::MakeBox(color, radius));
+  panel.SetRaycastTarget(true);
+  return panel;
+}
+
+Engine::Button& AddLabelledButton(Engine::Widget& parent, std::string name, const std::string& label,
+                                  Engine::Color color, Engine::Vec2 size, float scale, float fontSize) {
+  Engine::Button& b = AddButton(parent, std::move(name), color, size, scale);
+  if (Engine::Text* text = b.label()) {
+    text->SetText(label);
+    text->SetFontSize(fontSize * scale);
+  }
+  return b;
+}
+
+Engine::Text& AddText(Engine::Widget& parent, std::string name, std::string text, float size, float scale,
+                      Engine::HAlign align, Engine::Color color) {
+  Engine::Text& t = AddLabel(parent, std::move(name), std::move(text), size, scale, color);
+  t.SetAlignment(align, Engine::VAlign::Middle);
+  t.SetWrap(false);
+  return t;
+}
+
 }  // namespace PanelStyle

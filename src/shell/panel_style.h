@@ -31,6 +31,17 @@ inline constexpr Engine::Color kDark{90, 70, 110, 255};
 inline constexpr Engine::Color kGem{60, 200, 120, 255};
 inline constexpr Engine::Color kXp{80, 160, 240, 255};
 
+// Anchors and pivots a widget at its parent's top-left corner.
+void PlaceTopLeft(Engine::Widget& w, Engine::Vec2 position, Engine::Vec2 size);
+// A rounded panel that catches the pointer.
+Engine::Image& AddPanel(Engine::Widget& parent, std::string name, Engine::Color color, float radius);
+// A button (AddButton) with its label's text and font size set.
+Engine::Button& AddLabelledButton(Engine::Widget& parent, std::string name, const std::string& label,
+                                  Engine::Color color, Engine::Vec2 size, float scale, float fontSize);
+// A one-line label (AddLabel) with the given horizontal alignment.
+Engine::Text& AddText(Engine::Widget& parent, std::string name, std::string text, float size, float scale,
+                      Engine::HAlign align = Engine::HAlign::Left, Engine::Color color = kText);
+
 // Screen size over 1280 by 720, the smaller ratio; at least 0.5.
 float ScaleFor(Engine::Vec2 screen);
 

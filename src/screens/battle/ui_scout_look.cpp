@@ -9,36 +9,9 @@ namespace ScoutLook {
 using Engine::Color;
 using Engine::Vec2;
 
-void PlaceTopLeft(Engine::Widget& w, Vec2 position, Vec2 size) {
-  w.SetAnchor({0.0f, 0.0f});
-  w.SetPivot({0.0f, 0.0f});
-  w.SetPosition(position);
-  w.SetSize(size);
-}
-
-Engine::Image& AddPanel(Engine::Widget& parent, std::string name, Color color, float radius) {
-  auto& panel = parent.Add<Engine::Image>(std::move(name));
-  panel.SetSprite(Engine::MakeBox(color, radius));
-  panel.SetRaycastTarget(true);
-  return panel;
-}
-
 Engine::Button& AddButton(Engine::Widget& parent, std::string name, const std::string& label, Color color, Vec2 size,
                           float scale, float fontSize) {
-  Engine::Button& b = PanelStyle::AddButton(parent, std::move(name), color, size, scale);
-  if (Engine::Text* text = b.label()) {
-    text->SetText(label);
-    text->SetFontSize(fontSize * scale);
-  }
-  return b;
-}
-
-Engine::Text& AddText(Engine::Widget& parent, std::string name, std::string text, float size, float scale,
-                      Engine::HAlign align, Color color) {
-  Engine::Text& t = PanelStyle::AddLabel(parent, std::move(name), std::move(text), size, scale, color);
-  t.SetAlignment(align, Engine::VAlign::Middle);
-  t.SetWrap(false);
-  return t;
+  return PanelStyle::AddLabelledButton(parent, std::move(name), label, color, size, scale, fontSize);
 }
 
 Engine::ScrollView& AddList(Engine::Widget& parent, std::string name, float spacing) {

@@ -29,15 +29,12 @@ inline constexpr Engine::Color kStar{250, 206, 60, 255};
 inline constexpr Engine::Color kStarOff{74, 80, 100, 255};
 inline constexpr Engine::Color kBarBack{24, 30, 44, 238};
 
-// A widget placed by its top-left corner inside its parent.
-void PlaceTopLeft(Engine::Widget& w, Engine::Vec2 position, Engine::Vec2 size);
-// A rounded panel that catches the pointer.
-Engine::Image& AddPanel(Engine::Widget& parent, std::string name, Engine::Color color, float radius);
+using PanelStyle::PlaceTopLeft;
+using PanelStyle::AddPanel;
 // A button with its label set.
 Engine::Button& AddButton(Engine::Widget& parent, std::string name, const std::string& label, Engine::Color color,
                           Engine::Vec2 size, float scale, float fontSize = 24.0f);
-Engine::Text& AddText(Engine::Widget& parent, std::string name, std::string text, float size, float scale,
-                      Engine::HAlign align = Engine::HAlign::Left, Engine::Color color = PanelStyle::kText);
+using PanelStyle::AddText;
 // A vertical list that scrolls; rows go under content().
 Engine::ScrollView& AddList(Engine::Widget& parent, std::string name, float spacing);
 // A five-pointed star, tinted by the image's colour.

@@ -23,16 +23,12 @@ inline constexpr Engine::Color kRowAlt{56, 68, 98, 255};
 inline constexpr Engine::Color kDanger{176, 60, 56, 255};
 inline constexpr Engine::Color kDim{0, 0, 0, 150};
 
-// A widget placed by its top-left corner inside its parent.
-void PlaceTopLeft(Engine::Widget& w, Engine::Vec2 position, Engine::Vec2 size);
-// A rounded panel in the panel colour.
-Engine::Image& AddPanel(Engine::Widget& parent, std::string name, Engine::Color color, float radius);
+using PanelStyle::PlaceTopLeft;
+using PanelStyle::AddPanel;
 // A button with its label set; size in 1280x720 units (times scale).
 Engine::Button& AddButton(Engine::Widget& parent, std::string name, const std::string& label, Engine::Color color,
                           Engine::Vec2 size, float scale, float fontSize = 22.0f);
-// A label aligned to the left (or as given) in a box of the given size.
-Engine::Text& AddText(Engine::Widget& parent, std::string name, std::string text, float size, float scale,
-                      Engine::HAlign align = Engine::HAlign::Left, Engine::Color color = PanelStyle::kText);
+using PanelStyle::AddText;
 // A small letter tile beside a number (trophies, level), top-left placed.
 Engine::Image& AddIcon(Engine::Widget& parent, std::string name, Engine::Color color, const std::string& letters,
                        Engine::Vec2 position, float side);
