@@ -444,7 +444,7 @@ void NoviceGuidePanel::Build() {
   auto& header = panel.Add<Engine::Widget>("Header");  // child 0: not a step
   header.Stretch();
 
-  struct Spec {
+  struct StepLook {
     const char* name;
     std::string hint;
     GuideType type;
@@ -452,7 +452,7 @@ void NoviceGuidePanel::Build() {
     TranslateType move;
     float moveTime, delay;
     bool pointer;
-  } specs[] = {
+  } looks[] = {
       {"Step0", Pick("Tap the shop to build", "برای ساختن، فروشگاه را بزنید", "点击商店开始建造"),
        GuideType::Circle, 2.0f, 0.6f, TranslateType::Direct, 0.4f, 0.5f, true},
       {"Step1", Pick("Pick a building, or close the shop", "یک ساختمان برگزینید یا فروشگاه را ببندید",
@@ -463,20 +463,20 @@ void NoviceGuidePanel::Build() {
       {"Step3", Pick("Drag the building to move it", "ساختمان را بکشید تا جابه‌جا شود", "拖动建筑来移动它"),
        GuideType::Rect, 1.0f, 0.3f, TranslateType::Direct, 0.3f, 0.3f, false},
   };
-  for (const Spec& spec : specs) {
-    auto& w = panel.Add<Engine::Widget>(spec.name);
+  for (const StepLook& look : looks) {
+    auto& w = panel.Add<Engine::Widget>(look.name);
     w.Stretch();
     auto step = std::make_unique<Step>();
     step->view = &w;
-    step->EventName = spec.name;
-    step->guideType = spec.type;
-    step->scale = spec.scale;
-    step->scaleTime = spec.scaleTime;
-    step->translateType = spec.move;
-    step->transTime = spec.moveTime;
-    step->delayTime = spec.delay;
-    step->hint = &AddHint(w, spec.hint, s);
-    if (spec.pointer) {
+    step->EventName = look.name;
+    step->guideType = look.type;
+    step->scale = look.scale;
+    step->scaleTime = look.scaleTime;
+    step->translateType = look.move;
+    step->transTime = look.moveTime;
+    step->delayTime = look.delay;
+    step->hint = &AddHint(w, look.hint, s);
+    if (look.pointer) {
       auto& pointer = w.Add<PointerArrow>("Pointer");
       pointer.SetSize({56.0f * s, 56.0f * s});
       step->targetPos = &pointer;
