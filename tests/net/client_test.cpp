@@ -435,6 +435,9 @@ TEST_F(ClientTest, ALateConnectStillBecomesLiveAndItsFirstFrameReportsSuccess) {
         return Results().size() == 2;
     }));
     EXPECT_EQ(Results(), (std::vector<bool>{false, true}));
+    // Give the hello time to land: the connection must outlive it.
+    std::this_thread::sleep_for(100ms);
+    queue_.RunPending();
     EXPECT_TRUE(client_->isConnected());
     EXPECT_EQ(client_->id(), 5);
 }

@@ -264,19 +264,32 @@ sockaddr_in Loopback(std::uint16_t port) {
 }  // namespace
 
 StalledListener::StalledListener() {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr = Loopback(0);
-    if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 0) != 0)
-        throw std::runtime_error("cannot listen on 127.0.0.1");
-    socklen_t len = sizeof addr;
-    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    // The UDP socket on the same port takes the client's hello: without it the
+    // hello bounces as "port unreachable" and the client rightly drops the
+    // connection, racing whatever the test checks next.
+    for (int attempt = 0; attempt < 16 && udpFd_ < 0; ++attempt) {
+        if (listenFd_ >= 0) ::close(listenFd_);
+        listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr = Loopback(0);
+        if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(listenFd_, 0) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        socklen_t len = sizeof addr;
+        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        udpFd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (udpFd_ >= 0 && ::bind(udpFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(udpFd_);
+            udpFd_ = -1;
+        }
+    }
+    if (udpFd_ < 0) throw std::runtime_error("cannot bind UDP on 127.0.0.1");
 }
 
 StalledListener::~StalledListener() {
     for (int fd : fds_) ::close(fd);
     if (listenFd_ >= 0) ::close(listenFd_);
+    if (udpFd_ >= 0) ::close(udpFd_);
 }
 
 bool StalledListener::Stall() {

@@ -112,6 +112,7 @@ public:
 
 private:
     int listenFd_ = -1;
+    int udpFd_ = -1;
     std::uint16_t port_ = 0;
     std::vector<int> fds_;
 };
