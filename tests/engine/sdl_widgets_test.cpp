@@ -137,5 +137,44 @@ TEST(SdlWidgets, TreeDrawnByTheFrameLoop) {
                    .any());
 }
 
+// The caret of a field holding Persian text sits at the text's left end once
+// typing has reached the end: that is where the next letter goes.
+TEST(SdlWidgets, PersianFieldDrawsItsCaretAtTheLeftEnd) {
+  auto backend = SdlTest::Offscreen(480, 120);
+  ASSERT_TRUE(backend);
+  Services services = MakeMemoryServices();
+  App app(*backend, services);
+  app.clearColor = {24, 28, 36, 255};
+  const Color fieldColor{235, 235, 240, 255};
+  auto& field = app.ui().root().Add<InputField>("Name");
+  field.Place({0, 0}, {40, 30}, {400, 56});
+  field.SetPivot({0, 0});
+  field.SetColor(fieldColor);
+  field.textComponent().SetColor({20, 20, 20, 255});
+  field.textComponent().SetFontSize(28);
+  field.SetText("سلام دوست");
+
+  app.Frame();
+  const PixelImage before = backend->Capture();
+  app.ui().Focus(&field);
+  app.Frame();
+  ASSERT_TRUE(backend->SaveScreenshot((SdlTest::OutputDir() / "persian_caret.png").string()));
+  const PixelImage after = backend->Capture();
+
+  const SdlTest::Ink text = FindInk(before, fieldColor, field.ScreenRect());
+  ASSERT_TRUE(text.any());
+  int changed = 0, left = 1 << 30, right = -1;
+  for (int y = 0; y < after.height; ++y)
+    for (int x = 0; x < after.width; ++x)
+      if (!Near(before.At(x, y), after.At(x, y))) {
+        ++changed;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GT(changed, 10);
+  EXPECT_LE(right, text.left + 4);
+  EXPECT_GE(left, text.left - 6);
+}
+
 }  // namespace
 }  // namespace Engine

@@ -326,6 +326,42 @@ TEST(WidgetScroll, DragScrollsAndCancelsTheClickWheelScrollsClamped) {
   EXPECT_EQ(clicks, 1);
 }
 
+// The caret is the 2-pixel rectangle drawn over a focused field.
+TEST(WidgetInputField, CaretSitsAtTheReadingPositionOfTheText) {
+  struct Case {
+    const char* text;
+    bool home;        // caret moved to the start
+    float expectedX;  // text box starts at x=10; the recorder measures 12 px per code point
+  };
+  const Case cases[] = {
+      {"abc", false, 10 + 36},
+      {"abc", true, 10},
+      {"\u0633\u0644\u0627\u0645", false, 10},       // Persian: the end of the text is its left edge
+      {"\u0633\u0644\u0627\u0645", true, 10 + 48},   // and its start the right edge
+      {"\u06F1\u06F2", false, 10 + 24},               // Persian digits alone read left to right
+      {"\u0633\u0644 ab", false, 10 + 60},            // mixed text keeps the left-to-right measure
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Ui ui;
+    auto& field = ui.root().Add<InputField>("Name");
+    field.Place({0, 0}, {0, 0}, {300, 60});
+    field.textComponent().SetFontSize(24);
+    field.SetText(c.text);
+    ui.PointerDown({20, 20});
+    ui.PointerUp({20, 20});
+    ASSERT_TRUE(field.focused());
+    if (c.home) ui.Key(InputEvent::Key::Home);
+    RecordingRenderer r;
+    ui.Draw(r);
+    std::optional<float> caretX;
+    for (const auto& cmd : r.frame())
+      if (cmd.kind == DrawCommand::Kind::Rect && cmd.rect.w == 2.0f) caretX = cmd.rect.x;
+    ASSERT_TRUE(caretX.has_value());
+    EXPECT_FLOAT_EQ(*caretX, c.expectedX);
+  }
+}
+
 TEST(WidgetInputField, TypingEditingMaskingAndLimits) {
   Ui ui;
   bool keyboard = false;
