@@ -1,7 +1,6 @@
 #include "screens/home/ui_research.h"
 
 #include <chrono>
-#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -9,6 +8,7 @@
 
 #include "data/formulas.h"
 #include "engine/app.h"
+#include "screens/home/ui_army_screen.h"
 #include "screens/home/ui_spell.h"
 #include "screens/home/ui_train.h"
 #include "screens/home/ui_train_look.h"
@@ -153,14 +153,7 @@ void UI_ResearchRow<Kind>::Initialize() {
 
   const Player* player = Player::instanse();
   if (!player) return;
-  const auto name = Data::NameOf(_id);
-  const Data::Research* record = nullptr;
-  for (const Data::Research& r : player->initializationData.research) {
-    if (r.type == kType && name && r.globalID && *r.globalID == *name) {
-      record = &r;
-      break;
-    }
-  }
+  const Data::Research* record = ArmyLook::FindResearch(player->initializationData.research, kType, Data::NameOf(_id));
   const int level = record ? record->level : 1;
 
   const auto& definitions = RowTraits<Kind>::Definitions(*player);
@@ -247,20 +240,14 @@ template class UI_ResearchRow<Data::SpellID>;
 // ---------------------------------------------------------------------------
 // The screen
 
-UI_Research::UI_Research(Engine::Widget& parent) {
+UI_Research::UI_Research(Engine::Widget& parent)
+    : slots_(&Seams::Screens::research, &Seams::WorldScreens::research) {
   ArmyLook::Frame frame = ArmyLook::MakeFrame(parent, "Research", Title(), false);
   _elements = frame.root;
   _closeButton = frame.close;
-
-  auto& list = frame.root->Add<Engine::ScrollView>("List");
-  list.SetAnchors({0.0f, kListTop}, {1.0f, 1.0f});
-  list.SetSize({0.0f, 0.0f});
-  list.vertical = false;
-  list.horizontal = true;
-  _listRoot = &list;
-  auto& cards = static_cast<Engine::GridLayout&>(list.SetContent(std::make_unique<ArmyLook::ColumnGrid>(3)));
-  cards.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
-  _listLayout = &cards;
+  const ArmyLook::CardList list = ArmyLook::MakeCardList(*frame.root, kListTop, 3);
+  _listRoot = list.list;
+  _listLayout = list.cards;
 }
 
 UI_Research::~UI_Research() {
@@ -274,34 +261,22 @@ void UI_Research::Awake() {
 }
 
 void UI_Research::Start() {
-  if (Player* player = Player::instanse()) {
-    player->screens.research = this;
-    registered_ = true;
-  }
-  Seams::WorldScreens::instance().research = this;
+  slots_.Register(this, this);
   if (_closeButton) _closeButton->AddListener([this] { Close(); });
   if (!_listLayout) return;
 
   const float H = _elements ? ArmyLook::ScreenHeight(*_elements) : 720.0f;
-  const float s = 0.01f * H;
-  const float cellHeight = ((1.0f - kListTop) * H - 4.0f * s) / 3.0f;
-  const Engine::Vec2 cell{0.9f * cellHeight, cellHeight};
+  const ArmyLook::CardCell cell = ArmyLook::MakeCardCell(H, kListTop, 3);
 
   const std::vector<Data::UnitID> unitKinds = UI_Train::instanse() ? UI_Train::instanse()->unitsList()
                                                                    : UI_Train::DefaultUnits();
   const std::vector<Data::SpellID> spellKinds = UI_Spell::instanse() ? UI_Spell::instanse()->spellsList()
                                                                      : UI_Spell::DefaultSpells();
   auto& grid = static_cast<ArmyLook::ColumnGrid&>(*_listLayout);
-  for (Data::UnitID id : unitKinds) {
-    auto& row = grid.Add<UI_ResearchUnit>("Unit_" + std::string(Data::NameOf(id).value_or("unknown")), id, cell);
-    units.emplace_back(&row);
-  }
-  for (Data::SpellID id : spellKinds) {
-    auto& row = grid.Add<UI_ResearchSpell>("Spell_" + std::string(Data::NameOf(id).value_or("unknown")), id, cell);
-    spells.emplace_back(&row);
-  }
+  ArmyScreen::AddRows(grid, "Unit_", unitKinds, cell.size, units);
+  ArmyScreen::AddRows(grid, "Spell_", spellKinds, cell.size, spells);
   // Three rows of cells, scrolled sideways.
-  grid.Fit(cell, s, unitKinds.size() + spellKinds.size());
+  grid.Fit(cell.size, cell.spacing, unitKinds.size() + spellKinds.size());
 }
 
 void UI_Research::OnDestroy() {
@@ -309,15 +284,7 @@ void UI_Research::OnDestroy() {
   if (_elements) _elements->Destroy();
 }
 
-void UI_Research::Unregister() {
-  if (registered_) {
-    if (Player* player = Player::instanse(); player && player->screens.research == this)
-      player->screens.research = nullptr;
-    registered_ = false;
-  }
-  auto& world = Seams::WorldScreens::instance();
-  if (world.research == this) world.research = nullptr;
-}
+void UI_Research::Unregister() { slots_.Unregister(this, this); }
 
 void UI_Research::SetStatus(bool status) {
   if (status) {

@@ -29,6 +29,7 @@
 #include "engine/scroll_view.h"
 #include "engine/text.h"
 #include "engine/widget.h"
+#include "screens/home/ui_army_screen.h"
 #include "shell/screen_seams.h"
 #include "world/world_seams.h"
 
@@ -117,5 +118,5 @@ class UI_Research : public Engine::Object, public Seams::ResearchScreen, public 
   Engine::Handle<Engine::GridLayout> _listLayout;
   static UI_Research* _instance;
   bool _active = false;
-  bool registered_ = false;
+  ArmyScreen::Slots<Seams::ResearchScreen, Seams::StatusScreen> slots_;
 };

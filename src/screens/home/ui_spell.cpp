@@ -1,15 +1,15 @@
 #include "screens/home/ui_spell.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 #include "engine/app.h"
+#include "screens/home/ui_army_screen.h"
 #include "screens/home/ui_spell_brewing.h"
 #include "screens/home/ui_spell_item.h"
 #include "screens/home/ui_train_look.h"
 #include "screens/home/ui_train_seams.h"
-#include "shell/assets_bank.h"
+#include "shell/language.h"
 #include "shell/player.h"
 
 UI_Spell* UI_Spell::_instance = nullptr;
@@ -35,39 +35,17 @@ std::vector<Data::SpellID> UI_Spell::DefaultSpells() {
 }
 
 UI_Spell::UI_Spell(Engine::Widget& parent, std::vector<Data::SpellID> spellsAvailable)
-    : _spellsAvailable(std::move(spellsAvailable)) {
-  const float H = ArmyLook::ScreenHeight(parent);
-  ArmyLook::Frame frame = ArmyLook::MakeFrame(parent, "Spell", Title(), true);
-  _elements = frame.root;
-  _closeButton = frame.close;
-  _housingText = frame.housing;
-  frame.housing->SetText("0/0");
-  frame.housingIcon->SetSprite(AssetsBank::GetBuildingIcon(Data::BuildingID::spellfactory, 1));
-
-  auto& strip = ArmyLook::Picture(*frame.root, "QueueStrip", {0.0f, kQueueTop}, {1.0f, kQueueBottom});
-  strip.SetSprite(Engine::MakeBox(ArmyLook::kStrip, 0.0f));
-  strip.SetSize({0.0f, 0.012f * H});
-
-  auto& queueRoot = frame.root->Add<Engine::Widget>("Queue");
-  queueRoot.SetAnchors({0.015f, kQueueTop}, {0.985f, kQueueBottom});
-  queueRoot.SetSize({0.0f, 0.0f});
-  _brewingGridRoot = &queueRoot;
-  auto& grid = queueRoot.Add<Engine::HorizontalLayout>("Items");
-  grid.Stretch();
-  grid.spacing = 0.01f * H;
-  grid.childAlignment = Engine::Align::Center;
-  grid.SetClipChildren(true);
-  _brewGrid = &grid;
-
-  auto& list = frame.root->Add<Engine::ScrollView>("List");
-  list.SetAnchors({0.0f, kListTop}, {1.0f, 1.0f});
-  list.SetSize({0.0f, 0.0f});
-  list.vertical = false;
-  list.horizontal = true;
-  _listRoot = &list;
-  auto& cards = static_cast<Engine::GridLayout&>(list.SetContent(std::make_unique<ArmyLook::ColumnGrid>(2)));
-  cards.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
-  _listLayout = &cards;
+    : _spellsAvailable(std::move(spellsAvailable)), slots_(&Seams::Screens::spell, &Seams::WorldScreens::spell) {
+  const ArmyLook::QueueFrame q =
+      ArmyLook::MakeQueueFrame(parent, "Spell", Title(), Data::BuildingID::spellfactory, kQueueTop, kQueueBottom);
+  _elements = q.frame.root;
+  _closeButton = q.frame.close;
+  _housingText = q.frame.housing;
+  _brewingGridRoot = q.queueRoot;
+  _brewGrid = q.queue;
+  const ArmyLook::CardList list = ArmyLook::MakeCardList(*q.frame.root, kListTop, 2);
+  _listRoot = list.list;
+  _listLayout = list.cards;
 }
 
 UI_Spell::~UI_Spell() {
@@ -81,30 +59,13 @@ void UI_Spell::Awake() {
 }
 
 void UI_Spell::Start() {
-  if (Player* player = Player::instanse()) {
-    player->screens.spell = this;
-    registered_ = true;
-  }
-  Seams::WorldScreens::instance().spell = this;
+  slots_.Register(this, this);
 
   const float H = _elements ? ArmyLook::ScreenHeight(*_elements) : 720.0f;
-  const float s = 0.01f * H;
-  const float cellHeight = ((1.0f - kListTop) * H - 3.0f * s) / 2.0f;
-  const Engine::Vec2 cell{0.9f * cellHeight, cellHeight};
   brewingItemHeight_ = (kQueueBottom - kQueueTop) * H;
-
-  std::vector<Data::SpellID> kinds;
-  for (Data::SpellID id : _spellsAvailable)
-    if (std::find(kinds.begin(), kinds.end(), id) == kinds.end()) kinds.push_back(id);
-  if (_listLayout) {
-    auto& grid = static_cast<ArmyLook::ColumnGrid&>(*_listLayout);
-    grid.Fit(cell, s, kinds.size());
-    for (Data::SpellID id : kinds) {
-      const auto name = Data::NameOf(id);
-      auto& card = grid.Add<UI_SpellItem>("Card_" + std::string(name ? *name : "unknown"), id, cell);
-      uiSpells.emplace_back(&card);
-    }
-  }
+  if (_listLayout)
+    ArmyScreen::AddCards(static_cast<ArmyLook::ColumnGrid&>(*_listLayout), _spellsAvailable,
+                         ArmyLook::MakeCardCell(H, kListTop, 2), uiSpells);
   if (_closeButton) _closeButton->AddListener([this] { Close(); });
 }
 
@@ -113,14 +74,7 @@ void UI_Spell::OnDestroy() {
   if (_elements) _elements->Destroy();
 }
 
-void UI_Spell::Unregister() {
-  if (registered_) {
-    if (Player* player = Player::instanse(); player && player->screens.spell == this) player->screens.spell = nullptr;
-    registered_ = false;
-  }
-  auto& world = Seams::WorldScreens::instance();
-  if (world.spell == this) world.spell = nullptr;
-}
+void UI_Spell::Unregister() { slots_.Unregister(this, this); }
 
 int UI_Spell::ArmyFree() const { return ArmyLook::Saturate(static_cast<std::int64_t>(_availableHousing) - _occupiedHousing); }
 
@@ -143,37 +97,18 @@ void UI_Spell::Close() {
 }
 
 void UI_Spell::Initialize() {
-  const Player* player = Player::instanse();
-  if (!player) return;
-  for (const auto& handle : uiSpells) {
-    UI_SpellItem* card = handle.get();
-    if (!card) continue;
-    for (const Data::ServerSpell& row : player->initializationData.serverSpells) {
-      if (row.id == card->id()) {
-        card->Initialize(row);
-        break;
-      }
-    }
-  }
+  if (const Player* player = Player::instanse())
+    ArmyScreen::InitializeCards(uiSpells, player->initializationData.serverSpells);
 }
 
-UI_SpellBrewing& UI_Spell::NewItem() {
-  auto& item = _brewGrid->Add<UI_SpellBrewing>("Item", brewingItemHeight_);
-  item.SetSize({brewingItemHeight_, brewingItemHeight_});
-  brewingItems.emplace_back(&item);
-  return item;
-}
+UI_SpellBrewing& UI_Spell::NewItem() { return ArmyScreen::AddItem(*_brewGrid, brewingItemHeight_, brewingItems); }
 
 void UI_Spell::StartBrewingSpell(Data::SpellID id) {
   if (!_brewGrid) return;
   NewItem().Initialize(id);  // not numbered until the next renumbering
 }
 
-void UI_Spell::ClearBrewingItems() {
-  for (auto& item : brewingItems)
-    if (item) item->Destroy();
-  brewingItems.clear();
-}
+void UI_Spell::ClearBrewingItems() { ArmyScreen::ClearItems(brewingItems); }
 
 void UI_Spell::RemoveTrainingItem(int i) {
   if (i < 0 || i >= static_cast<int>(brewingItems.size())) return;
@@ -190,14 +125,7 @@ void UI_Spell::ResetBrewingItemsIndex() {
 void UI_Spell::Sync() {
   const Player* player = Player::instanse();
   if (!player) return;
-  std::int64_t occupied = 0;
-  for (const auto& handle : uiSpells) {
-    if (UI_SpellItem* card = handle.get()) {
-      card->Sync();
-      occupied += card->housing();
-    }
-  }
-  _occupiedHousing = ArmyLook::Saturate(occupied);
+  _occupiedHousing = ArmyScreen::SyncCards(uiSpells);
   _availableHousing = 0;
   for (const Data::Building& b : player->data.buildings) {
     if (b.id == Data::BuildingID::spellfactory) {
@@ -235,14 +163,7 @@ void UI_Spell::UpdateBrewingList() {
       }
     }
     if (known) continue;
-    UI_SpellBrewing* target = nullptr;
-    for (std::size_t i = brewingItems.size(); i-- > 0;) {
-      UI_SpellBrewing* item = brewingItems[i].get();
-      if (item && item->isPlaceholder() && item->id == spell.id) {
-        target = item;
-        break;
-      }
-    }
+    UI_SpellBrewing* target = ArmyScreen::LastPlaceholder(brewingItems, spell.id);
     if (!target) target = &NewItem();
     target->Initialize(spell);
   }

@@ -23,6 +23,7 @@
 #include "engine/scroll_view.h"
 #include "engine/text.h"
 #include "engine/widget.h"
+#include "screens/home/ui_army_screen.h"
 #include "shell/screen_seams.h"
 #include "world/world_seams.h"
 
@@ -88,5 +89,5 @@ class UI_Spell : public Engine::Object, public Seams::SpellScreen, public Seams:
   float brewingItemHeight_ = 1.0f;
   int _occupiedHousing = 0;
   int _availableHousing = 0;
-  bool registered_ = false;
+  ArmyScreen::Slots<Seams::SpellScreen, Seams::StatusScreen> slots_;
 };

@@ -4,16 +4,16 @@
 // or none) or an item bound to a synced spell record. Each item times
 // itself; only the front one (index 0) advances, and a finished item leaves
 // the queue and marks the synced record ready. Made by UI_Spell; main thread.
+// The face is ArmyQueueItem's (ui_army_queue_item.h).
 
 #include <cstdint>
 #include <optional>
 
 #include "data/enums.h"
 #include "data/records.h"
-#include "engine/button.h"
-#include "engine/image.h"
+#include "screens/home/ui_army_queue_item.h"
 
-class UI_SpellBrewing : public Engine::Image {
+class UI_SpellBrewing : public ArmyQueueItem {
  public:
   explicit UI_SpellBrewing(float side);
 
@@ -31,15 +31,8 @@ class UI_SpellBrewing : public Engine::Image {
   bool isPlaceholder() const { return !_spell || _spell->databaseID <= 0; }
 
   Data::SpellID id = Data::SpellID::healing;
-  int index = -1;
-
-  Engine::Image& bar() const { return *_bar; }
-  Engine::Button& removeButton() const { return *_buttonRemove; }
 
  private:
-  Engine::Image* _bar = nullptr;
-  Engine::Button* _buttonRemove = nullptr;
-  Engine::Image* _icon = nullptr;
   std::optional<Data::Spell> _spell;
   bool _remove = false;
 };

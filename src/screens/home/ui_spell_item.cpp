@@ -10,59 +10,22 @@
 #include "shell/assets_bank.h"
 #include "shell/language.h"
 #include "shell/player.h"
-#include "shell/sound_manager.h"
 
-namespace {
-
-void ClickSound() {
-  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
-}
-
-}  // namespace
-
-UI_SpellItem::UI_SpellItem(Data::SpellID id, Engine::Vec2 cell) : _id(id) {
-  const ArmyLook::CardParts p =
-      ArmyLook::MakeCard(*this, cell, AssetsBank::GetBuildingIcon(Data::BuildingID::spellfactory, 1));
-  _button = p.button;
-  _buttonInfo = p.info;
-  _icon = p.icon;
-  _resourceIcon = p.resourceIcon;
-  _titleText = p.title;
-  _resourceText = p.price;
-  _countText = p.count;
-  _housingText = p.housing;
+UI_SpellItem::UI_SpellItem(Data::SpellID id, Engine::Vec2 cell)
+    : ArmyCard(cell, Data::BuildingID::spellfactory), _id(id) {
   _button->AddListener([this] { Clicked(); });
   _buttonInfo->AddListener([this] { Info(); });
 }
 
-void UI_SpellItem::setHaveCount(int value) {
-  count = value;
-  _countText->SetText("x" + std::to_string(value));
-}
-
 void UI_SpellItem::Initialize(const Data::ServerSpell& spell) {
-  _housingUnit = spell.housing;
-  _housingText->SetText(std::to_string(_housingUnit));
-  _titleText->SetText(Language::SpellName(Language::Current(), _id));
+  ShowKind(spell.housing, Language::SpellName(Language::Current(), _id), AssetsBank::GetSpellIcon(_id));
   ArmyLook::FollowDirection(*_titleText);
-  if (auto icon = AssetsBank::GetSpellIcon(_id)) _icon->SetSprite(icon);
-
-  int factory = 0, darkFactory = 0;
-  if (const Player* player = Player::instanse()) {
-    for (const Data::Building& b : player->data.buildings) {
-      if (b.id == Data::BuildingID::spellfactory) factory = b.level;
-      else if (b.id == Data::BuildingID::darkspellfactory) darkFactory = b.level;
-      if (factory >= 1 && darkFactory >= 1) break;
-    }
-  }
+  const auto [factory, darkFactory] =
+      BuildingLevels(Data::BuildingID::spellfactory, Data::BuildingID::darkspellfactory);
   canBrew = Data::IsSpellUnlocked(_id, factory, darkFactory);
-
-  const ArmyLook::Price price =
-      ArmyLook::ChoosePrice(spell.requiredGold, spell.requiredElixir, spell.requiredDarkElixir, spell.requiredGems);
-  if (auto icon = ArmyLook::ResourceIcon(price.resource)) _resourceIcon->SetSprite(icon);
-  _resourceText->SetText(std::to_string(price.amount));
-  _resourceText->SetColor(price.covered() ? ArmyLook::kWhite : ArmyLook::kRed);
-  _button->SetInteractable(price.covered() && canBrew);
+  ShowPrice(
+      ArmyLook::ChoosePrice(spell.requiredGold, spell.requiredElixir, spell.requiredDarkElixir, spell.requiredGems),
+      canBrew);
 }
 
 void UI_SpellItem::Sync() {
@@ -70,8 +33,7 @@ void UI_SpellItem::Sync() {
   if (const Player* player = Player::instanse())
     for (const Data::Spell& s : player->data.spells)
       if (s.id == _id && s.ready) ++ready;
-  setHaveCount(ready);
-  _housing = ArmyLook::Saturate(static_cast<std::int64_t>(count) * _housingUnit);
+  SetReady(ready);
 }
 
 void UI_SpellItem::Clicked() {

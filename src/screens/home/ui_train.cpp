@@ -1,17 +1,17 @@
 #include "screens/home/ui_train.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 #include <spdlog/spdlog.h>
 
 #include "engine/app.h"
+#include "screens/home/ui_army_screen.h"
 #include "screens/home/ui_train_look.h"
 #include "screens/home/ui_train_seams.h"
 #include "screens/home/ui_unit.h"
 #include "screens/home/ui_units_training.h"
-#include "shell/assets_bank.h"
+#include "shell/language.h"
 #include "shell/player.h"
 #include "shell/sound_manager.h"
 
@@ -43,39 +43,17 @@ std::vector<Data::UnitID> UI_Train::DefaultUnits() {
 }
 
 UI_Train::UI_Train(Engine::Widget& parent, std::vector<Data::UnitID> unitsAvailable)
-    : _unitsAvailable(std::move(unitsAvailable)) {
-  const float H = ArmyLook::ScreenHeight(parent);
-  ArmyLook::Frame frame = ArmyLook::MakeFrame(parent, "Train", Title(), true);
-  _elements = frame.root;
-  _closeButton = frame.close;
-  _housingText = frame.housing;
-  frame.housing->SetText("0/0");
-  frame.housingIcon->SetSprite(AssetsBank::GetBuildingIcon(Data::BuildingID::armycamp, 1));
-
-  auto& strip = ArmyLook::Picture(*frame.root, "QueueStrip", {0.0f, kQueueTop}, {1.0f, kQueueBottom});
-  strip.SetSprite(Engine::MakeBox(ArmyLook::kStrip, 0.0f));
-  strip.SetSize({0.0f, 0.012f * H});
-
-  auto& queueRoot = frame.root->Add<Engine::Widget>("Queue");
-  queueRoot.SetAnchors({0.015f, kQueueTop}, {0.985f, kQueueBottom});
-  queueRoot.SetSize({0.0f, 0.0f});
-  _trainingGridRoot = &queueRoot;
-  auto& grid = queueRoot.Add<Engine::HorizontalLayout>("Items");
-  grid.Stretch();
-  grid.spacing = 0.01f * H;
-  grid.childAlignment = Engine::Align::Center;
-  grid.SetClipChildren(true);
-  _trainGrid = &grid;
-
-  auto& list = frame.root->Add<Engine::ScrollView>("List");
-  list.SetAnchors({0.0f, kListTop}, {1.0f, 1.0f});
-  list.SetSize({0.0f, 0.0f});
-  list.vertical = false;
-  list.horizontal = true;
-  _listRoot = &list;
-  auto& cards = static_cast<Engine::GridLayout&>(list.SetContent(std::make_unique<ArmyLook::ColumnGrid>(2)));
-  cards.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
-  _listLayout = &cards;
+    : _unitsAvailable(std::move(unitsAvailable)), slots_(&Seams::Screens::train, &Seams::WorldScreens::train) {
+  const ArmyLook::QueueFrame q =
+      ArmyLook::MakeQueueFrame(parent, "Train", Title(), Data::BuildingID::armycamp, kQueueTop, kQueueBottom);
+  _elements = q.frame.root;
+  _closeButton = q.frame.close;
+  _housingText = q.frame.housing;
+  _trainingGridRoot = q.queueRoot;
+  _trainGrid = q.queue;
+  const ArmyLook::CardList list = ArmyLook::MakeCardList(*q.frame.root, kListTop, 2);
+  _listRoot = list.list;
+  _listLayout = list.cards;
 }
 
 UI_Train::~UI_Train() {
@@ -89,30 +67,13 @@ void UI_Train::Awake() {
 }
 
 void UI_Train::Start() {
-  if (Player* player = Player::instanse()) {
-    player->screens.train = this;
-    registered_ = true;
-  }
-  Seams::WorldScreens::instance().train = this;
+  slots_.Register(this, this);
 
   const float H = _elements ? ArmyLook::ScreenHeight(*_elements) : 720.0f;
-  const float s = 0.01f * H;
-  const float cellHeight = ((1.0f - kListTop) * H - 3.0f * s) / 2.0f;
-  const Engine::Vec2 cell{0.9f * cellHeight, cellHeight};
   trainingItemHeight_ = (kQueueBottom - kQueueTop) * H;
-
-  std::vector<Data::UnitID> kinds;
-  for (Data::UnitID id : _unitsAvailable)
-    if (std::find(kinds.begin(), kinds.end(), id) == kinds.end()) kinds.push_back(id);
-  if (_listLayout) {
-    auto& grid = static_cast<ArmyLook::ColumnGrid&>(*_listLayout);
-    grid.Fit(cell, s, kinds.size());
-    for (Data::UnitID id : kinds) {
-      const auto name = Data::NameOf(id);
-      auto& card = grid.Add<UI_Unit>("Card_" + std::string(name ? *name : "unknown"), id, cell);
-      uiUnits.emplace_back(&card);
-    }
-  }
+  if (_listLayout)
+    ArmyScreen::AddCards(static_cast<ArmyLook::ColumnGrid&>(*_listLayout), _unitsAvailable,
+                         ArmyLook::MakeCardCell(H, kListTop, 2), uiUnits);
   if (_closeButton) _closeButton->AddListener([this] { Close(); });
 }
 
@@ -121,14 +82,7 @@ void UI_Train::OnDestroy() {
   if (_elements) _elements->Destroy();
 }
 
-void UI_Train::Unregister() {
-  if (registered_) {
-    if (Player* player = Player::instanse(); player && player->screens.train == this) player->screens.train = nullptr;
-    registered_ = false;
-  }
-  auto& world = Seams::WorldScreens::instance();
-  if (world.train == this) world.train = nullptr;
-}
+void UI_Train::Unregister() { slots_.Unregister(this, this); }
 
 int UI_Train::ArmySub(int a, int b) { return ArmyLook::Saturate(static_cast<std::int64_t>(a) - b); }
 
@@ -150,37 +104,18 @@ void UI_Train::Close() {
 }
 
 void UI_Train::Initialize() {
-  const Player* player = Player::instanse();
-  if (!player) return;
-  for (const auto& handle : uiUnits) {
-    UI_Unit* card = handle.get();
-    if (!card) continue;
-    for (const Data::ServerUnit& row : player->initializationData.serverUnits) {
-      if (row.id == card->id()) {
-        card->Initialize(row);
-        break;
-      }
-    }
-  }
+  if (const Player* player = Player::instanse())
+    ArmyScreen::InitializeCards(uiUnits, player->initializationData.serverUnits);
 }
 
-UI_UnitsTraining& UI_Train::NewItem() {
-  auto& item = _trainGrid->Add<UI_UnitsTraining>("Item", trainingItemHeight_);
-  item.SetSize({trainingItemHeight_, trainingItemHeight_});
-  trainigItems.emplace_back(&item);
-  return item;
-}
+UI_UnitsTraining& UI_Train::NewItem() { return ArmyScreen::AddItem(*_trainGrid, trainingItemHeight_, trainigItems); }
 
 void UI_Train::StartTrainUnit(Data::UnitID id) {
   if (!_trainGrid) return;
   NewItem().Initialize(id);
 }
 
-void UI_Train::ClearTrainingItems() {
-  for (auto& item : trainigItems)
-    if (item) item->Destroy();
-  trainigItems.clear();
-}
+void UI_Train::ClearTrainingItems() { ArmyScreen::ClearItems(trainigItems); }
 
 void UI_Train::RemoveTrainingItem(UI_UnitsTraining* item) {
   auto it = std::find_if(trainigItems.begin(), trainigItems.end(),
@@ -193,14 +128,7 @@ void UI_Train::RemoveTrainingItem(UI_UnitsTraining* item) {
 void UI_Train::Sync() {
   const Player* player = Player::instanse();
   if (!player) return;
-  std::int64_t occupied = 0;
-  for (const auto& handle : uiUnits) {
-    if (UI_Unit* card = handle.get()) {
-      card->Sync();
-      occupied += card->housing();
-    }
-  }
-  _occupiedHousing = ArmyLook::Saturate(occupied);
+  _occupiedHousing = ArmyScreen::SyncCards(uiUnits);
   std::int64_t available = 0;
   for (const Data::Building& b : player->data.buildings)
     if (b.id == Data::BuildingID::armycamp) available += b.capacity;
@@ -236,14 +164,7 @@ void UI_Train::UpdateTrainingList() {
   if (!player || !_trainGrid) return;
   for (const Data::Unit& unit : player->data.units) {
     if (unit.ready) continue;
-    UI_UnitsTraining* target = nullptr;
-    for (std::size_t i = trainigItems.size(); i-- > 0;) {
-      UI_UnitsTraining* item = trainigItems[i].get();
-      if (item && item->isPlaceholder() && item->id == unit.id) {
-        target = item;
-        break;
-      }
-    }
+    UI_UnitsTraining* target = ArmyScreen::LastPlaceholder(trainigItems, unit.id);
     if (!target) target = &NewItem();
     target->Initialize(unit);
   }

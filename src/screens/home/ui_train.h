@@ -7,6 +7,10 @@
 //   ui_research.h        UI_Research: the laboratory, UI_ResearchUnit, UI_ResearchSpell
 //   ui_train_requests.h  TRAIN, CANCELTRAIN, BREW, CANCELBREW, RESEARCH
 //   ui_train_seams.h     the HUD and info panel as these screens see them
+//   ui_train_look.h      ArmyLook: the window, queue strip, card list and card face they share
+//   ui_army_screen.h     ArmyScreen: screen slots, card lists and queues they share
+//   ui_army_card.h       ArmyCard: what UI_Unit and UI_SpellItem share
+//   ui_army_queue_item.h ArmyQueueItem: what UI_UnitsTraining and UI_SpellBrewing share
 //
 // UI_Train: orders units. Open (from the options bar's train button) hides
 // the HUD, fills the cards and asks for an immediate SYNC; while the screen
@@ -40,6 +44,7 @@
 #include "engine/scroll_view.h"
 #include "engine/text.h"
 #include "engine/widget.h"
+#include "screens/home/ui_army_screen.h"
 #include "shell/screen_seams.h"
 #include "world/world_seams.h"
 
@@ -115,5 +120,5 @@ class UI_Train : public Engine::Object, public Seams::TrainScreen, public Seams:
   int _occupiedHousing = 0;
   int _availableHousing = 0;
   int _targetIndex = 0;
-  bool registered_ = false;
+  ArmyScreen::Slots<Seams::TrainScreen, Seams::OpenableScreen> slots_;
 };

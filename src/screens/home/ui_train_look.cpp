@@ -1,6 +1,7 @@
 #include "screens/home/ui_train_look.h"
 
 #include <limits>
+#include <memory>
 
 #include "engine/ui.h"
 #include "shell/assets_bank.h"
@@ -114,6 +115,51 @@ Frame MakeFrame(Engine::Widget& parent, const std::string& name, const std::stri
   return f;
 }
 
+QueueFrame MakeQueueFrame(Engine::Widget& parent, const std::string& name, const std::string& title,
+                          Data::BuildingID housingBuilding, float queueTop, float queueBottom) {
+  const float H = ScreenHeight(parent);
+  QueueFrame q;
+  q.frame = MakeFrame(parent, name, title, true);
+  q.frame.housing->SetText("0/0");
+  q.frame.housingIcon->SetSprite(AssetsBank::GetBuildingIcon(housingBuilding, 1));
+
+  auto& strip = Picture(*q.frame.root, "QueueStrip", {0.0f, queueTop}, {1.0f, queueBottom});
+  strip.SetSprite(Engine::MakeBox(kStrip, 0.0f));
+  strip.SetSize({0.0f, 0.012f * H});
+
+  auto& queueRoot = q.frame.root->Add<Engine::Widget>("Queue");
+  queueRoot.SetAnchors({0.015f, queueTop}, {0.985f, queueBottom});
+  queueRoot.SetSize({0.0f, 0.0f});
+  q.queueRoot = &queueRoot;
+  auto& queue = queueRoot.Add<Engine::HorizontalLayout>("Items");
+  queue.Stretch();
+  queue.spacing = 0.01f * H;
+  queue.childAlignment = Engine::Align::Center;
+  queue.SetClipChildren(true);
+  q.queue = &queue;
+  return q;
+}
+
+CardList MakeCardList(Engine::Widget& root, float top, int rows) {
+  CardList c;
+  auto& list = root.Add<Engine::ScrollView>("List");
+  list.SetAnchors({0.0f, top}, {1.0f, 1.0f});
+  list.SetSize({0.0f, 0.0f});
+  list.vertical = false;
+  list.horizontal = true;
+  c.list = &list;
+  auto& cards = static_cast<ColumnGrid&>(list.SetContent(std::make_unique<ColumnGrid>(rows)));
+  cards.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+  c.cards = &cards;
+  return c;
+}
+
+CardCell MakeCardCell(float H, float top, int rows) {
+  const float s = 0.01f * H;
+  const float cellHeight = ((1.0f - top) * H - static_cast<float>(rows + 1) * s) / static_cast<float>(rows);
+  return {{0.9f * cellHeight, cellHeight}, s};
+}
+
 CardParts MakeCard(Engine::Widget& card, Engine::Vec2 cell, Engine::SpritePtr housingIcon) {
   const float h = cell.y, w = cell.x;
   CardParts p;
@@ -181,6 +227,19 @@ Engine::SpritePtr ResourceIcon(Price::Resource resource) {
     case Price::Resource::gems: return bank->gemsIcon;
   }
   return nullptr;
+}
+
+const Data::Research* FindResearch(const std::vector<Data::Research>& research, Data::ResearchType type,
+                                   std::optional<std::string_view> name) {
+  for (const Data::Research& r : research)
+    if (r.type == type && name && r.globalID && *r.globalID == *name) return &r;
+  return nullptr;
+}
+
+int ResearchedLevel(const std::vector<Data::Research>& research, Data::ResearchType type,
+                    std::optional<std::string_view> name) {
+  const Data::Research* record = FindResearch(research, type, name);
+  return record ? record->level : 1;
 }
 
 std::int32_t Saturate(std::int64_t value) {

@@ -1,16 +1,23 @@
 #pragma once
 // What the barracks, spell-factory and laboratory screens share: the frame
 // of a full-screen army window (backdrop, title, housing label, close
-// button), the card face, the choice of the price a card shows, saturating
-// sums of server numbers, and the language checks of their texts.
+// button), its queue strip and card list, the card face, the choice of the
+// price a card shows, the laboratory record of a kind, saturating sums of
+// server numbers, and the language checks of their texts.
 // Main thread only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/button.h"
 #include "engine/image.h"
+#include "data/enums.h"
+#include "data/records.h"
 #include "engine/layout_group.h"
+#include "engine/scroll_view.h"
 #include "engine/sprite.h"
 #include "engine/text.h"
 #include "engine/widget.h"
@@ -52,6 +59,33 @@ struct Frame {
 };
 Frame MakeFrame(Engine::Widget& parent, const std::string& name, const std::string& title, bool withHousing);
 
+// The frame of the barracks or spell-factory screen: housing "0/0" beside
+// the icon of `housingBuilding`, the queue strip and the queue ("Queue",
+// its row "Items") between `queueTop` and `queueBottom` of the screen height.
+struct QueueFrame {
+  Frame frame;
+  Engine::Widget* queueRoot = nullptr;
+  Engine::HorizontalLayout* queue = nullptr;
+};
+QueueFrame MakeQueueFrame(Engine::Widget& parent, const std::string& name, const std::string& title,
+                          Data::BuildingID housingBuilding, float queueTop, float queueBottom);
+
+// The card list ("List") from `top` of the screen height to the bottom edge,
+// scrolled sideways, its cards in `rows` rows.
+struct CardList {
+  Engine::ScrollView* list = nullptr;
+  ColumnGrid* cards = nullptr;
+};
+CardList MakeCardList(Engine::Widget& root, float top, int rows);
+
+// The cell of a card list of `rows` rows from `top` of a screen `H` pixels
+// high: spacing of 1% of H around and between the cells, cells 9 wide by 10 high.
+struct CardCell {
+  Engine::Vec2 size;
+  float spacing = 0.0f;
+};
+CardCell MakeCardCell(float H, float top, int rows);
+
 // A label placed by anchors inside its parent.
 Engine::Text& Label(Engine::Widget& parent, const std::string& name, Engine::Vec2 min, Engine::Vec2 max, float size,
                     Engine::HAlign align = Engine::HAlign::Center, Engine::Color color = kWhite);
@@ -86,6 +120,14 @@ struct Price {
 Price ChoosePrice(std::int32_t gold, std::int32_t elixir, std::int32_t dark, std::int32_t gems);
 // The resource's icon from the icon bank (null without one).
 Engine::SpritePtr ResourceIcon(Price::Resource resource);
+
+// The laboratory record of a kind of `type` named `name` (null when there is
+// none, or the kind names no member).
+const Data::Research* FindResearch(const std::vector<Data::Research>& research, Data::ResearchType type,
+                                   std::optional<std::string_view> name);
+// The level the laboratory has reached for the kind: 1 without a record.
+int ResearchedLevel(const std::vector<Data::Research>& research, Data::ResearchType type,
+                    std::optional<std::string_view> name);
 
 // int64 sums and products of server numbers, kept inside int32.
 std::int32_t Saturate(std::int64_t value);

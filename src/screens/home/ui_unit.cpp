@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <spdlog/spdlog.h>
-
 #include "data/formulas.h"
 #include "screens/home/ui_train.h"
 #include "screens/home/ui_train_look.h"
@@ -13,59 +11,18 @@
 #include "shell/language.h"
 #include "shell/message_box.h"
 #include "shell/player.h"
-#include "shell/sound_manager.h"
 
-namespace {
-
-void ClickSound() {
-  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
-}
-
-}  // namespace
-
-UI_Unit::UI_Unit(Data::UnitID id, Engine::Vec2 cell) : _id(id) {
-  const ArmyLook::CardParts p =
-      ArmyLook::MakeCard(*this, cell, AssetsBank::GetBuildingIcon(Data::BuildingID::armycamp, 1));
-  _button = p.button;
-  _buttonInfo = p.info;
-  _icon = p.icon;
-  _resourceIcon = p.resourceIcon;
-  _titleText = p.title;
-  _resourceText = p.price;
-  _countText = p.count;
-  _housingText = p.housing;
+UI_Unit::UI_Unit(Data::UnitID id, Engine::Vec2 cell) : ArmyCard(cell, Data::BuildingID::armycamp), _id(id) {
   _button->AddListener([this] { Clicked(); });
   _buttonInfo->AddListener([this] { Info(); });
 }
 
-void UI_Unit::setHaveCount(int value) {
-  count = value;
-  _countText->SetText("x" + std::to_string(value));
-}
-
 void UI_Unit::Initialize(const Data::ServerUnit& unit) {
-  _housingUnit = unit.housing;
-  _housingText->SetText(std::to_string(_housingUnit));
-  _titleText->SetText(Language::UnitName(Language::Current(), _id));
-  if (auto icon = AssetsBank::GetUnitIcon(_id)) _icon->SetSprite(icon);
-
-  int barracks = 0, darkBarracks = 0;
-  const Player* player = Player::instanse();
-  if (player) {
-    for (const Data::Building& b : player->data.buildings) {
-      if (b.id == Data::BuildingID::barracks) barracks = b.level;
-      else if (b.id == Data::BuildingID::darkbarracks) darkBarracks = b.level;
-      if (barracks >= 1 && darkBarracks >= 1) break;
-    }
-  }
+  ShowKind(unit.housing, Language::UnitName(Language::Current(), _id), AssetsBank::GetUnitIcon(_id));
+  const auto [barracks, darkBarracks] = BuildingLevels(Data::BuildingID::barracks, Data::BuildingID::darkbarracks);
   canTrain = Data::IsUnitUnlocked(_id, barracks, darkBarracks);
-
-  const ArmyLook::Price price =
-      ArmyLook::ChoosePrice(unit.requiredGold, unit.requiredElixir, unit.requiredDarkElixir, unit.requiredGems);
-  if (auto icon = ArmyLook::ResourceIcon(price.resource)) _resourceIcon->SetSprite(icon);
-  _resourceText->SetText(std::to_string(price.amount));
-  _resourceText->SetColor(price.covered() ? ArmyLook::kWhite : ArmyLook::kRed);
-  _button->SetInteractable(price.covered() && canTrain);
+  ShowPrice(ArmyLook::ChoosePrice(unit.requiredGold, unit.requiredElixir, unit.requiredDarkElixir, unit.requiredGems),
+            canTrain);
 }
 
 void UI_Unit::Sync() {
@@ -73,8 +30,7 @@ void UI_Unit::Sync() {
   if (const Player* player = Player::instanse())
     for (const Data::Unit& u : player->data.units)
       if (u.id == _id && u.ready) ++ready;
-  setHaveCount(ready);
-  _housing = ArmyLook::Saturate(static_cast<std::int64_t>(count) * _housingUnit);
+  SetReady(ready);
 }
 
 void UI_Unit::Clicked() {

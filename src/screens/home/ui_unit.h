@@ -4,25 +4,19 @@
 // barracks levels unlock it. A tap trains one unit (UI_Train adds a
 // placeholder to the queue and TRAIN goes out); the info button opens the
 // unit's info page. Made by UI_Train under its card grid; main thread only.
+// The face, count and price are ArmyCard's (ui_army_card.h).
 
 #include "data/enums.h"
 #include "data/records.h"
-#include "engine/button.h"
-#include "engine/image.h"
-#include "engine/text.h"
 #include "engine/widget.h"
+#include "screens/home/ui_army_card.h"
 
-class UI_Unit : public Engine::Widget {
+class UI_Unit : public ArmyCard {
  public:
   // `cell` is the card's size in pixels (the grid's cell).
   UI_Unit(Data::UnitID id, Engine::Vec2 cell);
 
   Data::UnitID id() const { return _id; }
-  int haveCount() const { return count; }
-  // Also writes the count label: "x" and the number.
-  void setHaveCount(int value);
-  int housing() const { return _housing; }
-  int housingUnit() const { return _housingUnit; }
   bool canTrain = false;
 
   // Fills the card from its kind's definition row.
@@ -33,19 +27,6 @@ class UI_Unit : public Engine::Widget {
   void Info();
   void MessageResponded(int layoutIndex, int buttonIndex);
 
-  Engine::Button& button() const { return *_button; }
-
  private:
   Data::UnitID _id;
-  Engine::Button* _button = nullptr;
-  Engine::Button* _buttonInfo = nullptr;
-  Engine::Image* _icon = nullptr;
-  Engine::Image* _resourceIcon = nullptr;
-  Engine::Text* _titleText = nullptr;
-  Engine::Text* _resourceText = nullptr;
-  Engine::Text* _countText = nullptr;
-  Engine::Text* _housingText = nullptr;
-  int count = 0;
-  int _housing = 0;
-  int _housingUnit = 1;
 };

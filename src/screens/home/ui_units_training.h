@@ -5,17 +5,16 @@
 // or none when that definition is missing) or an item bound to the synced
 // record of a unit in training (databaseID 1 and above). Only confirmed
 // items can be cancelled. Made and destroyed by UI_Train; main thread only.
+// The face is ArmyQueueItem's (ui_army_queue_item.h).
 
 #include <cstdint>
 #include <optional>
 
 #include "data/enums.h"
 #include "data/records.h"
-#include "engine/button.h"
-#include "engine/image.h"
-#include "engine/widget.h"
+#include "screens/home/ui_army_queue_item.h"
 
-class UI_UnitsTraining : public Engine::Image {
+class UI_UnitsTraining : public ArmyQueueItem {
  public:
   // `side` is the item's size in pixels (square).
   explicit UI_UnitsTraining(float side);
@@ -39,14 +38,7 @@ class UI_UnitsTraining : public Engine::Image {
   bool isPlaceholder() const { return !_unit || _unit->databaseID <= 0; }
 
   Data::UnitID id = Data::UnitID::barbarian;
-  int index = -1;
-
-  Engine::Image& bar() const { return *_bar; }
-  Engine::Button& removeButton() const { return *_buttonRemove; }
 
  private:
-  Engine::Image* _bar = nullptr;
-  Engine::Button* _buttonRemove = nullptr;
-  Engine::Image* _icon = nullptr;
   std::optional<Data::Unit> _unit;
 };

@@ -1,0 +1,137 @@
+#pragma once
+// The bookkeeping the barracks, spell-factory and laboratory screens share:
+// their registration in Player's and the world's screen slots, the card
+// lists they fill from a list of kinds, and the queue of items the barracks
+// and spell-factory screens keep. The look of these parts is in
+// ui_train_look.h. Main thread only.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/enums.h"
+#include "engine/handle.h"
+#include "engine/layout_group.h"
+#include "engine/widget.h"
+#include "screens/home/ui_train_look.h"
+#include "shell/player.h"
+#include "shell/screen_seams.h"
+#include "world/world_seams.h"
+
+namespace ArmyScreen {
+
+// A screen's place in Player::screens (taken only when a Player exists at
+// Register) and in the world's screen slots. Leaving clears a slot only
+// while it still names the screen.
+template <class PlayerSeam, class WorldSeam>
+class Slots {
+ public:
+  using PlayerSlot = PlayerSeam* Seams::Screens::*;
+  using WorldSlot = WorldSeam* Seams::WorldScreens::*;
+
+  Slots(PlayerSlot playerSlot, WorldSlot worldSlot) : playerSlot_(playerSlot), worldSlot_(worldSlot) {}
+
+  void Register(PlayerSeam* asPlayer, WorldSeam* asWorld) {
+    if (Player* player = Player::instanse()) {
+      player->screens.*playerSlot_ = asPlayer;
+      registered_ = true;
+    }
+    Seams::WorldScreens::instance().*worldSlot_ = asWorld;
+  }
+
+  void Unregister(const PlayerSeam* asPlayer, const WorldSeam* asWorld) {
+    if (registered_) {
+      if (Player* player = Player::instanse(); player && player->screens.*playerSlot_ == asPlayer)
+        player->screens.*playerSlot_ = nullptr;
+      registered_ = false;
+    }
+    auto& world = Seams::WorldScreens::instance();
+    if (world.*worldSlot_ == asWorld) world.*worldSlot_ = nullptr;
+  }
+
+ private:
+  PlayerSlot playerSlot_;
+  WorldSlot worldSlot_;
+  bool registered_ = false;
+};
+
+// One widget of `cell` pixels per kind, in order, named prefix + the kind's
+// member name ("unknown" for a kind that names none).
+template <class Row, class Kind>
+void AddRows(ArmyLook::ColumnGrid& grid, const std::string& prefix, const std::vector<Kind>& kinds, Engine::Vec2 cell,
+             std::vector<Engine::Handle<Row>>& rows) {
+  for (Kind id : kinds) {
+    auto& row = grid.Add<Row>(prefix + std::string(Data::NameOf(id).value_or("unknown")), id, cell);
+    rows.emplace_back(&row);
+  }
+}
+
+// The cards of a barracks or spell-factory screen: one per kind (repeats
+// get one card), named "Card_" + the kind's name.
+template <class Card, class Kind>
+void AddCards(ArmyLook::ColumnGrid& grid, const std::vector<Kind>& available, const ArmyLook::CardCell& cell,
+              std::vector<Engine::Handle<Card>>& cards) {
+  std::vector<Kind> kinds;
+  for (Kind id : available)
+    if (std::find(kinds.begin(), kinds.end(), id) == kinds.end()) kinds.push_back(id);
+  grid.Fit(cell.size, cell.spacing, kinds.size());
+  AddRows(grid, "Card_", kinds, cell.size, cards);
+}
+
+// Fills each card from the first definition row of its kind; a card whose
+// kind has no row keeps what it shows.
+template <class Card, class Definition>
+void InitializeCards(const std::vector<Engine::Handle<Card>>& cards, const std::vector<Definition>& definitions) {
+  for (const auto& handle : cards) {
+    Card* card = handle.get();
+    if (!card) continue;
+    for (const Definition& row : definitions) {
+      if (row.id == card->id()) {
+        card->Initialize(row);
+        break;
+      }
+    }
+  }
+}
+
+// Recounts every card from the synced record; the housing they occupy.
+template <class Card>
+std::int32_t SyncCards(const std::vector<Engine::Handle<Card>>& cards) {
+  std::int64_t occupied = 0;
+  for (const auto& handle : cards) {
+    if (Card* card = handle.get()) {
+      card->Sync();
+      occupied += card->housing();
+    }
+  }
+  return ArmyLook::Saturate(occupied);
+}
+
+// A new queue item of `side` pixels at the back of the queue.
+template <class Item>
+Item& AddItem(Engine::Widget& queue, float side, std::vector<Engine::Handle<Item>>& items) {
+  auto& item = queue.Add<Item>("Item", side);
+  item.SetSize({side, side});
+  items.emplace_back(&item);
+  return item;
+}
+
+template <class Item>
+void ClearItems(std::vector<Engine::Handle<Item>>& items) {
+  for (auto& item : items)
+    if (item) item->Destroy();
+  items.clear();
+}
+
+// The placeholder of the kind nearest the back of the queue, or null.
+template <class Item, class Kind>
+Item* LastPlaceholder(const std::vector<Engine::Handle<Item>>& items, Kind kind) {
+  for (std::size_t i = items.size(); i-- > 0;) {
+    Item* item = items[i].get();
+    if (item && item->isPlaceholder() && item->id == kind) return item;
+  }
+  return nullptr;
+}
+
+}  // namespace ArmyScreen
