@@ -3,6 +3,7 @@
 // codes, refusals of unknown requests, and the test hooks.
 
 #include "devserver/dev_server.h"
+#include "test_client.h"
 
 #include <gtest/gtest.h>
 
@@ -29,73 +30,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using Sarnelle::Packet;
+using DevServerTesting::TestClient;
+using DevServerTesting::Wait;
 
-constexpr std::int32_t AUTH = 1, SYNC = 2, BUILD = 3, SENDCODE = 32, CONFIRMCODE = 33, CHECKNAME = 54;
-
-bool Wait(const std::function<bool()>& cond, const std::function<void()>& pump = [] {},
-          std::chrono::milliseconds timeout = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    pump();
-    if (cond()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-}
-
-// A client of its own (not the game's), with its own queue and events.
-class TestClient {
- public:
-  explicit TestClient(std::uint16_t port)
-      : client_(std::make_unique<Sarnelle::Client>(Sarnelle::Settings("127.0.0.1", port), threading_, events_)) {
-    events_.OnConnectingToServerResult.Subscribe([this](bool ok) { connected_ = ok; });
-    events_.OnDisconnectedFromServer.Subscribe([this] { disconnected_ = true; });
-    events_.OnPacketReceived.Subscribe([this](Packet& p) {
-      const auto rest = p.Bytes().subspan(static_cast<std::size_t>(p.ReadPosition()));
-      answers_.emplace_back(rest.begin(), rest.end());
-    });
-    client_->ConnectToServer();
-    EXPECT_TRUE(Wait([&] { return connected_; }, Pump())) << "no handshake";
-  }
-  ~TestClient() {
-    client_.reset();
-    events_.ClearAll();
-  }
-
-  std::function<void()> Pump() {
-    return [this] { threading_.RunPending(); };
-  }
-
-  // Sends the request and waits for the next answer.
-  Packet Ask(Packet request) {
-    const std::size_t before = answers_.size();
-    Sarnelle::Sender::TCP_Send(request, *client_);
-    EXPECT_TRUE(Wait([&] { return answers_.size() > before; }, Pump())) << "no answer";
-    return answers_.size() > before ? Packet(answers_[before]) : Packet();
-  }
-  void Send(Packet request) { Sarnelle::Sender::TCP_Send(request, *client_); }
-
-  Packet Auth(const std::string& name, const std::string& password, const std::string& device = "dev-1") {
-    Packet p;
-    p.Write(AUTH);
-    p.Write(device);
-    p.Write(password);
-    p.Write(name.empty() ? std::string() : Data::EncodeString(name));
-    return Ask(std::move(p));
-  }
-
-  std::size_t AnswerCount() const { return answers_.size(); }
-  bool disconnected() const { return disconnected_; }
-  Sarnelle::Client& client() { return *client_; }
-
- private:
-  Sarnelle::Threading threading_;
-  Sarnelle::Events events_;
-  std::unique_ptr<Sarnelle::Client> client_;
-  bool connected_ = false;
-  std::atomic<bool> disconnected_{false};
-  std::vector<std::vector<std::uint8_t>> answers_;
-};
+constexpr std::int32_t AUTH = 1, SYNC = 2, SENDCODE = 32, CONFIRMCODE = 33, BUYSHIELD = 44, CHECKNAME = 54;
 
 class DevServerTest : public ::testing::Test {
  protected:
@@ -275,13 +213,12 @@ TEST_F(DevServerTest, RecoveryCodes) {
 
 TEST_F(DevServerTest, UnknownRequestsAreRefusedInTheLogWithoutAnAnswer) {
   TestClient c(server->port());
-  Packet build;
-  build.Write(BUILD);
-  build.Write(std::string("dev-1"));
-  build.Write(std::string("cannon"));
-  c.Send(build);
-  ASSERT_TRUE(server->WaitForCount(BUILD, 1));
-  EXPECT_TRUE(Logged("request 3 (BUILD) is not supported"));
+  Packet shield;
+  shield.Write(BUYSHIELD);
+  shield.Write(std::int32_t{1});
+  c.Send(shield);
+  ASSERT_TRUE(server->WaitForCount(BUYSHIELD, 1));
+  EXPECT_TRUE(Logged("request 44 (BUYSHIELD) is not supported"));
   // The next request still gets its answer, and it is the only one.
   Packet check;
   check.Write(CHECKNAME);

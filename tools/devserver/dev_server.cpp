@@ -17,6 +17,7 @@
 
 #include "data/codec.h"
 #include "data/text.h"
+#include "devserver/requests.h"
 #include "net/packet.h"
 
 namespace DevServer {
@@ -24,7 +25,11 @@ namespace {
 
 using Sarnelle::Packet;
 
-constexpr std::int32_t kAuth = 1, kSync = 2, kSendCode = 32, kConfirmCode = 33, kCheckName = 54;
+constexpr std::int32_t kAuth = 1, kSync = 2, kBuild = 3, kReplace = 4, kCollect = 5, kUpgrade = 7, kInstantBuild = 8,
+                       kTrain = 9, kCancelTrain = 10, kBattleFind = 11, kBattleStart = 12, kBattleFrame = 13,
+                       kBattleEnd = 14, kOpenClan = 15, kGetClans = 16, kGetChats = 30, kSendChat = 31,
+                       kSendCode = 32, kConfirmCode = 33, kBrew = 38, kCancelBrew = 39, kResearch = 40,
+                       kPlayersRank = 48, kBattleReports = 51, kCheckName = 54;
 constexpr std::int32_t kMaxFrame = 16 * 1024 * 1024;
 
 const char* Name(std::int32_t id) {
@@ -83,6 +88,35 @@ Data::Building MakeBuilding(std::int64_t accountId, int n, Data::BuildingID id, 
   return b;
 }
 
+using Handler = std::optional<Packet> (*)(Requests::World&, Requests::Caller&, Packet&);
+
+Handler HandlerFor(std::int32_t id) {
+  namespace R = Requests;
+  switch (id) {
+    case kBuild: return R::Build;
+    case kReplace: return R::Replace;
+    case kCollect: return R::Collect;
+    case kUpgrade: return R::Upgrade;
+    case kInstantBuild: return R::InstantBuild;
+    case kTrain: return R::Train;
+    case kCancelTrain: return R::CancelTrain;
+    case kBrew: return R::Brew;
+    case kCancelBrew: return R::CancelBrew;
+    case kResearch: return R::Research;
+    case kBattleFind: return R::BattleFind;
+    case kBattleStart: return R::BattleStart;
+    case kBattleFrame: return R::BattleFrame;
+    case kBattleEnd: return R::BattleEnd;
+    case kBattleReports: return R::BattleReports;
+    case kGetChats: return R::GetChats;
+    case kSendChat: return R::SendChat;
+    case kPlayersRank: return R::PlayersRank;
+    case kGetClans: return R::GetClans;
+    case kOpenClan: return R::OpenClan;
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -95,6 +129,7 @@ struct Server::Impl {
     std::string token;
     bool echoed = false;
     std::int64_t account = 0;  // 0 until AUTH succeeds
+    Requests::BattleState battle;
     Bytes pending;
     std::array<std::uint8_t, 4096> buffer{};
   };
@@ -125,6 +160,12 @@ struct Server::Impl {
   std::int32_t codeLifetime = 300;
   std::map<std::string, Code> codes;  // by e-mail
   std::vector<Request> received;
+  const Data::InitializationData definitions = Definitions();
+  std::chrono::seconds clockOffset{0};
+  std::optional<Data::DateTime> frozenAt;
+  std::int64_t nextRecordId = 10'000'000;
+  std::vector<Data::CharMessage> chat;
+  std::int32_t botTurn = 0;
   int handshakes = 0;
   int hellos = 0;
 
@@ -143,6 +184,7 @@ struct Server::Impl {
   Packet SendCode(Packet& in);
   Packet ConfirmCode(Packet& in);
   Account* ByName(const std::string& base64Name);
+  Data::DateTime Now() const;
   Account& Create(const std::string& base64Name, const std::string& password, const std::string& device);
 
   template <class F>
@@ -285,6 +327,12 @@ void Server::Impl::Custom(const std::shared_ptr<Session>& s, Packet& packet) {
         case kSendCode: answer = SendCode(packet); break;
         case kConfirmCode: answer = ConfirmCode(packet); break;
         default:
+          if (Handler handler = HandlerFor(id)) {
+            Requests::Caller caller{s->id, s->account, s->battle};
+            Requests::World world{accounts, definitions, *log, Now(), nextRecordId, chat, botTurn};
+            answer = handler(world, caller, packet);
+            break;
+          }
           log->warn("client {}: request {} ({}) is not supported by the development server; no answer", s->id, id,
                     Name(id));
       }
@@ -310,7 +358,12 @@ Account& Server::Impl::Create(const std::string& base64Name, const std::string& 
   a.password = password;
   a.deviceId = device;
   a.base = StartingBase(id, a.name);
+  a.settled = Now();
   return accounts[id] = std::move(a);
+}
+
+Data::DateTime Server::Impl::Now() const {
+  return frozenAt.value_or(UtcNow()).AddSeconds(clockOffset.count());
 }
 
 Packet Server::Impl::Auth(Session& s, Packet& in) {
@@ -344,8 +397,10 @@ Packet Server::Impl::Auth(Session& s, Packet& in) {
     log->info("client {}: account {} '{}' created", s.id, account->id, Data::DecodeString(account->name));
   }
   s.account = account->id;
-  Data::InitializationData init = Definitions();
+  Requests::Settle(*account, definitions, Now());  // research that finished meanwhile
+  Data::InitializationData init = definitions;
   init.accountID = account->id;
+  init.research = account->research;
   init.versions = versions;
   out.Write(std::int32_t{1});
   Data::WriteCompressed(out, init);
@@ -367,8 +422,10 @@ Packet Server::Impl::Sync(Session& s, Packet& in) {
     out.Write(std::int32_t{0});
     return out;
   }
+  const Data::DateTime now = Now();
+  Requests::Settle(it->second, definitions, now);
   Data::Player record = it->second.base;
-  record.nowTime = UtcNow();
+  record.nowTime = now;
   out.Write(std::int32_t{1});
   Data::WriteCompressed(out, record);
   return out;
@@ -508,6 +565,24 @@ std::size_t Server::AccountCount() const {
 void Server::SetBanned(const std::string& name, bool banned) {
   std::lock_guard lock(impl_->mutex);
   if (Account* a = impl_->ByName(Data::EncodeString(name))) a->base.banned = banned;
+}
+
+bool Server::UpdateAccount(const std::string& name, const std::function<void(Account&)>& change) {
+  std::lock_guard lock(impl_->mutex);
+  Account* a = impl_->ByName(Data::EncodeString(name));
+  if (!a) return false;
+  change(*a);
+  return true;
+}
+
+void Server::AdvanceClock(std::chrono::seconds by) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->clockOffset += by;
+}
+
+void Server::FreezeClock() {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->frozenAt) impl_->frozenAt = UtcNow();
 }
 
 void Server::SetAcceptedVersions(std::vector<std::string> versions) {
@@ -697,7 +772,8 @@ Data::InitializationData Server::Definitions() {
       b.buildTime = level == 1 ? k.buildTime : k.buildTime * 6 * level;
       b.gainedXp = 5 * level;
       if (std::string_view(k.id) == "townhall") {
-        b.requiredGold = level == 1 ? 0 : 1000 * level * level;
+        // Within what the storages of the level below can hold.
+        b.requiredGold = 1000 * (level - 1) * (level - 1);
         b.buildTime = level == 1 ? 0 : 3600 * level;
       }
       init.serverBuildings.push_back(b);

@@ -4,9 +4,17 @@
 // protocol from the server's side: the handshake (first frame with a client
 // id and a token, the token's echo, the UDP hello on the same port), then
 // CUSTOM frames carrying request ids. It knows AUTH, SYNC, CHECKNAME,
-// SENDCODE and CONFIRMCODE; every other request is logged as refused and
-// gets no answer. Its rules are as small as the tests need: it is a test
-// peer, not a game server.
+// SENDCODE and CONFIRMCODE (here), the base requests (BUILD, REPLACE,
+// COLLECT, UPGRADE, INSTANTBUILD: base_requests.cpp), the army (TRAIN,
+// CANCELTRAIN, BREW, CANCELBREW, RESEARCH: army_requests.cpp), attacks on
+// bot bases (BATTLEFIND, BATTLESTART, BATTLEFRAME, BATTLEEND, BATTLEREPORTS:
+// battle_requests.cpp) and a little of the social side (GETCHATS, SENDCHAT,
+// PLAYERSRANK, GETCLANS, OPENCLAN: social_requests.cpp); every other request
+// is logged as refused and gets no answer. Its rules are as small as a
+// playable test peer needs and are written at the top of each of those
+// files; it is not a game server. Constructions, training, brewing, research
+// and mines move with the server's clock, settled at SYNC and before every
+// request that reads the base.
 //
 // Accounts: AUTH with a name the server has not seen creates the account
 // with that name and password (there is no creation request); a known name
@@ -51,6 +59,8 @@ struct Account {
   std::string email;
   std::string deviceId;
   Data::Player base;  // the synced record (its banned flag included)
+  std::vector<Data::Research> research;  // handed out at AUTH
+  Data::DateTime settled;                // the base is up to date until here
 };
 
 // One CUSTOM frame a client sent: the request id and the bytes after it.
@@ -86,6 +96,8 @@ class Server {
   std::optional<Account> FindAccount(const std::string& name) const;  // plain text
   [[nodiscard]] std::size_t AccountCount() const;
   void SetBanned(const std::string& name, bool banned);
+  // Changes an account in place (plain-text name); false when there is none.
+  bool UpdateAccount(const std::string& name, const std::function<void(Account&)>& change);
   // The base every new account starts with.
   static Data::Player StartingBase(std::int64_t accountId, const std::string& base64Name);
   static Data::InitializationData Definitions();
@@ -97,6 +109,10 @@ class Server {
   void ForceResult(std::int32_t requestId, std::int32_t code);
   void ClearForcedResults();
   void SetUnreadBattleReports(std::int32_t count);
+  // Moves the server's clock forward (constructions, queues, mines follow).
+  void AdvanceClock(std::chrono::seconds by);
+  // Stops the clock where it stands; from then on only AdvanceClock moves it.
+  void FreezeClock();
   // Lifetime of recovery codes, in seconds (0 or less: already expired).
   void SetCodeLifetime(std::int32_t seconds);
   // The last code sent to this address, if any.

@@ -1,0 +1,345 @@
+// The development server's rules for a base between requests. Its own rules,
+// as small as a playable test peer needs:
+//   - resources: the town hall and the storages hold them (as the client
+//     counts them); paying takes from them in list order, income fills them in
+//     list order up to each one's capacity;
+//   - a construction finishes when its end time has passed: the level rises by
+//     one, the level's capacities, health and weapon apply, and the level's
+//     experience is added (the player's level rises with it);
+//   - mines produce level x 1 gold or elixir a second (a dark elixir drill a
+//     tenth of that) up to their capacity, except while being built;
+//   - only the first unit of the training queue trains, and only while a
+//     barracks stands; a unit is ready when its training time is reached, and
+//     the time left over goes on to the next one; spells brew the same way in
+//     the spell factory;
+//   - a research completes (level + 1) when its end time has passed.
+// Time moves in whole seconds, so that nothing is lost to rounding.
+
+#include <algorithm>
+
+#include "data/formulas.h"
+#include "data/settings.h"
+#include "data/text.h"
+#include "devserver/requests.h"
+
+namespace DevServer::Requests {
+namespace {
+
+using B = Data::BuildingID;
+
+bool HoldsGold(B id) { return id == B::townhall || id == B::goldstorage; }
+bool HoldsElixir(B id) { return id == B::townhall || id == B::elixirstorage; }
+bool HoldsDark(B id) { return id == B::townhall || id == B::darkelixirstorage; }
+
+template <class Holds, class Stored>
+std::int64_t Take(Data::Player& base, std::int64_t amount, Holds holds, Stored stored) {
+  std::int64_t left = amount;
+  for (Data::Building& b : base.buildings) {
+    if (left <= 0) break;
+    if (!holds(b.id)) continue;
+    std::int32_t& s = stored(b);
+    const std::int64_t take = std::min<std::int64_t>(left, std::max<std::int32_t>(s, 0));
+    s = static_cast<std::int32_t>(s - take);
+    left -= take;
+  }
+  return amount - left;
+}
+
+template <class Holds, class Stored, class Capacity>
+std::int64_t Put(Data::Player& base, std::int64_t amount, Holds holds, Stored stored, Capacity capacity) {
+  std::int64_t left = amount;
+  for (Data::Building& b : base.buildings) {
+    if (left <= 0) break;
+    if (!holds(b.id)) continue;
+    std::int32_t& s = stored(b);
+    const std::int64_t room = std::max<std::int64_t>(0, std::int64_t{capacity(b)} - s);
+    const std::int64_t put = std::min(left, room);
+    s = static_cast<std::int32_t>(s + put);
+    left -= put;
+  }
+  return amount - left;
+}
+
+std::int32_t& GoldOf(Data::Building& b) { return b.goldStorage; }
+std::int32_t& ElixirOf(Data::Building& b) { return b.elixirStorage; }
+std::int32_t& DarkOf(Data::Building& b) { return b.darkStorage; }
+std::int32_t GoldCap(const Data::Building& b) { return b.goldCapacity; }
+std::int32_t ElixirCap(const Data::Building& b) { return b.elixirCapacity; }
+std::int32_t DarkCap(const Data::Building& b) { return b.darkCapacity; }
+
+void AddXp(Data::Player& base, std::int32_t xp) {
+  if (xp <= 0) return;
+  base.xp += xp;
+  for (int guard = 0; guard < 100; ++guard) {
+    const std::int32_t need = Data::GetNexLevelRequiredXp(base.level);
+    if (need <= 0 || base.xp < need) break;
+    base.xp -= need;
+    ++base.level;
+  }
+}
+
+bool Stands(const Data::Player& base, B id) {
+  return std::any_of(base.buildings.begin(), base.buildings.end(),
+                     [&](const Data::Building& b) { return b.id == id && b.level >= 1; });
+}
+
+// Spends `seconds` on the unfinished entries, first to last.
+template <class Item, class Done, class Time, class Needed>
+void Advance(std::vector<Item>& queue, std::int64_t seconds, Done done, Time time, Needed needed) {
+  double budget = static_cast<double>(seconds);
+  for (Item& item : queue) {
+    if (budget <= 0) break;
+    if (done(item)) continue;
+    float& t = time(item);
+    const double need = std::max(0.0, static_cast<double>(needed(item)) - static_cast<double>(t));
+    if (budget >= need) {
+      t = static_cast<float>(needed(item));
+      budget -= need;
+      item.ready = true;
+      if constexpr (requires { item.trained; }) item.trained = true;
+      if constexpr (requires { item.brewed; }) item.brewed = true;
+    } else {
+      t = static_cast<float>(static_cast<double>(t) + budget);
+      budget = 0;
+    }
+  }
+}
+
+}  // namespace
+
+void FinishConstruction(Data::Player& base, Data::Building& b, const Data::InitializationData& defs) {
+  b.isConstructing = false;
+  ++b.level;
+  ApplyLevelStats(b);
+  if (const Data::ServerBuilding* def = FindDefinition(defs, b.id, b.level)) AddXp(base, def->gainedXp);
+}
+
+Account* World::Find(const Caller& caller) {
+  auto it = accounts.find(caller.account);
+  return it == accounts.end() ? nullptr : &it->second;
+}
+
+Totals TotalsOf(const Data::Player& base) {
+  Totals t;
+  for (const Data::Building& b : base.buildings) {
+    if (HoldsGold(b.id)) t.gold += b.goldStorage, t.goldCapacity += b.goldCapacity;
+    if (HoldsElixir(b.id)) t.elixir += b.elixirStorage, t.elixirCapacity += b.elixirCapacity;
+    if (HoldsDark(b.id)) t.dark += b.darkStorage, t.darkCapacity += b.darkCapacity;
+  }
+  return t;
+}
+
+bool CanPay(const Data::Player& base, const Price& price) {
+  const Totals t = TotalsOf(base);
+  return t.gold >= price.gold && t.elixir >= price.elixir && t.dark >= price.dark && base.gems >= price.gems;
+}
+
+bool Pay(Data::Player& base, const Price& price) {
+  if (price.gold < 0 || price.elixir < 0 || price.dark < 0 || price.gems < 0) return false;
+  if (!CanPay(base, price)) return false;
+  Take(base, price.gold, HoldsGold, GoldOf);
+  Take(base, price.elixir, HoldsElixir, ElixirOf);
+  Take(base, price.dark, HoldsDark, DarkOf);
+  base.gems = static_cast<std::int32_t>(base.gems - price.gems);
+  return true;
+}
+
+std::int64_t AddGold(Data::Player& base, std::int64_t amount) { return Put(base, amount, HoldsGold, GoldOf, GoldCap); }
+std::int64_t AddElixir(Data::Player& base, std::int64_t amount) {
+  return Put(base, amount, HoldsElixir, ElixirOf, ElixirCap);
+}
+std::int64_t AddDark(Data::Player& base, std::int64_t amount) { return Put(base, amount, HoldsDark, DarkOf, DarkCap); }
+
+std::int32_t TownHallLevel(const Data::Player& base) {
+  std::int32_t level = 1;
+  for (const Data::Building& b : base.buildings)
+    if (b.id == B::townhall) level = b.level;
+  return level;
+}
+
+const Data::ServerBuilding* FindDefinition(const Data::InitializationData& defs, Data::BuildingID id, int level) {
+  const auto name = Data::NameOf(id);
+  if (!name) return nullptr;
+  for (const Data::ServerBuilding& d : defs.serverBuildings)
+    if (d.id == *name && d.level == level) return &d;
+  return nullptr;
+}
+
+const Data::ServerUnit* FindUnit(const Data::InitializationData& defs, Data::UnitID id, int level) {
+  for (const Data::ServerUnit& u : defs.serverUnits)
+    if (u.id == id && u.level == level) return &u;
+  return nullptr;
+}
+
+const Data::ServerSpell* FindSpell(const Data::InitializationData& defs, Data::SpellID id, int level) {
+  for (const Data::ServerSpell& s : defs.serverSpells)
+    if (s.id == id && s.level == level) return &s;
+  return nullptr;
+}
+
+std::int32_t ResearchLevel(const Account& account, Data::ResearchType type, std::string_view kind) {
+  for (const Data::Research& r : account.research)
+    if (r.type == type && r.globalID && *r.globalID == kind) return std::max<std::int32_t>(r.level, 1);
+  return 1;
+}
+
+void ApplyLevelStats(Data::Building& b) {
+  const std::int32_t level = std::max<std::int32_t>(b.level, 1);
+  const auto scaled = [&](std::int32_t base) { return base + base * (level - 1) / 5; };
+  switch (b.id) {
+    case B::townhall:
+      b.health = scaled(1500);
+      b.goldCapacity = 1000 * level;
+      b.elixirCapacity = 1000 * level;
+      b.darkCapacity = level >= 3 ? 500 * (level - 2) : 0;
+      break;
+    case B::goldmine:
+      b.health = scaled(400);
+      b.goldCapacity = 500 * level;
+      break;
+    case B::elixirmine:
+      b.health = scaled(400);
+      b.elixirCapacity = 500 * level;
+      break;
+    case B::darkelixirmine:
+      b.health = scaled(400);
+      b.darkCapacity = 100 * level;
+      break;
+    case B::goldstorage:
+      b.health = scaled(400);
+      b.goldCapacity = 1500 * level;
+      break;
+    case B::elixirstorage:
+      b.health = scaled(400);
+      b.elixirCapacity = 1500 * level;
+      break;
+    case B::darkelixirstorage:
+      b.health = scaled(400);
+      b.darkCapacity = 1000 * level;
+      break;
+    case B::armycamp:
+      b.health = scaled(250);
+      b.capacity = 20 + 10 * (level - 1);
+      break;
+    case B::spellfactory:
+    case B::darkspellfactory:
+      b.health = scaled(250);
+      b.capacity = 2 * level;
+      break;
+    case B::cannon:
+      b.health = scaled(420);
+      b.damage = static_cast<float>(9 + 3 * (level - 1));
+      b.speed = 0.8f;
+      b.radius = 9.0f;
+      b.targetType = Data::BuildingTargetType::ground;
+      b.rangedSpeed = 10.0f;
+      break;
+    case B::archertower:
+      b.health = scaled(380);
+      b.damage = static_cast<float>(11 + 3 * (level - 1));
+      b.speed = 1.0f;
+      b.radius = 10.0f;
+      b.targetType = Data::BuildingTargetType::all;
+      b.rangedSpeed = 8.0f;
+      break;
+    case B::wall:
+      b.health = 300 * level;
+      break;
+    default:
+      b.health = scaled(250);
+      break;
+  }
+}
+
+void Settle(Account& account, const Data::InitializationData& defs, Data::DateTime now) {
+  Data::Player& base = account.base;
+  if (account.settled.ticks <= 0 || account.settled > now) {
+    account.settled = now;
+  }
+  const std::int64_t seconds =
+      (now.ticks - account.settled.ticks) / Data::DateTime::kTicksPerSecond;  // both in range: no overflow
+  account.settled = account.settled.AddSeconds(seconds);
+
+  for (Data::Building& b : base.buildings)
+    if (b.isConstructing && b.constructionTime <= now) FinishConstruction(base, b, defs);
+
+  if (seconds > 0) {
+    for (Data::Building& b : base.buildings) {
+      if (b.isConstructing || b.level < 1) continue;
+      const std::int64_t made = seconds * b.level;
+      if (b.id == B::goldmine)
+        b.goldStorage = static_cast<std::int32_t>(std::min<std::int64_t>(b.goldCapacity, b.goldStorage + made));
+      if (b.id == B::elixirmine)
+        b.elixirStorage = static_cast<std::int32_t>(std::min<std::int64_t>(b.elixirCapacity, b.elixirStorage + made));
+      if (b.id == B::darkelixirmine)
+        b.darkStorage = static_cast<std::int32_t>(std::min<std::int64_t>(b.darkCapacity, b.darkStorage + made / 10));
+    }
+    if (Stands(base, B::barracks))
+      Advance(
+          base.units, seconds, [](const Data::Unit& u) { return u.ready; },
+          [](Data::Unit& u) -> float& { return u.trainedTime; }, [](const Data::Unit& u) { return u.trainTime; });
+    if (Stands(base, B::spellfactory))
+      Advance(
+          base.spells, seconds, [](const Data::Spell& s) { return s.ready; },
+          [](Data::Spell& s) -> float& { return s.brewedTime; }, [](const Data::Spell& s) { return s.brewTime; });
+  }
+
+  for (Data::Research& r : account.research)
+    if (r.researching && r.end <= now) {
+      r.researching = false;
+      ++r.level;
+    }
+}
+
+Data::Building NewBuilding(std::int64_t databaseID, Data::BuildingID id, int level, int x, int y, int size) {
+  Data::Building b;
+  b.id = id;
+  b.level = level;
+  b.databaseID = databaseID;
+  b.x = x;
+  b.y = y;
+  b.columns = size;
+  b.rows = size;
+  ApplyLevelStats(b);
+  return b;
+}
+
+Data::Player BotBase(std::int64_t botId, int variant) {
+  Data::Player p;
+  p.id = botId;
+  p.name = Data::EncodeString(variant == 0 ? "Goblin Camp" : "Quiet Farm");
+  p.level = 3 + variant;
+  p.trophies = 20 + 15 * variant;
+  p.layout = 1;
+  int n = 0;
+  const auto add = [&](B id, int level, int x, int y, int size) -> Data::Building& {
+    p.buildings.push_back(NewBuilding(botId * 1000 + ++n, id, level, x, y, size));
+    return p.buildings.back();
+  };
+  const int shift = variant == 0 ? 0 : 4;
+  Data::Building& hall = add(B::townhall, 2, 20 + shift, 20, 4);
+  hall.goldStorage = 1200;
+  hall.elixirStorage = 1200;
+  add(B::goldmine, 1, 12, 12 + shift, 3).goldStorage = 300;
+  add(B::elixirmine, 1, 30, 12 + shift, 3).elixirStorage = 300;
+  add(B::goldstorage, 1, 14, 26, 3).goldStorage = 900;
+  add(B::elixirstorage, 2, 28, 26, 3).elixirStorage = 1100;
+  add(B::cannon, 1 + variant, 18 + shift, 15, 3);
+  add(B::archertower, 1, variant == 0 ? 25 : 19, 26, 3);
+  add(B::armycamp, 1, 8, 32, 4);
+  add(B::barracks, 1, 34, 32, 3);
+  add(B::buildershut, 1, 36, 8, 2);
+  // A ring of walls one cell out from the town hall.
+  const int x0 = 19 + shift, y0 = 19, side = 6;
+  for (int i = 0; i < side; ++i) {
+    add(B::wall, 1, x0 + i, y0, 1);
+    add(B::wall, 1, x0 + i, y0 + side - 1, 1);
+    if (i > 0 && i < side - 1) {
+      add(B::wall, 1, x0, y0 + i, 1);
+      add(B::wall, 1, x0 + side - 1, y0 + i, 1);
+    }
+  }
+  return p;
+}
+
+}  // namespace DevServer::Requests

@@ -1,0 +1,128 @@
+#pragma once
+// Inside the development server: the request handlers beyond log-in and sync,
+// and the small rules they share. Every handler runs on the I/O thread with
+// the server's lock held, reads all of its fields before it changes anything
+// (a field that does not read throws, and the caller logs and drops the
+// request with nothing changed), and returns the answer, or nothing for the
+// requests that get none.
+//
+// Each handler file says at its top which rules it plays by. The rules are
+// the development server's own: a test peer's, kept small.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "data/date_time.h"
+#include "data/records.h"
+#include "devserver/dev_server.h"
+#include "net/packet.h"
+
+namespace spdlog {
+class logger;
+}
+
+namespace DevServer::Requests {
+
+using Sarnelle::Packet;
+
+// The attack a session is in, from BATTLEFIND to BATTLEEND.
+struct BattleState {
+  std::optional<Data::OpponentData> opponent;  // the last opponent offered
+  bool started = false;
+  std::int32_t winTrophies = 0;
+  std::int32_t loseTrophies = 0;
+  std::int32_t lootGold = 0;  // what the opponent's base holds to be looted
+  std::int32_t lootElixir = 0;
+  std::int32_t lootDark = 0;
+  std::vector<std::int64_t> deployedUnits;  // database ids, each once
+  std::vector<std::int64_t> deployedSpells;
+};
+
+// Who sent the request.
+struct Caller {
+  int session = 0;
+  std::int64_t account = 0;  // 0 before a log-in
+  BattleState& battle;       // the session's
+};
+
+// The server's state the handlers may touch.
+struct World {
+  std::map<std::int64_t, Account>& accounts;
+  const Data::InitializationData& definitions;
+  spdlog::logger& log;
+  Data::DateTime now;
+  std::int64_t& nextRecordId;  // database ids of new buildings, units, spells, research, messages
+  std::vector<Data::CharMessage>& chat;  // the global chat, oldest first
+  std::int32_t& botTurn;                 // which bot base the next search offers
+
+  Account* Find(const Caller& caller);
+  std::int64_t NewId() { return nextRecordId++; }
+};
+
+// ---- shared rules (base_rules.cpp)
+
+struct Price {
+  std::int64_t gold = 0, elixir = 0, dark = 0, gems = 0;
+};
+
+// Resources lying in the town hall and the storages (what the client counts).
+struct Totals {
+  std::int64_t gold = 0, elixir = 0, dark = 0;
+  std::int64_t goldCapacity = 0, elixirCapacity = 0, darkCapacity = 0;
+};
+Totals TotalsOf(const Data::Player& base);
+bool CanPay(const Data::Player& base, const Price& price);
+// Takes the price from the storages (and gems); false, and nothing taken, when short.
+bool Pay(Data::Player& base, const Price& price);
+// Puts resources into the storages up to their capacity; returns what fitted.
+std::int64_t AddGold(Data::Player& base, std::int64_t amount);
+std::int64_t AddElixir(Data::Player& base, std::int64_t amount);
+std::int64_t AddDark(Data::Player& base, std::int64_t amount);
+
+std::int32_t TownHallLevel(const Data::Player& base);
+const Data::ServerBuilding* FindDefinition(const Data::InitializationData& defs, Data::BuildingID id, int level);
+const Data::ServerUnit* FindUnit(const Data::InitializationData& defs, Data::UnitID id, int level);
+const Data::ServerSpell* FindSpell(const Data::InitializationData& defs, Data::SpellID id, int level);
+// The researched level of a kind; 1 without a finished research.
+std::int32_t ResearchLevel(const Account& account, Data::ResearchType type, std::string_view kind);
+// Ends a construction now: level + 1, the level's stats and experience.
+void FinishConstruction(Data::Player& base, Data::Building& b, const Data::InitializationData& defs);
+// Capacities, health and weapon of a building at its level.
+void ApplyLevelStats(Data::Building& b);
+// Brings the base up to `now`: constructions that are due finish, mines
+// produce, the head of the training and brewing queues advances, research
+// that is due completes.
+void Settle(Account& account, const Data::InitializationData& defs, Data::DateTime now);
+// The base a new account starts with and the bases bots defend.
+Data::Building NewBuilding(std::int64_t databaseID, Data::BuildingID id, int level, int x, int y, int size);
+Data::Player BotBase(std::int64_t botId, int variant);
+
+// ---- handlers
+
+std::optional<Packet> Build(World& w, Caller& c, Packet& in);
+std::optional<Packet> Replace(World& w, Caller& c, Packet& in);
+std::optional<Packet> Collect(World& w, Caller& c, Packet& in);
+std::optional<Packet> Upgrade(World& w, Caller& c, Packet& in);
+std::optional<Packet> InstantBuild(World& w, Caller& c, Packet& in);
+
+std::optional<Packet> Train(World& w, Caller& c, Packet& in);
+std::optional<Packet> CancelTrain(World& w, Caller& c, Packet& in);
+std::optional<Packet> Brew(World& w, Caller& c, Packet& in);
+std::optional<Packet> CancelBrew(World& w, Caller& c, Packet& in);
+std::optional<Packet> Research(World& w, Caller& c, Packet& in);
+
+std::optional<Packet> BattleFind(World& w, Caller& c, Packet& in);
+std::optional<Packet> BattleStart(World& w, Caller& c, Packet& in);
+std::optional<Packet> BattleFrame(World& w, Caller& c, Packet& in);
+std::optional<Packet> BattleEnd(World& w, Caller& c, Packet& in);
+std::optional<Packet> BattleReports(World& w, Caller& c, Packet& in);
+
+std::optional<Packet> GetChats(World& w, Caller& c, Packet& in);
+std::optional<Packet> SendChat(World& w, Caller& c, Packet& in);
+std::optional<Packet> PlayersRank(World& w, Caller& c, Packet& in);
+std::optional<Packet> GetClans(World& w, Caller& c, Packet& in);
+std::optional<Packet> OpenClan(World& w, Caller& c, Packet& in);
+
+}  // namespace DevServer::Requests
