@@ -290,6 +290,14 @@ TEST_F(BaseRequests, FieldsThatDoNotReadAreLoggedAndDropped) {
   EXPECT_TRUE(Logged("request 5 (COLLECT) could not be read"));
 }
 
+TEST_F(BaseRequests, AClientsTextReachesTheLogOnlyPrintableAndShort) {
+  EXPECT_EQ(Result(BuildRequest("line\nbreak", 5, 5)), 0);
+  EXPECT_TRUE(Logged("'line?break'"));
+  EXPECT_EQ(Result(BuildRequest(std::string(500, 'k'), 5, 5)), 0);
+  EXPECT_TRUE(Logged("'" + std::string(40, 'k') + "...'"));
+  EXPECT_FALSE(Logged(std::string(41, 'k')));
+}
+
 TEST_F(BaseRequests, RequestsBeforeALogInAreRefused) {
   TestClient stranger(server->port());
   Packet build = stranger.Ask(BuildRequest("cannon", 5, 5));

@@ -59,6 +59,20 @@ TEST_F(SocialRequests, ChatRefusals) {
   EXPECT_TRUE(Chats(1, 0).empty());
 }
 
+TEST_F(SocialRequests, ANameTheCodecCannotWriteBreaksNeitherChatNorRanking) {
+  EXPECT_EQ(Say("before"), 1);
+  LogInAs("Odd");
+  Change([](DevServer::Account& a) { a.name = "\xff\xfe"; });  // not UTF-8
+  EXPECT_EQ(Say("from a broken name"), 0);
+  LogInAs("Ann");
+  ASSERT_EQ(Chats(1, 0).size(), 1u);
+  Packet a = Ask(Request(PLAYERSRANK, std::int32_t{0}));
+  const auto ranking = Data::ReadCompressed<Data::PlayersRanking>(a);
+  ASSERT_TRUE(ranking.has_value());
+  ASSERT_EQ(ranking->players.size(), 1u);
+  EXPECT_EQ(Data::DecodeString(ranking->players[0].name), "Ann");
+}
+
 TEST_F(SocialRequests, ChatAnswersAtMostThirtyOfTheNewest) {
   for (int i = 0; i < 40; ++i) ASSERT_EQ(Say("m" + std::to_string(i)), 1);
   const std::vector<Data::CharMessage> list = Chats(1, 0);

@@ -96,7 +96,7 @@ std::optional<Packet> Train(World& w, Caller& c, Packet& in) {
       code = 2;
   }
   if (code != 1) {
-    w.log.info("client {}: TRAIN '{}' refused with {}", c.session, kind, code);
+    w.log.info("client {}: TRAIN '{}' refused with {}", c.session, Printable(kind), code);
     return Result(kTrain, code);
   }
   Data::Unit u;
@@ -158,7 +158,7 @@ std::optional<Packet> Brew(World& w, Caller& c, Packet& in) {
       code = 2;
   }
   if (code != 1) {
-    w.log.info("client {}: BREW '{}' refused with {}", c.session, kind, code);
+    w.log.info("client {}: BREW '{}' refused with {}", c.session, Printable(kind), code);
     return Result(kBrew, code);
   }
   Data::Spell s;
@@ -228,7 +228,7 @@ std::optional<Packet> Research(World& w, Caller& c, Packet& in) {
   if (!known || running || LevelOf(base, B::laboratory) < 1) code = 0;
   else if (!Pay(base, price)) code = 2;
   if (code != 1) {
-    w.log.info("client {}: RESEARCH of {} '{}' refused with {}", c.session, type, kind, code);
+    w.log.info("client {}: RESEARCH of {} '{}' refused with {}", c.session, type, Printable(kind), code);
     return Result(kResearch, code);
   }
   Data::Research* record = nullptr;

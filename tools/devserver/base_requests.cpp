@@ -100,7 +100,8 @@ std::optional<Packet> Build(World& w, Caller& c, Packet& in) {
   const auto id = Data::EnumFromName<B>(kind);
   const Data::ServerBuilding* def = id ? FindDefinition(w.definitions, *id, 1) : nullptr;
   if (!account || !def) {
-    w.log.info("client {}: BUILD '{}' refused: {}", c.session, kind, account ? "no such kind" : "not logged in");
+    w.log.info("client {}: BUILD '{}' refused: {}", c.session, Printable(kind),
+               account ? "no such kind" : "not logged in");
     return Result(kBuild, 0);
   }
   Settle(*account, w.definitions, w.now);
@@ -128,7 +129,7 @@ std::optional<Packet> Build(World& w, Caller& c, Packet& in) {
   else if (def->buildTime > 0 && !BuilderFree(base)) code = 5;
   else if (!Pay(base, price)) code = 2;
   if (code != 1) {
-    w.log.info("client {}: BUILD {} at ({}, {}) refused with {}", c.session, kind, x, y, code);
+    w.log.info("client {}: BUILD {} at ({}, {}) refused with {}", c.session, Printable(kind), x, y, code);
     return Result(kBuild, code);
   }
   Data::Building b = NewBuilding(w.NewId(), *id, def->buildTime > 0 ? 0 : 1, x, y, def->columns);
@@ -136,7 +137,7 @@ std::optional<Packet> Build(World& w, Caller& c, Packet& in) {
   b.buildTime = def->buildTime;
   if (def->buildTime > 0) StartConstruction(b, *def, w.now);
   base.buildings.push_back(b);
-  w.log.info("client {}: BUILD {} at ({}, {}) as {}", c.session, kind, x, y, b.databaseID);
+  w.log.info("client {}: BUILD {} at ({}, {}) as {}", c.session, Printable(kind), x, y, b.databaseID);
   return Result(kBuild, 1);
 }
 

@@ -107,6 +107,14 @@ void Advance(std::vector<Item>& queue, std::int64_t seconds, Done done, Time tim
 
 }  // namespace
 
+std::string Printable(std::string_view text) {
+  constexpr std::size_t kMax = 40;
+  std::string out;
+  for (char ch : text.substr(0, kMax)) out.push_back(ch >= 0x20 && ch < 0x7f ? ch : '?');
+  if (text.size() > kMax) out += "...";
+  return out;
+}
+
 void FinishConstruction(Data::Player& base, Data::Building& b, const Data::InitializationData& defs) {
   b.isConstructing = false;
   ++b.level;

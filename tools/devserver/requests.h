@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/date_time.h"
@@ -62,6 +64,10 @@ struct World {
 };
 
 // ---- shared rules (base_rules.cpp)
+
+// A client's text as it may go into the log: printable ASCII, at most 40
+// characters (the rest cut off with "...").
+std::string Printable(std::string_view text);
 
 struct Price {
   std::int64_t gold = 0, elixir = 0, dark = 0, gems = 0;

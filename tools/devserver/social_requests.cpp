@@ -35,6 +35,17 @@ std::string TimeText(Data::DateTime t) {
   return text;
 }
 
+// A record that the codec can write: names come from clients as they are.
+template <class T>
+bool Writable(const T& record) {
+  try {
+    (void)Data::Serialize(record);
+    return true;
+  } catch (const Data::CodecError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 // chat type: int32; newest id held: int64 -> compressed list of CharMessage; chatType: int32
@@ -77,6 +88,11 @@ std::optional<Packet> SendChat(World& w, Caller& c, Packet& in) {
   m.message = text;
   m.color = "FFFFFF";
   m.time = TimeText(w.now);
+  if (!Writable(m)) {  // kept, it would break every later GETCHATS
+    w.log.info("client {}: SENDCHAT refused: the message cannot be written", c.session);
+    out.Write(std::int32_t{0});
+    return out;
+  }
   w.chat.push_back(m);
   if (w.chat.size() > kChatKept) w.chat.erase(w.chat.begin());
   out.Write(std::int32_t{1});
@@ -107,7 +123,7 @@ std::optional<Packet> PlayersRank(World& w, Caller& c, Packet& in) {
     r.trophies = all[i]->base.trophies;
     r.xp = all[i]->base.xp;
     r.level = all[i]->base.level;
-    ranking.players.push_back(r);
+    if (Writable(r)) ranking.players.push_back(r);
   }
   Packet out(kPlayersRank);
   Data::WriteCompressed(out, ranking);
