@@ -2,30 +2,9 @@
 // a building placed from the shop and confirmed is answered, appears on the
 // home grid after a sync, and finishes when its time is up on both sides.
 
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <thread>
-
-#include <gtest/gtest.h>
-
-#include "app/game_screens.h"
-#include "data/text.h"
-#include "devserver/dev_server.h"
-#include "engine/app.h"
-#include "engine/headless_backend.h"
-#include "engine/log.h"
-#include "engine/services.h"
-#include "net/sarnelle.h"
-#include "net/threading.h"
-#include "screens/home/home_screens.h"
+#include "client_fixture.h"
 #include "screens/home/ui_build.h"
-#include "screens/home/ui_main.h"
 #include "screens/home/ui_shop.h"
-#include "shell/game_scenes.h"
-#include "shell/player.h"
-#include "shell/shell.h"
-#include "shell/thread_dispatcher.h"
 #include "world/build_grid.h"
 #include "world/building.h"
 
@@ -33,43 +12,8 @@ namespace {
 
 constexpr std::int32_t BUILD = 3;
 
-class ClientBuild : public ::testing::Test {
+class ClientBuild : public DevServerTesting::ClientFixture {
  protected:
-  void SetUp() override {
-    server.FreezeClock();
-    services = Engine::MakeMemoryServices("en");
-    services.deviceId = "device-client-build";
-    services.preferences->SetString("username", Data::EncodeString("Mina"));
-    services.secrets->Set("password", "client-build-password");
-    app = std::make_unique<Engine::App>(backend, services);
-    Shell::Attach(*app);
-    GameScenes::Options options;
-    options.buildScreens = BuildGameScreens;
-    GameScenes::Register(*app, options);
-    Sarnelle::Client::SetInstanceSettings(Sarnelle::Settings("127.0.0.1", server.port()));
-  }
-  void TearDown() override {
-    Sarnelle::Client::DestroyInstance();
-    app.reset();
-    Sarnelle::Threading::UpdateMain();
-    ThreadDispatcher::Shutdown();
-    Shell::Detach();
-  }
-  bool Until(const std::function<bool()>& cond) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      Frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      backend.Advance(1.0 / 60.0);
-      app->Frame();
-    }
-  }
   // The cannon on the home grid, once a sync has named it.
   Building* PlacedCannon() const {
     BuildGrid* grid = UI_Main::instanse() ? UI_Main::instanse()->grid() : nullptr;
@@ -86,21 +30,12 @@ class ClientBuild : public ::testing::Test {
     return nullptr;
   }
 
-  DevServer::Server server;
   std::optional<DevServer::Account> account;
-  Engine::HeadlessBackend backend{Engine::Vec2{1280.0f, 720.0f}};
-  Engine::Services services;
-  std::unique_ptr<Engine::App> app;
 };
 
 TEST_F(ClientBuild, AConfirmedPlacementIsBuiltAndSeenAfterTheNextSync) {
   Engine::LogCapture log;
-  app->LoadScene(GameScenes::kStartScene);
-  ASSERT_TRUE(Until([] {
-    const Player* p = Player::instanse();
-    return p && p->connected() && !p->firstSyncPending() && UI_Main::instanse() && UI_Main::instanse()->isActive();
-  }));
-  Frames(5);
+  ASSERT_NO_FATAL_FAILURE(LogIn());
   const int goldBefore = Player::instanse()->gold();
 
   ASSERT_TRUE(HomeScreens::instance().openShop);
@@ -139,8 +74,8 @@ TEST_F(ClientBuild, AConfirmedPlacementIsBuiltAndSeenAfterTheNextSync) {
     const Data::Building* b = ServerCannon();
     return b && b->level == 1 && !b->isConstructing;
   }));
-  EXPECT_FALSE(log.Contains("client-build-password"));
-  EXPECT_FALSE(log.Contains("device-client-build"));
+  EXPECT_FALSE(log.Contains("client-password"));
+  EXPECT_FALSE(log.Contains("device-client-test"));
 }
 
 }  // namespace
