@@ -1,45 +1,32 @@
 #include "screens/battle/ui_battle_requests.h"
 
+#include <utility>
+
 #include <spdlog/spdlog.h>
 
 #include "data/codec.h"
 #include "net/packet.h"
-#include "net/sender.h"
-#include "shell/requests_id.h"
+#include "shell/request_outbox.h"
 
 namespace {
 
-BattleRequests::Sink& SinkSlot() {
-  static BattleRequests::Sink sink;
-  return sink;
-}
-
-void Send(Sarnelle::Packet& packet) {
-  if (SinkSlot()) {
-    SinkSlot()(packet.ToArray());
-    return;
-  }
-  Sarnelle::Sender::TCP_Send(packet);
-}
-
-Sarnelle::Packet Begin(RequestsID id) {
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(id));
-  return packet;
+RequestOutbox& Outbox() {
+  static RequestOutbox outbox;
+  return outbox;
 }
 
 }  // namespace
 
 void BattleRequests::Find() {
-  Sarnelle::Packet packet = Begin(RequestsID::BATTLEFIND);
-  Send(packet);
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::BATTLEFIND);
+  Outbox().Send(packet);
 }
 
 void BattleRequests::Start(std::span<const std::uint8_t> opponentBytes, Data::BattleType type) {
-  Sarnelle::Packet packet = Begin(RequestsID::BATTLESTART);
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::BATTLESTART);
   Data::WriteCompressedBytes(packet, opponentBytes);
   packet.Write(static_cast<std::int32_t>(type));
-  Send(packet);
+  Outbox().Send(packet);
 }
 
 bool BattleRequests::Frame(const Data::BattleFrame& frame) {
@@ -50,17 +37,17 @@ bool BattleRequests::Frame(const Data::BattleFrame& frame) {
     spdlog::error("BATTLEFRAME {} not written: {}", frame.frame, e.what());
     return false;
   }
-  Sarnelle::Packet packet = Begin(RequestsID::BATTLEFRAME);
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::BATTLEFRAME);
   Data::WriteCompressedBytes(packet, bytes);
-  Send(packet);
+  Outbox().Send(packet);
   return true;
 }
 
 void BattleRequests::End(bool surrender, std::int32_t surrenderFrame) {
-  Sarnelle::Packet packet = Begin(RequestsID::BATTLEEND);
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::BATTLEEND);
   packet.Write(surrender);
   packet.Write(surrenderFrame);
-  Send(packet);
+  Outbox().Send(packet);
 }
 
-void BattleRequests::SetSink(Sink sink) { SinkSlot() = std::move(sink); }
+void BattleRequests::SetSink(Sink sink) { Outbox().SetBodySink(std::move(sink)); }

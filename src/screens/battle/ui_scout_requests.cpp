@@ -1,46 +1,32 @@
 #include "screens/battle/ui_scout_requests.h"
 
+#include <utility>
+
 #include "net/packet.h"
-#include "net/sender.h"
-#include "shell/requests_id.h"
+#include "shell/request_outbox.h"
 
 namespace {
 
-ScoutRequests::Sink& SinkSlot() {
-  static ScoutRequests::Sink sink;
-  return sink;
+RequestOutbox& Outbox() {
+  static RequestOutbox outbox;
+  return outbox;
 }
 
-void Send(Sarnelle::Packet& packet) {
-  if (SinkSlot()) {
-    SinkSlot()(packet.ToArray());
-    return;
-  }
-  Sarnelle::Sender::TCP_Send(packet);
-}
-
-Sarnelle::Packet Begin(RequestsID id) {
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(id));
-  return packet;
+void SendEmpty(RequestsID id) {
+  Sarnelle::Packet packet = RequestOutbox::Begin(id);
+  Outbox().Send(packet);
 }
 
 }  // namespace
 
-void ScoutRequests::Find() {
-  Sarnelle::Packet packet = Begin(RequestsID::BATTLEFIND);
-  Send(packet);
-}
+void ScoutRequests::Find() { SendEmpty(RequestsID::BATTLEFIND); }
 
-void ScoutRequests::Reports() {
-  Sarnelle::Packet packet = Begin(RequestsID::BATTLEREPORTS);
-  Send(packet);
-}
+void ScoutRequests::Reports() { SendEmpty(RequestsID::BATTLEREPORTS); }
 
 void ScoutRequests::Report(std::int64_t id) {
-  Sarnelle::Packet packet = Begin(RequestsID::BATTLEREPORT);
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::BATTLEREPORT);
   packet.Write(id);
-  Send(packet);
+  Outbox().Send(packet);
 }
 
-void ScoutRequests::SetSink(Sink sink) { SinkSlot() = std::move(sink); }
+void ScoutRequests::SetSink(Sink sink) { Outbox().SetBodySink(std::move(sink)); }

@@ -11,7 +11,6 @@
 #include "engine/sprite.h"
 #include "net/client.h"
 #include "net/packet.h"
-#include "net/sender.h"
 #include "screens/home/ui_privacy.h"
 #include "shell/assets_bank.h"
 #include "shell/language.h"
@@ -20,6 +19,7 @@
 #include "shell/message_box.h"
 #include "shell/panel_style.h"
 #include "shell/player.h"
+#include "shell/request_outbox.h"
 #include "shell/requests_id.h"
 #include "shell/sound_manager.h"
 #include "shell/start_loading.h"
@@ -32,11 +32,8 @@ void PlayClick() {
   if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
 }
 
-// Requests carry the device identifier; the log names only the request.
-void Send(Sarnelle::Packet& packet, RequestsID id) {
-  Sarnelle::Sender::TCP_Send(packet);
-  Engine::Log::Info("Sent {}", RequestName(ToInt(id)));
-}
+// No sink: the account requests always go to the network client.
+void Send(Sarnelle::Packet& packet) { RequestOutbox().Send(packet); }
 
 void At(Engine::Widget& w, float x, float y, float width, float height, float s) {
   w.SetAnchor({0.0f, 0.0f});
@@ -323,10 +320,9 @@ void UI_Settings::MessageResponded(int layoutIndex, int buttonIndex) {
         OpenMessage(fa ? "نام نباید از 20 کاراکتر بیشتر باشد." : "Name length is longer that 20 characters.");
       } else if (!name.empty() && Data::IsMessageGoodToSend(name)) {
         MessageBox::Close();
-        Sarnelle::Packet packet;
-        packet.Write(ToInt(RequestsID::RENAME));
+        Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::RENAME);
         packet.Write(Data::EncodeString(name));
-        Send(packet, RequestsID::RENAME);
+        Send(packet);
       } else {
         OpenMessage(fa ? "نام مورد نظر قابل قبول نیست." : "Name is not valid.");
       }
@@ -346,20 +342,18 @@ void UI_Settings::MessageResponded(int layoutIndex, int buttonIndex) {
       if (code.empty()) return;
       emailState_ = EmailState::waitingConfirmation;
       MessageBox::Close();
-      Sarnelle::Packet packet;
-      packet.Write(ToInt(RequestsID::EMAILCONFIRM));
+      Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::EMAILCONFIRM);
       packet.Write(app().services().deviceId);
       packet.Write(email);
       packet.Write(code);
-      Send(packet, RequestsID::EMAILCONFIRM);
+      Send(packet);
       return;
     }
     case 3: {  // log out
       if (buttonIndex == 0) {
-        Sarnelle::Packet packet;
-        packet.Write(ToInt(RequestsID::LOGOUT));
+        Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::LOGOUT);
         packet.Write(app().services().deviceId);
-        Send(packet, RequestsID::LOGOUT);
+        Send(packet);
         app().preferences().DeleteAll();
         if (!app().secrets().Delete(Player::password_key)) Engine::Log::Warn("The stored password could not be deleted");
         Player::RestartGame(app());
@@ -416,11 +410,10 @@ void UI_Settings::SaveEmail() {
   Loading::Open();
   SetSaveCancelInteractable(false);
   emailState_ = EmailState::waitingCode;
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::EMAILCODE));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::EMAILCODE);
   packet.Write(app().services().deviceId);
   packet.Write(email);
-  Send(packet, RequestsID::EMAILCODE);
+  Send(packet);
 }
 
 void UI_Settings::EmailRefused(int response) {

@@ -2,33 +2,18 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include <spdlog/spdlog.h>
 
 #include "net/packet.h"
-#include "net/sender.h"
-#include "shell/requests_id.h"
+#include "shell/request_outbox.h"
 
 namespace {
 
-ArmyRequests::Sink& SinkSlot() {
-  static ArmyRequests::Sink sink;
-  return sink;
-}
-
-// The cards and queue items mark their packets as custom themselves; the
-// laboratory goes through TCP_Send. The bytes on the wire are the same.
-void Send(Sarnelle::Packet& packet, bool markHere) {
-  if (SinkSlot()) {
-    SinkSlot()(packet.ToArray());
-    return;
-  }
-  if (markHere) {
-    packet.SetID(Sarnelle::Packet::CUSTOM);
-    Sarnelle::Sender::SendTCPData(packet);
-  } else {
-    Sarnelle::Sender::TCP_Send(packet);
-  }
+RequestOutbox& Outbox() {
+  static RequestOutbox outbox;
+  return outbox;
 }
 
 bool SendName(RequestsID request, std::optional<std::string_view> name) {
@@ -36,18 +21,16 @@ bool SendName(RequestsID request, std::optional<std::string_view> name) {
     spdlog::error("{}: the kind names no member; nothing sent", RequestName(ToInt(request)));
     return false;
   }
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(request));
+  Sarnelle::Packet packet = RequestOutbox::Begin(request);
   packet.Write(*name);
-  Send(packet, true);
+  Outbox().Send(packet);
   return true;
 }
 
 void SendLong(RequestsID request, std::int64_t value) {
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(request));
+  Sarnelle::Packet packet = RequestOutbox::Begin(request);
   packet.Write(value);
-  Send(packet, true);
+  Outbox().Send(packet);
 }
 
 bool SendResearch(Data::ResearchType type, std::optional<std::string_view> name) {
@@ -55,18 +38,16 @@ bool SendResearch(Data::ResearchType type, std::optional<std::string_view> name)
     spdlog::error("RESEARCH: the kind names no member; nothing sent");
     return false;
   }
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::RESEARCH));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::RESEARCH);
   packet.Write(Data::ToInt(type));
   packet.Write(*name);
-  Send(packet, false);
-  spdlog::debug("Sent RESEARCH of {}", *name);
+  Outbox().Send(packet);
   return true;
 }
 
 }  // namespace
 
-void ArmyRequests::SetSink(Sink sink) { SinkSlot() = std::move(sink); }
+void ArmyRequests::SetSink(Sink sink) { Outbox().SetBodySink(std::move(sink)); }
 
 bool ArmyRequests::Train(Data::UnitID id) {
   const auto name = Data::NameOf(id);
@@ -75,22 +56,11 @@ bool ArmyRequests::Train(Data::UnitID id) {
   return true;
 }
 
-void ArmyRequests::CancelTrain(std::int64_t databaseID) {
-  SendLong(RequestsID::CANCELTRAIN, databaseID);
-  spdlog::debug("Sent CANCELTRAIN of {}", databaseID);
-}
+void ArmyRequests::CancelTrain(std::int64_t databaseID) { SendLong(RequestsID::CANCELTRAIN, databaseID); }
 
-bool ArmyRequests::Brew(Data::SpellID id) {
-  const auto name = Data::NameOf(id);
-  if (!SendName(RequestsID::BREW, name)) return false;
-  spdlog::debug("Sent BREW of {}", *name);
-  return true;
-}
+bool ArmyRequests::Brew(Data::SpellID id) { return SendName(RequestsID::BREW, Data::NameOf(id)); }
 
-void ArmyRequests::CancelBrew(std::int64_t databaseID) {
-  SendLong(RequestsID::CANCELBREW, databaseID);
-  spdlog::debug("Sent CANCELBREW of {}", databaseID);
-}
+void ArmyRequests::CancelBrew(std::int64_t databaseID) { SendLong(RequestsID::CANCELBREW, databaseID); }
 
 bool ArmyRequests::Research(Data::ResearchType type, Data::UnitID id) { return SendResearch(type, Data::NameOf(id)); }
 bool ArmyRequests::Research(Data::ResearchType type, Data::SpellID id) { return SendResearch(type, Data::NameOf(id)); }

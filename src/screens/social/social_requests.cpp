@@ -1,21 +1,17 @@
 #include "screens/social/social_requests.h"
 
+#include <utility>
+
 #include "net/packet.h"
-#include "net/sender.h"
+#include "shell/request_outbox.h"
 
 namespace {
-SocialRequests::Sink& SinkSlot() {
-  static SocialRequests::Sink sink;
-  return sink;
+RequestOutbox& Outbox() {
+  static RequestOutbox outbox;
+  return outbox;
 }
 }  // namespace
 
-void SocialRequests::SetSink(Sink sink) { SinkSlot() = std::move(sink); }
+void SocialRequests::SetSink(Sink sink) { Outbox().SetSink(std::move(sink)); }
 
-void SocialRequests::Send(Sarnelle::Packet& packet) {
-  if (SinkSlot()) {
-    SinkSlot()(packet);
-    return;
-  }
-  Sarnelle::Sender::TCP_Send(packet);
-}
+void SocialRequests::Send(Sarnelle::Packet& packet) { Outbox().Send(packet); }
