@@ -97,6 +97,7 @@ class Server {
   [[nodiscard]] std::size_t AccountCount() const;
   void SetBanned(const std::string& name, bool banned);
   // Changes an account in place (plain-text name); false when there is none.
+  // `change` runs under the server's lock: it must not call the server.
   bool UpdateAccount(const std::string& name, const std::function<void(Account&)>& change);
   // The base every new account starts with.
   static Data::Player StartingBase(std::int64_t accountId, const std::string& base64Name);
