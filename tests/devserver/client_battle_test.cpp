@@ -34,12 +34,7 @@ class ClientBattle : public DevServerTesting::ClientFixture {
   std::size_t ServerUnits() const { return server.FindAccount("Mina")->base.units.size(); }
 };
 
-// Off for now: the battle screen's snapshot runs on the codec pool, whose
-// asio memory is taken with aligned_alloc in one translation unit and given
-// back with operator delete in another (data/codec_async.h includes asio
-// before any standard header), which AddressSanitizer reports at exit.
-// It passes in a normal build; run it with --gtest_also_run_disabled_tests.
-TEST_F(ClientBattle, DISABLED_SearchDeployAndSurrender) {
+TEST_F(ClientBattle, SearchDeployAndSurrender) {
   Engine::LogCapture log;
   ASSERT_NO_FATAL_FAILURE(LogIn());
 
