@@ -299,6 +299,11 @@ void UI_Main::DataSynced() {
         if (Building* pending = grid->GetBuilding(r.id, r.x, r.y)) {
           grid->RemoveUnidentifiedBuilding(*pending);
           pending->setDatabaseID(r.databaseID);
+          // The preview guessed level 1; the server's first record of a new
+          // building says 0 while it is first built. Refusing it as a lower
+          // level would leave the object unbound, and the removal below would
+          // destroy it until a later answer made it again.
+          if (r.level < pending->level()) pending->setLevel(r.level);
           grid->buildings.emplace_back(pending);
           building = pending;
         }

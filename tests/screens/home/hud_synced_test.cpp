@@ -76,6 +76,30 @@ TEST_F(SyncedBase, ConfirmedPlacementIsAdoptedAndItsPriceNoLongerSubtracted) {
   EXPECT_EQ(CountBuildings(), 2);
 }
 
+// A building's first construction comes back at level 0, below the preview's 1.
+TEST_F(SyncedBase, APlacementConfirmedAtLevelZeroStaysAndShowsItsConstruction) {
+  Data::Building hall = Record(B::townhall, 1, 20, 20);
+  Sync({hall});
+  Building& pending = Unconfirmed(B::cannon, 5, 5, 3);
+  player->lastUpdateSent = clock.AddSeconds(1);
+
+  Data::Building cannon = Record(B::cannon, 2, 5, 5, 0);
+  cannon.isConstructing = true;
+  cannon.buildTime = 60;
+  cannon.constructionTime = player->data.nowTime.AddSeconds(60);
+  Sync({hall, cannon});
+  ASSERT_EQ(grid->buildings.size(), 2u);
+  EXPECT_EQ(Placed(2), &pending);
+  EXPECT_EQ(pending.data().databaseID, 2);
+  EXPECT_EQ(pending.level(), 0);
+  EXPECT_TRUE(pending.isCons());
+  EXPECT_TRUE(grid->unidentifiedBuildings.empty());
+
+  // The next answer finds the same object.
+  Sync({hall, cannon});
+  EXPECT_EQ(Placed(2), &pending);
+}
+
 TEST_F(SyncedBase, OnlyThePendingWallAtTheRecordsCellIsAdopted) {
   Building& first = Unconfirmed(B::wall, 3, 3, 1);
   Building& second = Unconfirmed(B::wall, 4, 3, 1);
