@@ -9,7 +9,7 @@
 #include "engine/sprite.h"
 #include "engine/text.h"
 #include "net/packet.h"
-#include "net/sender.h"
+#include "shell/request_outbox.h"
 #include "screens/home/ui_shop.h"
 #include "screens/home/ui_shop_rules.h"
 #include "screens/home/ui_shop_seams.h"
@@ -27,9 +27,9 @@ namespace {
 
 using Data::BuildingID;
 
-UI_Build::Sink& SinkSlot() {
-  static UI_Build::Sink sink;
-  return sink;
+RequestOutbox& Outbox() {
+  static RequestOutbox outbox;
+  return outbox;
 }
 
 bool WarLayoutShown() { return Seams::Shown(Seams::WorldScreens::instance().warLayout); }
@@ -309,21 +309,19 @@ void UI_Build::PlaceWall(int x, int y, int warIndex) {
 
 // ---------------------------------------------------------------------------
 
-void UI_Build::SetSink(Sink sink) { SinkSlot() = std::move(sink); }
+void UI_Build::SetSink(Sink sink) { Outbox().SetSink(std::move(sink)); }
 
 void UI_Build::SendBuild(const std::string& deviceId, Data::BuildingID id, std::int32_t x, std::int32_t y,
                          std::int32_t layout, std::int64_t placingID) {
   const std::string name(Data::NameOf(id).value_or(""));
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::BUILD));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::BUILD);
   packet.Write(deviceId);
   packet.Write(name);
   packet.Write(x);
   packet.Write(y);
   packet.Write(layout);
   packet.Write(placingID);
-  if (SinkSlot()) SinkSlot()(packet);
-  else Sarnelle::Sender::TCP_Send(packet);
+  Outbox().Send(packet);
   // The device identifier stays out of the log.
   spdlog::debug("是否发送了 {{\"request\":\"BUILD\",\"building\":\"{}\",\"x\":{},\"y\":{},\"layout\":{},\"placingID\":{}}}",
                 name, x, y, layout, placingID);
