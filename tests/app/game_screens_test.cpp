@@ -25,6 +25,7 @@
 #include "shell/player.h"
 #include "shell/shell.h"
 #include "shell/thread_dispatcher.h"
+#include "support/step_until.h"
 
 namespace {
 
@@ -50,13 +51,7 @@ class GameScreens : public ::testing::Test {
     Shell::Detach();
   }
   bool Until(const std::function<bool()>& cond) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      Frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return testsupport::StepUntil(cond, [this] { Frames(1); }, std::chrono::seconds(20), std::chrono::milliseconds(2));
   }
   // The headless clock moves only when told: one 60th of a second a frame.
   void Frames(int n) {

@@ -24,32 +24,15 @@
 #include "shell/shell.h"
 #include "shell/start_loading.h"
 #include "shell/thread_dispatcher.h"
-
-// fontconfig keeps its configuration for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#include "support/sdl_offscreen.h"
+#include "support/step_until.h"
 
 namespace {
 
-std::filesystem::path OutputDir() {
-  char* base = SDL_GetBasePath();
-  std::filesystem::path dir = base ? std::filesystem::path(base) : std::filesystem::current_path();
-  SDL_free(base);
-  dir /= "screens";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
 // Pixels inside the rectangle that differ from its most common colour.
 int Ink(const Engine::PixelImage& image, const Engine::Rect& r) {
-  Engine::Color ground = image.At(static_cast<int>(r.x + 2), static_cast<int>(r.y + 2));
-  int count = 0;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
-      const Engine::Color c = image.At(x, y);
-      auto d = [](int a, int b) { return a > b ? a - b : b - a; };
-      if (d(c.r, ground.r) + d(c.g, ground.g) + d(c.b, ground.b) > 90) ++count;
-    }
-  return count;
+  const Engine::Color ground = image.At(static_cast<int>(r.x + 2), static_cast<int>(r.y + 2));
+  return Engine::SdlTest::CountInk(image, r, ground, 90);
 }
 
 struct Script {
@@ -61,12 +44,7 @@ struct Script {
 class Screens : public ::testing::TestWithParam<Script> {
  protected:
   void SetUp() override {
-    Engine::SdlOptions options;
-    options.offscreen = true;
-    options.audio = false;
-    options.width = 1280;
-    options.height = 720;
-    backend = Engine::SdlBackend::Create(options);
+    backend = Engine::SdlTest::Offscreen(1280, 720);
     ASSERT_TRUE(backend);
     services = Engine::MakeMemoryServices("en");
     services.deviceId = "device-screens";
@@ -85,17 +63,13 @@ class Screens : public ::testing::TestWithParam<Script> {
   }
   // Frames (as fast as they go) until cond holds or 10 s pass.
   bool Until(const std::function<bool()>& cond) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      app->Frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    if (!testsupport::StepUntil(cond, [this] { app->Frame(); }, std::chrono::seconds(10), std::chrono::milliseconds(2)))
+      return false;
     app->Frame();
     return true;
   }
   Engine::PixelImage Save(const std::string& what) {
-    const auto file = OutputDir() / (what + "_" + GetParam().name + ".png");
+    const auto file = Engine::SdlTest::OutputDir("screens") / (what + "_" + GetParam().name + ".png");
     EXPECT_TRUE(backend->SaveScreenshot(file.string()));
     return backend->Capture();
   }

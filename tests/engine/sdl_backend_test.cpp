@@ -14,7 +14,7 @@
 #include "engine/log.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_backend.h"
-#include "sdl_test_support.h"
+#include "support/sdl_offscreen.h"
 
 namespace Engine {
 namespace {

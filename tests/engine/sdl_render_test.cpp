@@ -14,9 +14,7 @@
 
 #include "engine/log.h"
 #include "engine/sdl/sdl_backend.h"
-#include "sdl_test_support.h"
-
-BASEFRONT_SDL_LSAN_SUPPRESSIONS()
+#include "support/sdl_offscreen.h"
 
 namespace Engine {
 namespace {

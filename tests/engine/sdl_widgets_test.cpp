@@ -17,7 +17,7 @@
 #include "engine/sprite.h"
 #include "engine/text.h"
 #include "engine/ui.h"
-#include "sdl_test_support.h"
+#include "support/sdl_offscreen.h"
 
 namespace Engine {
 namespace {

@@ -29,6 +29,8 @@
 #include "shell/player.h"
 #include "shell/shell.h"
 #include "shell/thread_dispatcher.h"
+#include "support/message_box_reader.h"
+#include "support/step_until.h"
 
 namespace playertest {
 
@@ -161,22 +163,11 @@ class PlayerGame : public ::testing::Test {
 
   // Steps frames until cond holds or 10 s of wall-clock time pass.
   bool StepUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      driver->Step();
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return testsupport::StepUntil(cond, [this] { driver->Step(); }, timeout);
   }
 
   static bool WaitReal(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return testsupport::StepUntil(cond, {}, timeout);
   }
 
   // Logs in against the development server and waits for the first SYNC answer.
@@ -220,16 +211,9 @@ class PlayerGame : public ::testing::Test {
     ASSERT_TRUE(ok) << "the client did not run the server's frame";
   }
 
-  std::string BoxText(int layout) {
-    MessageBox* box = MessageBox::instance();
-    if (!box || box->layout() != layout) return {};
-    const auto& texts = box->layouts()[static_cast<std::size_t>(layout)].texts;
-    return texts.empty() || !texts[0] ? std::string() : texts[0]->text();
-  }
+  std::string BoxText(int layout) { return BoxReader::Text(layout); }
   std::string BoxButtonPath(int layout, int button = 0) {
-    MessageBox* box = MessageBox::instance();
-    const auto& l = box->layouts()[static_cast<std::size_t>(layout)];
-    return "MessageBox/" + l.name + "/" + l.buttons[static_cast<std::size_t>(button)]->name();
+    return BoxReader::ButtonPath(layout, button);
   }
 
   Engine::HeadlessBackend backend;

@@ -15,21 +15,12 @@
 #include "engine/sdl/sdl_backend.h"
 #include "engine/services.h"
 #include "shell/shell.h"
-
-// fontconfig keeps its configuration for the life of the process; the leak
-// checker would count it against this test.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#include "support/sdl_offscreen.h"
 
 namespace {
 
-std::filesystem::path OutputDir() {
-  char* base = SDL_GetBasePath();
-  std::filesystem::path dir = base ? std::filesystem::path(base) : std::filesystem::current_path();
-  SDL_free(base);
-  dir /= "sdl_output";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+using Engine::SdlTest::CountInk;
+using Engine::SdlTest::OutputDir;
 
 struct Texts {
   std::vector<std::string> text, buttons, inputs;
@@ -75,28 +66,10 @@ const Script kScripts[] = {
       {{"为你的村庄取一个新名字。"}, {"确认", "取消"}, {"名字"}}}},
 };
 
-// Pixels that differ from the panel colour inside a widget's rectangle.
-int Ink(const Engine::PixelImage& image, const Engine::Rect& r, Engine::Color background) {
-  int count = 0;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y) {
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
-      Engine::Color c = image.At(x, y);
-      auto d = [](int a, int b) { return a > b ? a - b : b - a; };
-      if (d(c.r, background.r) + d(c.g, background.g) + d(c.b, background.b) > 60) ++count;
-    }
-  }
-  return count;
-}
-
 TEST(SdlMessageBox, EveryLayoutInThreeScripts) {
   const std::filesystem::path dir = OutputDir();
   for (const Script& script : kScripts) {
-    Engine::SdlOptions options;
-    options.offscreen = true;
-    options.width = 1920;
-    options.height = 1080;
-    options.audio = false;
-    auto backend = Engine::SdlBackend::Create(options);
+    auto backend = Engine::SdlTest::Offscreen(1920, 1080);
     ASSERT_TRUE(backend);
     Engine::Services services = Engine::MakeMemoryServices(script.name);
     services.preferences->SetInt("language", script.language);
@@ -123,14 +96,14 @@ TEST(SdlMessageBox, EveryLayoutInThreeScripts) {
       const Engine::PixelImage image = backend->Capture();
       const auto& l = box.layouts()[static_cast<std::size_t>(layout)];
       const Engine::Color panel{34, 42, 62, 255};
-      EXPECT_GT(Ink(image, l.texts[0]->ScreenRect(), panel), 200) << script.name << " layout " << layout << " text";
+      EXPECT_GT(CountInk(image, l.texts[0]->ScreenRect(), panel), 200) << script.name << " layout " << layout << " text";
       for (const auto& button : l.buttons) {
         Engine::Rect r = button->label()->ScreenRect();
-        EXPECT_GT(Ink(image, r, button->color()), 0) << script.name << " layout " << layout << " " << button->name();
+        EXPECT_GT(CountInk(image, r, button->color()), 0) << script.name << " layout " << layout << " " << button->name();
       }
       for (const auto& input : l.inputs) {
         Engine::Text& shown = input->text().empty() ? input->placeholder() : input->textComponent();
-        EXPECT_GT(Ink(image, shown.ScreenRect(), {236, 238, 244, 255}), 50)
+        EXPECT_GT(CountInk(image, shown.ScreenRect(), {236, 238, 244, 255}), 50)
             << script.name << " layout " << layout << " input";
       }
     }
@@ -145,12 +118,7 @@ namespace {
 
 // Every icon of the bank on one sheet (sdl_output/assets_bank.png).
 TEST(SdlAssetsBank, IconSheet) {
-  Engine::SdlOptions options;
-  options.offscreen = true;
-  options.width = 1280;
-  options.height = 720;
-  options.audio = false;
-  auto backend = Engine::SdlBackend::Create(options);
+  auto backend = Engine::SdlTest::Offscreen(1280, 720);
   ASSERT_TRUE(backend);
   Engine::Services services = Engine::MakeMemoryServices();
   Engine::App app(*backend, services);
@@ -180,7 +148,7 @@ TEST(SdlAssetsBank, IconSheet) {
   const Engine::PixelImage image = backend->Capture();
   for (std::size_t i = 0; i < icons.size(); ++i) {
     Engine::Rect r = app.ui().Find("Icon" + std::to_string(i))->ScreenRect();
-    EXPECT_GT(Ink(image, r, app.clearColor), 400) << icons[i]->name();
+    EXPECT_GT(CountInk(image, r, app.clearColor), 400) << icons[i]->name();
   }
 }
 
@@ -192,12 +160,7 @@ namespace {
 
 // The language panel with the yes/no box over it (sdl_output/language_switch.png).
 TEST(SdlLanguageSwitch, PanelAndConfirmation) {
-  Engine::SdlOptions options;
-  options.offscreen = true;
-  options.width = 1920;
-  options.height = 1080;
-  options.audio = false;
-  auto backend = Engine::SdlBackend::Create(options);
+  auto backend = Engine::SdlTest::Offscreen(1920, 1080);
   ASSERT_TRUE(backend);
   Engine::Services services = Engine::MakeMemoryServices();
   Engine::App app(*backend, services);

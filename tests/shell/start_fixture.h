@@ -30,23 +30,19 @@
 #include "shell/shell.h"
 #include "shell/start_loading.h"
 #include "shell/thread_dispatcher.h"
+#include "support/message_box_reader.h"
+#include "support/step_until.h"
+#include "support/wire_bytes.h"
 
 namespace starttest {
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
+using WireBytes::PutInt;
+using WireBytes::PutString;
 
 inline constexpr const char* kDevice = "device-7f3a19c2e4";
 inline constexpr const char* kSupportLink = "https://support.example/join";
-
-// Little-endian, written here apart from the code under test.
-inline void PutInt(Bytes& out, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
-}
-inline void PutString(Bytes& out, const std::string& s) {
-  PutInt(out, static_cast<std::int32_t>(s.size()));
-  out.insert(out.end(), s.begin(), s.end());
-}
 
 // Paths of the start screen's widgets.
 namespace path {
@@ -114,13 +110,7 @@ class StartGame : public ::testing::Test {
 
   // Steps frames until cond holds or 10 s of wall-clock time pass.
   bool StepUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      driver->Step();
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return testsupport::StepUntil(cond, [this] { driver->Step(); }, timeout);
   }
 
   bool InGame() {
@@ -163,15 +153,9 @@ class StartGame : public ::testing::Test {
 
   std::string BoxText() {
     MessageBox* box = MessageBox::instance();
-    if (!box || box->layout() < 0) return {};
-    const auto& texts = box->layouts()[static_cast<std::size_t>(box->layout())].texts;
-    return texts.empty() || !texts[0] ? std::string() : texts[0]->text();
+    return box ? BoxReader::Text(box->layout()) : std::string();
   }
-  std::string BoxButtonPath(int button = 0) {
-    MessageBox* box = MessageBox::instance();
-    const auto& l = box->layouts()[static_cast<std::size_t>(box->layout())];
-    return "MessageBox/" + l.name + "/" + l.buttons[static_cast<std::size_t>(button)]->name();
-  }
+  std::string BoxButtonPath(int button = 0) { return BoxReader::ButtonPath(MessageBox::instance()->layout(), button); }
 
   std::string language = "en";
   GameScenes::Options scenes;

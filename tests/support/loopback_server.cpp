@@ -13,18 +13,14 @@
 #include <future>
 #include <stdexcept>
 
+#include "support/wire_bytes.h"
+
 namespace testsupport {
 using namespace std::chrono_literals;
 
-void AppendInt(Bytes& out, std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
+void AppendInt(Bytes& out, std::int32_t value) { WireBytes::PutInt(out, value); }
 
-void AppendString(Bytes& out, const std::string& text) {
-    AppendInt(out, static_cast<std::int32_t>(text.size()));
-    out.insert(out.end(), text.begin(), text.end());
-}
+void AppendString(Bytes& out, const std::string& text) { WireBytes::PutString(out, text); }
 
 Bytes Frame(std::int32_t type, const Bytes& body) {
     Bytes out;

@@ -431,7 +431,7 @@ TEST_F(BuildingTest, AMoveToAFreeCellSendsReplaceAndDeselectingSendsItAgain) {
   EXPECT_EQ(b.position, grid->CellToWorld(15, 12));
   b.SaveLocation(false);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], Replace(0x11223344556677, 15, 12, 1));
+  EXPECT_EQ(sent[0], ReplaceRequest(0x11223344556677, 15, 12, 1));
   EXPECT_TRUE(b.waitingReplaceResponse);
   EXPECT_FALSE(b._baseArea->active);
   b.Deselected();
@@ -448,7 +448,7 @@ TEST_F(BuildingTest, OnTheWarLayoutReplaceSaysLayoutTwo) {
   b.UpdateGridPosition(grid->CellToWorld(10, 10), grid->CellToWorld(10, 20));
   b.SaveLocation(false);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], Replace(9, 10, 20, 2));
+  EXPECT_EQ(sent[0], ReplaceRequest(9, 10, 20, 2));
 }
 
 TEST_F(BuildingTest, AnUnplaceableMoveGoesBackOnDeselection) {

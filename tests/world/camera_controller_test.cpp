@@ -214,7 +214,7 @@ TEST_F(CameraTest, DraggingTheSelectedBuildingMovesItAndSavesOnRelease) {
   EXPECT_EQ(b.currentX(), 24);
   EXPECT_EQ(b.currentY(), 20);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], Replace(77, 24, 20, 1));
+  EXPECT_EQ(sent[0], ReplaceRequest(77, 24, 20, 1));
   EXPECT_TRUE(camera->isReplacingBuilding());
   EXPECT_FALSE(camera->_replacingBuilding);
   b.Deselected();

@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/app.h"
-#include "engine/sdl_test_support.h"
+#include "support/sdl_offscreen.h"
 #include "engine/services.h"
 #include "shell/player.h"
 #include "shell/shell.h"
 #include "shell/thread_dispatcher.h"
 #include "world/world.h"
-
-BASEFRONT_SDL_LSAN_SUPPRESSIONS()
 
 namespace {
 
@@ -125,7 +123,7 @@ TEST(SdlBase, ASmallBaseReads) {
     cannon.Selected();
     for (int i = 0; i < 3; ++i) app.Frame();
 
-    const std::string file = (Engine::SdlTest::OutputDir() / "base.png").string();
+    const std::string file = Engine::SdlTest::PngPath("base.png");
     ASSERT_TRUE(backend->SaveScreenshot(file)) << file;
     const Engine::PixelImage image = backend->Capture();
 
@@ -139,9 +137,7 @@ TEST(SdlBase, ASmallBaseReads) {
     EXPECT_GT(g.g, g.b);
     // The bar's fill and the button have ink.
     auto ink = [&](const Engine::Rect& r) {
-      return Engine::SdlTest::FindInk(image, app.clearColor, static_cast<int>(r.x), static_cast<int>(r.y),
-                                      static_cast<int>(r.x + r.w), static_cast<int>(r.y + r.h))
-          .count;
+      return Engine::SdlTest::FindInk(image, app.clearColor, r).count;
     };
     EXPECT_GT(ink(bar.ScreenRect()), 200);
     EXPECT_GT(ink(collect.ScreenRect()), 200);

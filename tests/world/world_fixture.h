@@ -24,34 +24,16 @@
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/thread_dispatcher.h"
+#include "support/wire_bytes.h"
 #include "world/world.h"
 
 namespace worldtest {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Little-endian request bytes, written without the code under test.
-inline void Int(Bytes& b, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
-}
-inline void Long(Bytes& b, std::int64_t v) {
-  for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF));
-}
-inline Bytes Replace(std::int64_t id, int x, int y, int layout) {
-  Bytes b;
-  Int(b, 4);
-  Long(b, id);
-  Int(b, x);
-  Int(b, y);
-  Int(b, layout);
-  return b;
-}
-inline Bytes OneLong(int request, std::int64_t id) {
-  Bytes b;
-  Int(b, request);
-  Long(b, id);
-  return b;
-}
+using WireBytes::OneLong;
+using WireBytes::PutInt;
+using WireBytes::PutLong;
+using WireBytes::ReplaceRequest;
 
 struct FakeShown : Seams::ShownScreen {
   bool active = false;

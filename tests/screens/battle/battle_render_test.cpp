@@ -17,35 +17,13 @@
 #include "battle/reference_battle.h"
 #include "battle_screen_fixture.h"
 #include "engine/sdl/sdl_backend.h"
-
-// fontconfig keeps its configuration for the life of the process; weak, so
-// another test file of this executable may say the same.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
+#include "support/sdl_offscreen.h"
 
 namespace battletest {
 namespace {
 
-std::filesystem::path OutputDir() {
-  char* base = SDL_GetBasePath();
-  std::filesystem::path dir = base ? std::filesystem::path(base) : std::filesystem::current_path();
-  SDL_free(base);
-  dir /= "sdl_output";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-int Ink(const Engine::PixelImage& image, const Engine::Rect& r, Engine::Color background) {
-  int count = 0;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
-      const Engine::Color c = image.At(x, y);
-      auto d = [](int a, int b) { return a > b ? a - b : b - a; };
-      if (d(c.r, background.r) + d(c.g, background.g) + d(c.b, background.b) > 60) ++count;
-    }
-  return count;
-}
+using Engine::SdlTest::CountInk;
+using Engine::SdlTest::OutputDir;
 
 struct Script {
   const char* name;
@@ -82,12 +60,7 @@ TEST(BattleRender, PreparationBattleAndResult) {
   const std::filesystem::path dir = OutputDir();
   for (const Script& script : scripts) {
     Seams::WorldScreens::instance() = {};
-    Engine::SdlOptions options;
-    options.offscreen = true;
-    options.width = 1920;
-    options.height = 1080;
-    options.audio = false;
-    auto backend = Engine::SdlBackend::Create(options);
+    auto backend = Engine::SdlTest::Offscreen(1920, 1080);
     ASSERT_TRUE(backend);
     Engine::Services services = Engine::MakeMemoryServices(script.device);
     services.preferences->SetInt("language", script.language);
@@ -150,8 +123,8 @@ TEST(BattleRender, PreparationBattleAndResult) {
     ASSERT_TRUE(backend->SaveScreenshot(prep));
     {
       const Engine::PixelImage image = backend->Capture();
-      EXPECT_GT(Ink(image, screen._timerText->ScreenRect(), {24, 30, 46, 255}), 100) << script.name;
-      EXPECT_GT(Ink(image, screen._playerNameText->ScreenRect(), {24, 30, 46, 255}), 100) << script.name;
+      EXPECT_GT(CountInk(image, screen._timerText->ScreenRect(), {24, 30, 46, 255}), 100) << script.name;
+      EXPECT_GT(CountInk(image, screen._playerNameText->ScreenRect(), {24, 30, 46, 255}), 100) << script.name;
     }
 
     // Waves from three sides, then the clock runs.
@@ -188,9 +161,9 @@ TEST(BattleRender, PreparationBattleAndResult) {
     EXPECT_FALSE(screen.views.unitsOnGrid.empty()) << script.name;
     {
       const Engine::PixelImage image = backend->Capture();
-      EXPECT_GT(Ink(image, screen._percentageText->ScreenRect(), {24, 30, 46, 255}), 60) << script.name;
+      EXPECT_GT(CountInk(image, screen._percentageText->ScreenRect(), {24, 30, 46, 255}), 60) << script.name;
       const Engine::Widget* bar = screen.battleItemsGridRoot.get();
-      EXPECT_GT(Ink(image, bar->ScreenRect(), {16, 20, 30, 255}), 2000) << script.name;
+      EXPECT_GT(CountInk(image, bar->ScreenRect(), {16, 20, 30, 255}), 2000) << script.name;
     }
 
     screen.Surrender();
@@ -203,8 +176,8 @@ TEST(BattleRender, PreparationBattleAndResult) {
     ASSERT_TRUE(backend->SaveScreenshot(result));
     {
       const Engine::PixelImage image = backend->Capture();
-      EXPECT_GT(Ink(image, screen._endText->ScreenRect(), {34, 42, 62, 255}), 200) << script.name;
-      EXPECT_GT(Ink(image, screen._endGoldText->ScreenRect(), {34, 42, 62, 255}), 50) << script.name;
+      EXPECT_GT(CountInk(image, screen._endText->ScreenRect(), {34, 42, 62, 255}), 200) << script.name;
+      EXPECT_GT(CountInk(image, screen._endGoldText->ScreenRect(), {34, 42, 62, 255}), 50) << script.name;
     }
 
     app.reset();

@@ -33,22 +33,17 @@
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/thread_dispatcher.h"
+#include "support/wire_bytes.h"
 #include "world/world.h"
 
 namespace battletest {
 
 using Bytes = std::vector<std::uint8_t>;
+using WireBytes::PutBool;
+using WireBytes::PutInt;
+using WireBytes::ReadInt;
 
-inline void Int(Bytes& b, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
-}
-inline void Bool(Bytes& b, bool v) { b.push_back(v ? 1 : 0); }
 inline void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
-inline std::int32_t ReadInt(const Bytes& b, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(b.at(at + static_cast<std::size_t>(i))) << (8 * i);
-  return static_cast<std::int32_t>(v);
-}
 // The gzip of the record's XML, made without the code under test.
 template <class T>
 Bytes Gzip(const T& record) {
@@ -57,7 +52,7 @@ Bytes Gzip(const T& record) {
 // int32 count, then the bytes.
 inline Bytes Counted(const Bytes& bytes) {
   Bytes b;
-  Int(b, static_cast<std::int32_t>(bytes.size()));
+  PutInt(b, static_cast<std::int32_t>(bytes.size()));
   Append(b, bytes);
   return b;
 }
@@ -255,10 +250,7 @@ class BattleScreenTest : public ::testing::Test {
   UI_BattleSpell* SpellButton(int i) { return screen->spells.at(static_cast<std::size_t>(i)).get(); }
 
   std::vector<Bytes> SentWith(std::int32_t request) const {
-    std::vector<Bytes> out;
-    for (const Bytes& b : sent)
-      if (b.size() >= 4 && ReadInt(b, 0) == request) out.push_back(b);
-    return out;
+    return WireBytes::WithRequestId(sent, request);
   }
 
   std::string language_;

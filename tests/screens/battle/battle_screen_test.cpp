@@ -154,9 +154,9 @@ TEST_F(BattleScreenTest, FirstTapStartsTheBattleWithTheSnapshot) {
       }
     snapshot.buildings = records;
     Bytes expected;
-    Int(expected, 12);
+    PutInt(expected, 12);
     Append(expected, Counted(Gzip(snapshot)));
-    Int(expected, static_cast<std::int32_t>(type));
+    PutInt(expected, static_cast<std::int32_t>(type));
     EXPECT_EQ(sent[0], expected);
     const auto read = ReadRecordAt<Data::OpponentData>(sent[0], 4);
     ASSERT_TRUE(read.buildings.has_value());
@@ -283,7 +283,7 @@ TEST_F(BattleScreenTest, FirstDeploymentEntersFrameOneAfterItsFrameWasSent) {
   unit.y = 2;
   expected.units.push_back(unit);
   Bytes bytes;
-  Int(bytes, 13);
+  PutInt(bytes, 13);
   Append(bytes, Counted(Gzip(expected)));
   EXPECT_EQ(frameBody, bytes);
 
@@ -403,11 +403,11 @@ TEST_F(BattleScreenTest, AnswersArriveThroughThePlayersDispatcher) {
   gold.databaseID = 12;
   gold.lootGoldStorage = 777;
   Bytes start;
-  Int(start, 12);
-  Bool(start, true);
-  Bool(start, true);
-  Int(start, 25);
-  Int(start, 9);
+  PutInt(start, 12);
+  PutBool(start, true);
+  PutBool(start, true);
+  PutInt(start, 25);
+  PutInt(start, 9);
   Append(start, Counted(Gzip(std::vector<Data::BattleStartBuildingData>{gold})));
   Sarnelle::Packet packet(start);
   player->ReceivedPaket(packet);
@@ -419,7 +419,7 @@ TEST_F(BattleScreenTest, AnswersArriveThroughThePlayersDispatcher) {
   Frame(0.06);
   ASSERT_TRUE(screen->waitingEndAnswer());
   Bytes end;
-  for (int v : {14, 2, 3, 500, 600, 7, 21, 40}) Int(end, v);
+  for (int v : {14, 2, 3, 500, 600, 7, 21, 40}) PutInt(end, v);
   Sarnelle::Packet answer(end);
   player->ReceivedPaket(answer);
   EXPECT_TRUE(driver->IsShown("Battle/End"));
@@ -443,9 +443,9 @@ TEST_F(BattleScreenTest, TimeUpEndsAfterFrame2400) {
   EXPECT_EQ(screen->battle->frameCount, 2400);
   EXPECT_TRUE(screen->battle->end);
   Bytes expected;
-  Int(expected, 14);
-  Bool(expected, false);
-  Int(expected, 2400);
+  PutInt(expected, 14);
+  PutBool(expected, false);
+  PutInt(expected, 2400);
   ASSERT_EQ(SentWith(14).size(), 1u);
   EXPECT_EQ(SentWith(14)[0], expected);
   EXPECT_FALSE(screen->isStarted);
@@ -471,9 +471,9 @@ TEST_F(BattleScreenTest, FullDestructionEndsAfterThatFrame) {
   ASSERT_TRUE(screen->battle->end);
   EXPECT_LT(screen->battle->frameCount, 2400);
   Bytes expected;
-  Int(expected, 14);
-  Bool(expected, false);
-  Int(expected, screen->battle->frameCount);
+  PutInt(expected, 14);
+  PutBool(expected, false);
+  PutInt(expected, screen->battle->frameCount);
   ASSERT_EQ(SentWith(14).size(), 1u);
   EXPECT_EQ(SentWith(14)[0], expected);
   EXPECT_EQ(driver->TextOf("Battle/Info/Damage/Percentage"), "100%");
@@ -503,9 +503,9 @@ TEST_F(BattleScreenTest, EveryUnitDeployedAndDeadEndsAsASurrenderEvenWithSpellsL
   ASSERT_TRUE(screen->battle->end);
   EXPECT_EQ(SpellButton(0)->count(), 2);
   Bytes expected;
-  Int(expected, 14);
-  Bool(expected, true);
-  Int(expected, screen->battle->frameCount);
+  PutInt(expected, 14);
+  PutBool(expected, true);
+  PutInt(expected, screen->battle->frameCount);
   ASSERT_EQ(SentWith(14).size(), 1u);
   EXPECT_EQ(SentWith(14)[0], expected);
   EXPECT_TRUE(screen->views.unitsOnGrid.empty());
@@ -521,9 +521,9 @@ TEST_F(BattleScreenTest, SurrenderWhileStartingActsAfterTheFirstFrame) {
   Confirm();
   Frame();
   Bytes expected;
-  Int(expected, 14);
-  Bool(expected, true);
-  Int(expected, 1);
+  PutInt(expected, 14);
+  PutBool(expected, true);
+  PutInt(expected, 1);
   ASSERT_EQ(SentWith(14).size(), 1u);
   EXPECT_EQ(SentWith(14)[0], expected);
   EXPECT_EQ(SentWith(13).size(), 1u);  // the first deployment still went out first
@@ -611,7 +611,7 @@ TEST_F(BattleScreenTest, NextOpponentAsksTheSearchAndStopsTheCountdown) {
   ASSERT_TRUE(Show());
   screen->Find();
   Bytes expected;
-  Int(expected, 11);
+  PutInt(expected, 11);
   ASSERT_EQ(SentWith(11).size(), 1u);
   EXPECT_EQ(SentWith(11)[0], expected);
 }

@@ -32,6 +32,8 @@
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/thread_dispatcher.h"
+#include "support/server_answer.h"
+#include "support/wire_bytes.h"
 #include "world/build_grid.h"
 #include "world/building_templates.h"
 #include "world/camera_controller.h"
@@ -40,14 +42,8 @@
 namespace scouttest {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Little-endian wire values, written apart from the code under test.
-inline void PutInt(Bytes& b, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
-}
-inline void PutLong(Bytes& b, std::int64_t v) {
-  for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i)));
-}
+using WireBytes::PutInt;
+using WireBytes::PutLong;
 
 // The HUD as these screens see it: records every call.
 struct FakeHome : ScoutSeams::Home, Seams::MainScreen, Seams::ShownScreen {
@@ -153,23 +149,11 @@ class ScoutGame : public ::testing::Test {
 
   // The server's answer, run through Player's dispatcher.
   void Answer(RequestsID id, const std::function<void(Sarnelle::Packet&)>& fields = {}) {
-    Sarnelle::Packet p;
-    p.Write(ToInt(id));
-    if (fields) fields(p);
-    Sarnelle::Packet in(p.ToArray());
-    player->ReceivedPaket(in);
+    ServerAnswer::Send(*player, id, fields);
   }
 
   std::vector<Bytes> SentOf(RequestsID id) const {
-    std::vector<Bytes> out;
-    for (const Bytes& b : sent) {
-      if (b.size() >= 4) {
-        std::int32_t v = 0;
-        std::memcpy(&v, b.data(), 4);
-        if (v == ToInt(id)) out.push_back(b);
-      }
-    }
-    return out;
+    return WireBytes::WithRequestId(sent, ToInt(id));
   }
 
   int Clicks() {

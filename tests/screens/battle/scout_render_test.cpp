@@ -32,39 +32,17 @@
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/thread_dispatcher.h"
+#include "support/sdl_offscreen.h"
 #include "world/build_grid.h"
 #include "world/building_templates.h"
 #include "world/camera_controller.h"
 #include "world/world_seams.h"
 
-// fontconfig keeps its configuration for the life of the process; weak, so
-// another test file of this executable may say the same.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
-
 namespace scoutrender {
 namespace {
 
-std::filesystem::path OutputDir() {
-  char* base = SDL_GetBasePath();
-  std::filesystem::path dir = base ? std::filesystem::path(base) : std::filesystem::current_path();
-  SDL_free(base);
-  dir /= "sdl_output";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-int Ink(const Engine::PixelImage& image, const Engine::Rect& r, Engine::Color background) {
-  int count = 0;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
-      const Engine::Color c = image.At(x, y);
-      auto d = [](int a, int b) { return a > b ? a - b : b - a; };
-      if (d(c.r, background.r) + d(c.g, background.g) + d(c.b, background.b) > 60) ++count;
-    }
-  return count;
-}
+using Engine::SdlTest::CountInk;
+using Engine::SdlTest::OutputDir;
 
 struct Home : ScoutSeams::Home, Seams::ShownScreen {
   bool active = true;
@@ -86,12 +64,7 @@ class Scene {
  public:
   Scene(const char* device, int language) {
     Seams::WorldScreens::instance() = {};
-    Engine::SdlOptions options;
-    options.offscreen = true;
-    options.width = 1280;
-    options.height = 720;
-    options.audio = false;
-    backend = Engine::SdlBackend::Create(options);
+    backend = Engine::SdlTest::Offscreen(1280, 720);
     if (!backend) return;
     services = Engine::MakeMemoryServices(device);
     services.preferences->SetInt("language", language);
@@ -150,7 +123,7 @@ class Scene {
       ADD_FAILURE() << "no " << path;
       return 0;
     }
-    return Ink(backend->Capture(), w->ScreenRect(), app->clearColor);
+    return CountInk(backend->Capture(), w->ScreenRect(), app->clearColor);
   }
 
   std::unique_ptr<Engine::SdlBackend> backend;

@@ -5,6 +5,7 @@
 // shown leads back to the base with the no-target box.
 
 #include "scout_fixture.h"
+#include "support/message_box_reader.h"
 
 #include "screens/battle/ui_battle.h"
 #include "screens/battle/ui_battle_reports.h"
@@ -67,12 +68,7 @@ class SearchBattleTest : public ScoutGame {
       if (target > 0) Data::WriteCompressed(p, o);
     });
   }
-  std::string BoxText() const {
-    MessageBox* box = MessageBox::instance();
-    if (!box || box->layout() != 1) return {};
-    const auto& texts = box->layouts()[1].texts;
-    return texts.empty() || !texts[0] ? std::string() : texts[0]->text();
-  }
+  std::string BoxText() const { return BoxReader::Text(1); }
 
   UI_Battle* battle = nullptr;
   ScoutScreens::Installed screens;

@@ -116,7 +116,7 @@ TEST_F(PlacementTest, ConfirmSendsBuildDeductsThePriceAndWaitsForTheServer) {
   driver->Step();
 
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], Build(Device(), "cannon", 20, 20, 1, 0));
+  EXPECT_EQ(sent[0], BuildRequest(Device(), "cannon", 20, 20, 1, 0));
   EXPECT_EQ(player->gold(), 5000 - 250);
   EXPECT_EQ(player->elixir(), 4000);
   EXPECT_EQ(player->data.gems, 600);
@@ -176,7 +176,7 @@ TEST_F(PlacementTest, UnconfirmedPlacementsDoNotCountTowardsTheLimit) {
   PlaceAndConfirm(BuildingID::laboratory, 20, 20);  // 1 allowed at level 3
   PlaceAndConfirm(BuildingID::laboratory, 26, 20);
   ASSERT_EQ(sent.size(), 2u) << "the server decides about the second";
-  EXPECT_EQ(sent[1], Build(Device(), "laboratory", 26, 20, 1, 0));
+  EXPECT_EQ(sent[1], BuildRequest(Device(), "laboratory", 26, 20, 1, 0));
   EXPECT_EQ(player->darkElixir(), 400);
 }
 
@@ -224,7 +224,7 @@ TEST_F(PlacementTest, OnTheWarLayoutBuildCarriesLayoutTwoAndThePlacingId) {
   Building* p = Preview();
   bar->Confirm();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], Build(Device(), "cannon", 7, 9, 2, 0x0102030405060708LL));
+  EXPECT_EQ(sent[0], BuildRequest(Device(), "cannon", 7, 9, 2, 0x0102030405060708LL));
   EXPECT_EQ(player->gold(), 5000) << "the war layout costs nothing locally";
   EXPECT_EQ(p->placeGoldCost, 0);
   EXPECT_EQ(war.destroyed, 1);

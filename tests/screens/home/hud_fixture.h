@@ -29,20 +29,15 @@
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/thread_dispatcher.h"
+#include "support/home_seams.h"
+#include "support/wire_bytes.h"
 #include "world/world.h"
 
 namespace hudtest {
 
 using Bytes = std::vector<std::uint8_t>;
 using B = Data::BuildingID;
-
-// Little-endian request bytes, written without the code under test.
-inline Bytes OneLong(std::int32_t request, std::int64_t id) {
-  Bytes b;
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>((static_cast<std::uint32_t>(request) >> (8 * i)) & 0xFF));
-  for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>((static_cast<std::uint64_t>(id) >> (8 * i)) & 0xFF));
-  return b;
-}
+using WireBytes::OneLong;
 
 inline Data::ServerBuilding Def(B id, int level, int size, int gold = 0, int elixir = 0, int dark = 0, int gems = 0,
                                 int buildTime = 60) {
@@ -75,12 +70,7 @@ class HudTest : public ::testing::Test {
       : language_(std::move(language)), storedLanguage_(storedLanguage) {}
 
   void SetUp() override {
-    Seams::WorldScreens::instance() = {};
-    Seams::ShopScreens::instance() = {};
-    Seams::ArmyScreens::instance() = {};
-    HomeScreens::instance() = {};
-    Building::setBuildInstanse(nullptr);
-    Building::setSelectedInstanse(nullptr);
+    testsupport::ClearHomeSeams();
     WorldRequests::SetSink([this](Sarnelle::Packet& p) { sent.push_back(p.ToArray()); });
     services = Engine::MakeMemoryServices(language_);
     if (storedLanguage_ >= 0) services.preferences->SetInt("language", storedLanguage_);

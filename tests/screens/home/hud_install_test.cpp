@@ -21,6 +21,7 @@
 #include "shell/player.h"
 #include "shell/shell.h"
 #include "shell/thread_dispatcher.h"
+#include "support/home_seams.h"
 #include "world/world.h"
 
 namespace {
@@ -28,12 +29,7 @@ namespace {
 class HomeInstall : public ::testing::Test {
  protected:
   void SetUp() override {
-    Seams::WorldScreens::instance() = {};
-    Seams::ShopScreens::instance() = {};
-    Seams::ArmyScreens::instance() = {};
-    HomeScreens::instance() = {};
-    Building::setBuildInstanse(nullptr);
-    Building::setSelectedInstanse(nullptr);
+    testsupport::ClearHomeSeams();
     services = Engine::MakeMemoryServices("en");
     services.preferences->SetInt("tutorial", 1);
     app = std::make_unique<Engine::App>(backend, services);

@@ -27,37 +27,16 @@
 #include "shell/player.h"
 #include "shell/shell.h"
 #include "shell/thread_dispatcher.h"
+#include "support/home_seams.h"
+#include "support/sdl_offscreen.h"
 #include "world/world.h"
-
-// fontconfig and the video libraries keep memory for the life of the
-// process; weak, so another test file of this executable may say the same.
-extern "C" __attribute__((weak, used)) const char* __lsan_default_options() {
-  return "suppressions=" BASEFRONT_TEST_DATA "/../engine/lsan_sdl.supp";
-}
 
 namespace {
 
+using Engine::SdlTest::CountInk;
+using Engine::SdlTest::OutputDir;
+
 using B = Data::BuildingID;
-
-std::filesystem::path OutputDir() {
-  char* base = SDL_GetBasePath();
-  std::filesystem::path dir = base ? std::filesystem::path(base) : std::filesystem::current_path();
-  SDL_free(base);
-  dir /= "sdl_output";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-int Ink(const Engine::PixelImage& image, const Engine::Rect& r, Engine::Color background) {
-  int count = 0;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
-      const Engine::Color c = image.At(x, y);
-      auto d = [](int a, int b) { return a > b ? a - b : b - a; };
-      if (d(c.r, background.r) + d(c.g, background.g) + d(c.b, background.b) > 60) ++count;
-    }
-  return count;
-}
 
 Data::Building Make(std::int64_t id, B kind, int x, int y, int size, int level = 1) {
   Data::Building b;
@@ -144,25 +123,13 @@ struct Script {
 
 class HudRender : public ::testing::TestWithParam<Script> {
  protected:
-  void TearDown() override {
-    Seams::WorldScreens::instance() = {};
-    Seams::ShopScreens::instance() = {};
-    Seams::ArmyScreens::instance() = {};
-    HomeScreens::instance() = {};
-    Building::setBuildInstanse(nullptr);
-    Building::setSelectedInstanse(nullptr);
-  }
+  void TearDown() override { testsupport::ClearHomeSeams(); }
 };
 
 TEST_P(HudRender, HomeLayerOverTheStartingBase) {
   const Script script = GetParam();
   Seams::WorldScreens::instance() = {};
-  Engine::SdlOptions o;
-  o.offscreen = true;
-  o.width = 1920;
-  o.height = 1080;
-  o.audio = false;
-  auto backend = Engine::SdlBackend::Create(o);
+  auto backend = Engine::SdlTest::Offscreen(1920, 1080);
   ASSERT_TRUE(backend);
   Engine::Services services = Engine::MakeMemoryServices(script.name);
   services.preferences->SetInt("language", script.language);
@@ -203,7 +170,7 @@ TEST_P(HudRender, HomeLayerOverTheStartingBase) {
                                "Home/Hud/Profile/Name", "Home/Hud/Builders/Value", "Home/Hud/Shield/Value"}) {
         Engine::Widget* w = app.ui().Find(path);
         ASSERT_NE(w, nullptr) << path;
-        EXPECT_GT(Ink(image, w->ScreenRect(), {16, 22, 32, 255}), 30) << script.name << " " << path;
+        EXPECT_GT(CountInk(image, w->ScreenRect(), {16, 22, 32, 255}), 30) << script.name << " " << path;
       }
       EXPECT_EQ(home.main->_buildersText->text(), "0/1");
       EXPECT_EQ(home.main->_goldText->text(), "750");
@@ -225,7 +192,7 @@ TEST_P(HudRender, HomeLayerOverTheStartingBase) {
       Engine::Widget* boost = app.ui().Find("Home/BuildingOptions/Row/BoostPanel/Button");
       ASSERT_NE(boost, nullptr);
       EXPECT_TRUE(boost->activeInHierarchy());
-      EXPECT_GT(Ink(image, boost->ScreenRect(), ground), 500);
+      EXPECT_GT(CountInk(image, boost->ScreenRect(), ground), 500);
     }
     mine->Deselected();
     hall->Selected();
@@ -236,7 +203,7 @@ TEST_P(HudRender, HomeLayerOverTheStartingBase) {
       const Engine::PixelImage image = backend->Capture();
       Engine::Widget* title = app.ui().Find("Home/BuildingUpgrade/Panel/Header/Title");
       ASSERT_NE(title, nullptr);
-      EXPECT_GT(Ink(image, title->ScreenRect(), {54, 66, 98, 255}), 100);
+      EXPECT_GT(CountInk(image, title->ScreenRect(), {54, 66, 98, 255}), 100);
     }
     UI_BuildingUpgrade::instanse()->Close2();
     UI_Info::instanse()->OpenBuildingInfo(B::goldmine, 1);
@@ -245,7 +212,7 @@ TEST_P(HudRender, HomeLayerOverTheStartingBase) {
       const Engine::PixelImage image = backend->Capture();
       Engine::Widget* text = app.ui().Find("Home/Info/Panel/Description");
       ASSERT_NE(text, nullptr);
-      EXPECT_GT(Ink(image, text->ScreenRect(), {34, 42, 62, 255}), 200);
+      EXPECT_GT(CountInk(image, text->ScreenRect(), {34, 42, 62, 255}), 200);
     }
     Shell::Detach();
   }

@@ -28,36 +28,18 @@
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/thread_dispatcher.h"
+#include "support/shop_home_stand_in.h"
+#include "support/wire_bytes.h"
 #include "world/world.h"
 
 namespace shoptest {
 
 using Bytes = std::vector<std::uint8_t>;
 using Data::BuildingID;
-
-// Little-endian request bytes, written without the code under test.
-inline void Int(Bytes& b, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
-}
-inline void Long(Bytes& b, std::int64_t v) {
-  for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF));
-}
-inline void Str(Bytes& b, const std::string& s) {
-  Int(b, static_cast<std::int32_t>(s.size()));
-  for (char c : s) b.push_back(static_cast<std::uint8_t>(c));
-}
-// BUILD: id 3, device id, kind name, x, y, layout, placing id.
-inline Bytes Build(const std::string& device, const std::string& kind, int x, int y, int layout, std::int64_t placing) {
-  Bytes b;
-  Int(b, 3);
-  Str(b, device);
-  Str(b, kind);
-  Int(b, x);
-  Int(b, y);
-  Int(b, layout);
-  Long(b, placing);
-  return b;
-}
+using WireBytes::BuildRequest;
+using WireBytes::PutInt;
+using WireBytes::PutLong;
+using WireBytes::PutString;
 
 inline Data::ServerBuilding Def(const char* id, int gold, int elixir, int dark, int gems, int size, int buildTime,
                                 int level = 1) {
@@ -75,29 +57,7 @@ inline Data::ServerBuilding Def(const char* id, int gold, int elixir, int dark, 
 }
 
 // The HUD as the shop sees it: the world's templates and Player's definitions.
-struct FakeHome final : Seams::ShopHome, Seams::ShownScreen {
-  bool active = true;
-  bool noTemplates = false;
-  std::vector<bool> status;
-  std::vector<BuildingTemplate> templates = BuildingTemplates::All();
-  Template GetBuildingTemplate(Data::BuildingID id) const override {
-    Template t;
-    if (noTemplates) return t;
-    Player* player = Player::instanse();
-    std::optional<Data::ServerBuilding> d = player ? player->GetServerBuilding(id, 1) : std::nullopt;
-    for (const BuildingTemplate& b : templates)
-      if (b.id == id && d) {
-        t.building = &b;
-        t.definition = d;
-      }
-    return t;
-  }
-  void SetStatus(bool on) override {
-    status.push_back(on);
-    active = on;
-  }
-  bool IsActive() const override { return active; }
-};
+using FakeHome = ShopStandIns::Home;
 
 struct FakeWarLayout final : Seams::WarLayoutPlacement, Seams::ShownScreen {
   bool active = false;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/app.h"
-#include "engine/sdl_test_support.h"
+#include "support/sdl_offscreen.h"
 #include "engine/services.h"
 #include "screens/home/ui_build.h"
 #include "screens/home/ui_shop.h"
@@ -25,10 +25,6 @@
 #include "shell/thread_dispatcher.h"
 #include "shop_fixture.h"
 #include "world/world.h"
-
-extern "C" __attribute__((weak, used)) const char* __lsan_default_options() {
-  return "suppressions=" BASEFRONT_TEST_DATA "/../engine/lsan_sdl.supp";
-}
 
 namespace shoptest {
 namespace {
@@ -151,8 +147,7 @@ class ShopLook {
 
   bool Save(const std::string& name) {
     app->Frame();
-    const std::string file = (Engine::SdlTest::OutputDir() / (name + ".png")).string();
-    return backend->SaveScreenshot(file);
+    return backend->SaveScreenshot(Engine::SdlTest::PngPath(name + ".png"));
   }
   int InkIn(const Engine::Widget& w, Engine::Color background) {
     return Engine::SdlTest::FindInk(backend->Capture(), background, w.ScreenRect()).count;

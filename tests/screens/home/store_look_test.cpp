@@ -6,12 +6,6 @@
 
 #include "store_settings_look.h"
 
-// Leaks inside system libraries (fontconfig, dbus) are not ours. Weak, so
-// another test file of this executable may bring the same definition.
-extern "C" __attribute__((weak, used)) const char* __lsan_default_options() {
-  return "suppressions=" BASEFRONT_TEST_DATA "/../engine/lsan_sdl.supp";
-}
-
 namespace hometest {
 namespace {
 

@@ -33,6 +33,7 @@
 #include "shell/sound_manager.h"
 #include "shell/thread_dispatcher.h"
 #include "support/loopback_server.h"
+#include "support/message_box_reader.h"
 
 namespace hometest {
 
@@ -192,28 +193,12 @@ class HomeScreenTest : public ::testing::Test {
     return p;
   }
 
-  std::string BoxText(int layout) const {
-    MessageBox* box = MessageBox::instance();
-    if (!box || box->layout() != layout) return {};
-    const auto& texts = box->layouts()[static_cast<std::size_t>(layout)].texts;
-    return texts.empty() || !texts[0] ? std::string() : texts[0]->text();
-  }
-  std::string BoxButton(int layout, int button) const {
-    MessageBox* box = MessageBox::instance();
-    if (!box || box->layout() != layout) return {};
-    const auto& buttons = box->layouts()[static_cast<std::size_t>(layout)].buttons;
-    return buttons[static_cast<std::size_t>(button)]->label()->text();
-  }
+  std::string BoxText(int layout) const { return BoxReader::Text(layout); }
+  std::string BoxButton(int layout, int button) const { return BoxReader::ButtonLabel(layout, button); }
   std::string BoxButtonPath(int layout, int button) const {
-    MessageBox* box = MessageBox::instance();
-    const auto& l = box->layouts()[static_cast<std::size_t>(layout)];
-    return "MessageBox/" + l.name + "/" + l.buttons[static_cast<std::size_t>(button)]->name();
+    return BoxReader::ButtonPath(layout, button);
   }
-  std::string BoxInputPath(int layout, int input) const {
-    MessageBox* box = MessageBox::instance();
-    const auto& l = box->layouts()[static_cast<std::size_t>(layout)];
-    return l.inputs[static_cast<std::size_t>(input)]->Path();
-  }
+  std::string BoxInputPath(int layout, int input) const { return BoxReader::InputPath(layout, input); }
   // A click on the box's dimmed background, away from its panel.
   void TapBackground() {
     driver->Tap({6.0f, 6.0f});

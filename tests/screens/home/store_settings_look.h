@@ -11,7 +11,7 @@
 
 #include "engine/advert.h"
 #include "engine/app.h"
-#include "engine/sdl_test_support.h"
+#include "support/sdl_offscreen.h"
 #include "engine/services.h"
 #include "engine/text.h"
 #include "net/sarnelle.h"
@@ -69,8 +69,7 @@ class LookScene {
   // Draws a frame and saves it; false when it could not be written.
   bool Save(const std::string& name) {
     app->Frame();
-    const std::string file = (Engine::SdlTest::OutputDir() / (name + ".png")).string();
-    return backend->SaveScreenshot(file);
+    return backend->SaveScreenshot(Engine::SdlTest::PngPath(name + ".png"));
   }
   // Pixels of a widget's rectangle that differ from `background`.
   int InkIn(const std::string& path, Engine::Color background) {

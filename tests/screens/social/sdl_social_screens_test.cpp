@@ -30,34 +30,13 @@
 #include "shell/player.h"
 #include "shell/shell.h"
 #include "shell/thread_dispatcher.h"
-
-// fontconfig keeps its configuration for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#include "support/sdl_offscreen.h"
+#include "support/server_answer.h"
 
 namespace {
 
+using Engine::SdlTest::CountInk;
 using Lang = Language::LanguageID;
-
-std::filesystem::path OutputDir() {
-  char* base = SDL_GetBasePath();
-  std::filesystem::path dir = base ? std::filesystem::path(base) : std::filesystem::current_path();
-  SDL_free(base);
-  dir /= "sdl_output";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-int Ink(const Engine::PixelImage& image, const Engine::Rect& r, Engine::Color background) {
-  int count = 0;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y) {
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
-      Engine::Color c = image.At(x, y);
-      auto d = [](int a, int b) { return a > b ? a - b : b - a; };
-      if (d(c.r, background.r) + d(c.g, background.g) + d(c.b, background.b) > 60) ++count;
-    }
-  }
-  return count;
-}
 
 Data::ClanMember Member(std::int64_t id, const std::string& name, int rank, int townHall, std::int64_t war = -1) {
   Data::ClanMember m;
@@ -92,12 +71,7 @@ Data::Clan Clan(std::int64_t id, const std::string& name, int pattern, const cha
 class Scene {
  public:
   explicit Scene(int language) {
-    Engine::SdlOptions options;
-    options.offscreen = true;
-    options.width = 1920;
-    options.height = 1080;
-    options.audio = false;
-    backend = Engine::SdlBackend::Create(options);
+    backend = Engine::SdlTest::Offscreen(1920, 1080);
     services = Engine::MakeMemoryServices("en");
     services.preferences->SetInt("language", language);
     app = std::make_unique<Engine::App>(*backend, services);
@@ -127,29 +101,14 @@ class Scene {
     ThreadDispatcher::Shutdown();
   }
   void Answer(RequestsID id, const std::function<void(Sarnelle::Packet&)>& fields) {
-    Sarnelle::Packet p;
-    p.Write(ToInt(id));
-    fields(p);
-    Sarnelle::Packet in(p.ToArray());
-    player->ReceivedPaket(in);
+    ServerAnswer::Send(*player, id, fields);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) app->Frame();
   }
-  bool FramesUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      app->Frame();
-      SDL_Delay(5);
-    }
-    return true;
-  }
+  bool FramesUntil(const std::function<bool()>& done) { return Engine::SdlTest::FramesUntil(*app, done); }
   Engine::PixelImage Save(const std::string& name) {
-    app->Frame();
-    const std::string file = (OutputDir() / ("social_" + name + ".png")).string();
-    EXPECT_TRUE(backend->SaveScreenshot(file)) << file;
-    return backend->Capture();
+    return Engine::SdlTest::SaveFrame(*app, *backend, "social_" + name + ".png");
   }
   Engine::Rect RectOf(const std::string& path) {
     Engine::Widget* w = app->ui().Find(path);
@@ -200,8 +159,8 @@ TEST(SdlSocialScreens, Chat) {
     scene.Frames(1);
     const Engine::PixelImage image = scene.Save(std::string("chat_") + Suffix(language));
     const Engine::Rect row = chat.clanChats()[0]->ScreenRect();
-    EXPECT_GT(Ink(image, row, chat.clanChats()[0]->color()), 300) << Suffix(language);
-    EXPECT_GT(Ink(image, scene.RectOf("Screens/UI_Chat/Panel/Send"), PanelStyle::kGo), 50);
+    EXPECT_GT(CountInk(image, row, chat.clanChats()[0]->color()), 300) << Suffix(language);
+    EXPECT_GT(CountInk(image, scene.RectOf("Screens/UI_Chat/Panel/Send"), PanelStyle::kGo), 50);
   }
 }
 
@@ -226,7 +185,7 @@ TEST(SdlSocialScreens, ClanListProfileFormAndRequests) {
     for (int i = 0; i < 7; ++i) list.clans.push_back(Clan(21 + i, names[i], i, colors[i][0], colors[i][1]));
     scene.Answer(RequestsID::GETCLANS, [&](Sarnelle::Packet& p) { Data::WriteCompressed(p, list); });
     Engine::PixelImage image = scene.Save("clan_list_" + lang);
-    EXPECT_GT(Ink(image, clan.clanItems()[0]->ScreenRect(), SocialLook::kRow), 500);
+    EXPECT_GT(CountInk(image, clan.clanItems()[0]->ScreenRect(), SocialLook::kRow), 500);
 
     // The own clan's profile, with its members.
     scene.player->data.clanID = 7;
@@ -239,7 +198,7 @@ TEST(SdlSocialScreens, ClanListProfileFormAndRequests) {
       Data::WriteCompressed(p, own);
     });
     image = scene.Save("clan_profile_" + lang);
-    EXPECT_GT(Ink(image, scene.RectOf("Screens/UI_Clan/Window/Profile/Name"), PanelStyle::kPanel), 200);
+    EXPECT_GT(CountInk(image, scene.RectOf("Screens/UI_Clan/Window/Profile/Name"), PanelStyle::kPanel), 200);
 
     // Join requests over the member list.
     clan.RequestsOpen();
@@ -254,12 +213,12 @@ TEST(SdlSocialScreens, ClanListProfileFormAndRequests) {
     }
     scene.Answer(RequestsID::JOINREQUESTS, [&](Sarnelle::Packet& p) { Data::WriteCompressed(p, requests); });
     image = scene.Save("clan_requests_" + lang);
-    EXPECT_GT(Ink(image, clan.requestItems()[0]->ScreenRect(), SocialLook::kRow), 300);
+    EXPECT_GT(CountInk(image, clan.requestItems()[0]->ScreenRect(), SocialLook::kRow), 300);
 
     // The edit form, then the colour picker over it.
     clan.Edit();
     image = scene.Save("clan_form_" + lang);
-    EXPECT_GT(Ink(image, scene.RectOf("Screens/UI_Clan/Window/Create/Emblem"), PanelStyle::kPanel), 2000);
+    EXPECT_GT(CountInk(image, scene.RectOf("Screens/UI_Clan/Window/Create/Emblem"), PanelStyle::kPanel), 2000);
     if (language == 0) {
       clan.ChangeBackgroundColor();
       image = scene.Save("clan_picker_" + lang);
@@ -298,7 +257,7 @@ TEST(SdlSocialScreens, Ranking) {
     }
     scene.Answer(RequestsID::PLAYERSRANK, [&](Sarnelle::Packet& p) { Data::WriteCompressed(p, page); });
     const Engine::PixelImage image = scene.Save(std::string("ranking_") + Suffix(language));
-    EXPECT_GT(Ink(image, ranking.items()[0]->ScreenRect(), SocialLook::kRow), 300);
+    EXPECT_GT(CountInk(image, ranking.items()[0]->ScreenRect(), SocialLook::kRow), 300);
   }
 }
 

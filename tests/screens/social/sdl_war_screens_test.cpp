@@ -14,7 +14,7 @@
 #include "data/codec.h"
 #include "data/text.h"
 #include "engine/app.h"
-#include "engine/sdl_test_support.h"
+#include "support/sdl_offscreen.h"
 #include "engine/services.h"
 #include "net/packet.h"
 #include "net/sarnelle.h"
@@ -31,9 +31,9 @@
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/thread_dispatcher.h"
+#include "support/server_answer.h"
+#include "support/shop_home_stand_in.h"
 #include "world/world.h"
-
-BASEFRONT_SDL_LSAN_SUPPRESSIONS()
 
 namespace {
 
@@ -105,17 +105,7 @@ Data::ClanWarData War(int stage, Data::DateTime start) {
 // The templates the stand-in HUD hands out.
 struct Home final : Seams::ShopHome, Seams::ShownScreen {
   std::vector<BuildingTemplate> templates = BuildingTemplates::All();
-  Template GetBuildingTemplate(BuildingID id) const override {
-    Template t;
-    Player* player = Player::instanse();
-    std::optional<Data::ServerBuilding> d = player ? player->GetServerBuilding(id, 1) : std::nullopt;
-    for (const BuildingTemplate& b : templates)
-      if (b.id == id && d) {
-        t.building = &b;
-        t.definition = d;
-      }
-    return t;
-  }
+  Template GetBuildingTemplate(BuildingID id) const override { return ShopStandIns::TemplateOf(templates, id); }
   void SetStatus(bool) override {}
   bool IsActive() const override { return false; }
 };
@@ -156,38 +146,21 @@ class Scene {
     Seams::ShopScreens::instance() = {};
   }
   void Answer(RequestsID id, const std::function<void(Sarnelle::Packet&)>& fields) {
-    Sarnelle::Packet p;
-    p.Write(ToInt(id));
-    fields(p);
-    Sarnelle::Packet in(p.ToArray());
-    player->ReceivedPaket(in);
+    ServerAnswer::Send(*player, id, fields);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) app->Frame();
   }
-  bool FramesUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      app->Frame();
-      SDL_Delay(5);
-    }
-    return true;
-  }
+  bool FramesUntil(const std::function<bool()>& done) { return Engine::SdlTest::FramesUntil(*app, done); }
   Engine::PixelImage Save(const std::string& name) {
-    app->Frame();
-    const std::string file = (Engine::SdlTest::OutputDir() / ("war_" + name + ".png")).string();
-    EXPECT_TRUE(backend->SaveScreenshot(file)) << file;
-    return backend->Capture();
+    return Engine::SdlTest::SaveFrame(*app, *backend, "war_" + name + ".png");
   }
   int InkAt(const Engine::PixelImage& image, const std::string& path, Engine::Color background) {
     Engine::Widget* w = app->ui().Find(path);
     EXPECT_NE(w, nullptr) << path;
     if (!w) return 0;
     const Engine::Rect r = w->ScreenRect();
-    return Engine::SdlTest::FindInk(image, background, static_cast<int>(r.x), static_cast<int>(r.y),
-                                    static_cast<int>(r.x + r.w), static_cast<int>(r.y + r.h))
-        .count;
+    return Engine::SdlTest::FindInk(image, background, r).count;
   }
 
   // The clan window on the own profile, with the war panel made.

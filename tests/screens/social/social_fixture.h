@@ -29,23 +29,18 @@
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/thread_dispatcher.h"
+#include "support/message_box_reader.h"
+#include "support/server_answer.h"
+#include "support/wire_bytes.h"
 
 namespace socialtest {
 
 using Bytes = std::vector<std::uint8_t>;
+using WireBytes::PutBool;
+using WireBytes::PutInt;
+using WireBytes::PutLong;
+using WireBytes::PutString;
 
-// Little-endian wire values, written apart from the code under test.
-inline void PutInt(Bytes& b, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
-}
-inline void PutLong(Bytes& b, std::int64_t v) {
-  for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i)));
-}
-inline void PutBool(Bytes& b, bool v) { b.push_back(v ? 1 : 0); }
-inline void PutString(Bytes& b, const std::string& s) {
-  PutInt(b, static_cast<std::int32_t>(s.size()));
-  b.insert(b.end(), s.begin(), s.end());
-}
 template <class... F>
 Bytes Wire(RequestsID id, F&&... fields) {
   Bytes b;
@@ -89,11 +84,7 @@ class SocialGame : public ::testing::Test {
 
   // The server's answer, run through Player's dispatcher.
   void Answer(RequestsID id, const std::function<void(Sarnelle::Packet&)>& fields = {}) {
-    Sarnelle::Packet p;
-    p.Write(ToInt(id));
-    if (fields) fields(p);
-    Sarnelle::Packet in(p.ToArray());
-    player->ReceivedPaket(in);
+    ServerAnswer::Send(*player, id, fields);
   }
   template <class T>
   void AnswerRecord(RequestsID id, const T& record) {
@@ -105,36 +96,14 @@ class SocialGame : public ::testing::Test {
 
   // Requests of one id sent so far.
   std::vector<Bytes> SentOf(RequestsID id) const {
-    std::vector<Bytes> out;
-    for (const Bytes& b : sent) {
-      if (b.size() >= 4) {
-        std::int32_t v = 0;
-        std::memcpy(&v, b.data(), 4);
-        if (v == ToInt(id)) out.push_back(b);
-      }
-    }
-    return out;
+    return WireBytes::WithRequestId(sent, ToInt(id));
   }
   int CountOf(RequestsID id) const { return static_cast<int>(SentOf(id).size()); }
 
-  std::string BoxText(int layout) const {
-    MessageBox* box = MessageBox::instance();
-    if (!box || box->layout() != layout) return {};
-    const auto& texts = box->layouts()[static_cast<std::size_t>(layout)].texts;
-    return texts.empty() || !texts[0] ? std::string() : texts[0]->text();
-  }
-  std::string BoxButton(int layout, int button) const {
-    MessageBox* box = MessageBox::instance();
-    if (!box || box->layout() != layout) return {};
-    const auto& b = box->layouts()[static_cast<std::size_t>(layout)].buttons;
-    if (static_cast<std::size_t>(button) >= b.size() || !b[static_cast<std::size_t>(button)]) return {};
-    Engine::Text* label = b[static_cast<std::size_t>(button)]->label();
-    return label ? label->text() : std::string();
-  }
+  std::string BoxText(int layout) const { return BoxReader::Text(layout); }
+  std::string BoxButton(int layout, int button) const { return BoxReader::ButtonLabel(layout, button); }
   std::string BoxButtonPath(int layout, int button) const {
-    MessageBox* box = MessageBox::instance();
-    const auto& l = box->layouts()[static_cast<std::size_t>(layout)];
-    return "MessageBox/" + l.name + "/" + l.buttons[static_cast<std::size_t>(button)]->name();
+    return BoxReader::ButtonPath(layout, button);
   }
   int Clicks() {
     int n = 0;

@@ -28,46 +28,16 @@
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/thread_dispatcher.h"
+#include "support/shop_home_stand_in.h"
+#include "support/wire_bytes.h"
 #include "world/world.h"
 
 namespace warlayouttest {
 
 using Bytes = std::vector<std::uint8_t>;
 using Data::BuildingID;
-
-inline void Int(Bytes& b, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
-}
-inline void Long(Bytes& b, std::int64_t v) {
-  for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i)));
-}
-inline void Str(Bytes& b, const std::string& s) {
-  Int(b, static_cast<std::int32_t>(s.size()));
-  b.insert(b.end(), s.begin(), s.end());
-}
-// BUILD (3): device id, kind name, x, y, layout, placing id.
-inline Bytes BuildBytes(const std::string& device, const std::string& kind, int x, int y, int layout,
-                        std::int64_t placing) {
-  Bytes b;
-  Int(b, 3);
-  Str(b, device);
-  Str(b, kind);
-  Int(b, x);
-  Int(b, y);
-  Int(b, layout);
-  Long(b, placing);
-  return b;
-}
-// REPLACE (4): databaseID, x, y, layout.
-inline Bytes ReplaceBytes(std::int64_t id, int x, int y, int layout) {
-  Bytes b;
-  Int(b, 4);
-  Long(b, id);
-  Int(b, x);
-  Int(b, y);
-  Int(b, layout);
-  return b;
-}
+using WireBytes::BuildRequest;
+using WireBytes::ReplaceRequest;
 
 inline Data::ServerBuilding Def(const char* id, int size) {
   Data::ServerBuilding d;
@@ -78,26 +48,9 @@ inline Data::ServerBuilding Def(const char* id, int size) {
   return d;
 }
 
-struct FakeHome final : Seams::ShopHome, Seams::ShownScreen {
-  bool active = true;
-  std::vector<bool> status;
-  std::vector<BuildingTemplate> templates;
-  Template GetBuildingTemplate(Data::BuildingID id) const override {
-    Template t;
-    Player* player = Player::instanse();
-    std::optional<Data::ServerBuilding> d = player ? player->GetServerBuilding(id, 1) : std::nullopt;
-    for (const BuildingTemplate& b : templates)
-      if (b.id == id && d) {
-        t.building = &b;
-        t.definition = d;
-      }
-    return t;
-  }
-  void SetStatus(bool on) override {
-    status.push_back(on);
-    active = on;
-  }
-  bool IsActive() const override { return active; }
+// Starts without templates: SetUp hands it the kinds the editor may place.
+struct FakeHome : ShopStandIns::Home {
+  FakeHome() : Home(std::vector<BuildingTemplate>{}) {}
 };
 
 class WarLayoutGame : public ::testing::Test {

@@ -126,7 +126,7 @@ TEST_F(WarLayoutTest, ConfirmSendsBuildOnLayoutTwoAndTheSyncAdoptsTheObject) {
   sent.clear();
   const int gold = player->gold();
   bar->Confirm();
-  EXPECT_EQ(sent, std::vector<Bytes>{BuildBytes(services.deviceId, "cannon", 6, 7, 2, 12)});
+  EXPECT_EQ(sent, std::vector<Bytes>{BuildRequest(services.deviceId, "cannon", 6, 7, 2, 12)});
   EXPECT_EQ(player->gold(), gold) << "nothing is paid for the war layout";
   EXPECT_TRUE(item->destroyed());
   EXPECT_FALSE(editor->placingItem);
@@ -168,7 +168,7 @@ TEST_F(WarLayoutTest, MovingAPlacedBuildingSendsReplaceOnLayoutTwo) {
   cannon->setCurrentY(10);
   sent.clear();
   cannon->SaveLocation(false);
-  EXPECT_EQ(sent, std::vector<Bytes>{ReplaceBytes(12, 9, 10, 2)});
+  EXPECT_EQ(sent, std::vector<Bytes>{ReplaceRequest(12, 9, 10, 2)});
 }
 
 TEST_F(WarLayoutTest, BackClearsTheGridAndReturnsToTheBase) {
@@ -208,7 +208,7 @@ TEST_F(WarLayoutWallTest, ConfirmedWallOffersTheNextListedWall) {
   first->Clicked();
   sent.clear();
   bar->Confirm();
-  EXPECT_EQ(sent, std::vector<Bytes>{BuildBytes(services.deviceId, "wall", 5, 5, 2, 41)});
+  EXPECT_EQ(sent, std::vector<Bytes>{BuildRequest(services.deviceId, "wall", 5, 5, 2, 41)});
   // The chain picks the other wall's item and places it next to the first.
   UI_WarLayoutBuilding* second = Item(42);
   ASSERT_NE(second, nullptr);

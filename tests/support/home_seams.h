@@ -1,0 +1,24 @@
+#pragma once
+// The process-wide seams the home screens fill when they are made: a test
+// that makes them empties these first (or after), so no screen of an earlier
+// test is reached through a stale pointer.
+
+#include "screens/home/home_screens.h"
+#include "screens/home/ui_shop_seams.h"
+#include "screens/home/ui_train_seams.h"
+#include "world/building.h"
+#include "world/world_seams.h"
+
+namespace testsupport {
+
+// Every home-screen seam emptied, and no building being placed or selected.
+inline void ClearHomeSeams() {
+  Seams::WorldScreens::instance() = {};
+  Seams::ShopScreens::instance() = {};
+  Seams::ArmyScreens::instance() = {};
+  HomeScreens::instance() = {};
+  Building::setBuildInstanse(nullptr);
+  Building::setSelectedInstanse(nullptr);
+}
+
+}  // namespace testsupport
