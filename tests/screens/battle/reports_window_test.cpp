@@ -15,19 +15,6 @@ using Data::BattleReportItem;
 
 constexpr std::int64_t kMe = 100;
 
-BattleReportItem Report(std::int64_t id, std::int64_t attacker, std::int64_t defender, int stars,
-                        const std::string& name = "Rival", bool hasReply = true, int trophies = 12) {
-  BattleReportItem r;
-  r.id = id;
-  r.attacker = attacker;
-  r.defender = defender;
-  r.stars = stars;
-  r.username = Data::EncodeString(name);
-  r.hasReply = hasReply;
-  r.trophies = trophies;
-  return r;
-}
-
 struct FakeScout : Seams::ScoutScreen {
   struct Opened {
     Data::Player player;

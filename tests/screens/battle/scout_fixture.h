@@ -95,6 +95,32 @@ struct FakeAttack : ScoutSeams::Attack {
   void NoTarget() override { ++noTargets; }
 };
 
+// One row of the battle reports list.
+inline Data::BattleReportItem Report(std::int64_t id, std::int64_t attacker, std::int64_t defender, int stars,
+                                     const std::string& name = "Rival", bool hasReply = true, int trophies = 12) {
+  Data::BattleReportItem r;
+  r.id = id;
+  r.attacker = attacker;
+  r.defender = defender;
+  r.stars = stars;
+  r.username = Data::EncodeString(name);
+  r.hasReply = hasReply;
+  r.trophies = trophies;
+  return r;
+}
+
+// Ends a scene of these screens: the sink dropped, the App gone with its
+// client and its queued work, the shell and the world's seams let go.
+inline void CloseScene(std::unique_ptr<Engine::App>& app) {
+  ScoutRequests::SetSink({});
+  app.reset();
+  Sarnelle::Client::DestroyInstance();
+  Sarnelle::Threading::UpdateMain();
+  ThreadDispatcher::Shutdown();
+  Shell::Detach();
+  Seams::WorldScreens::instance() = {};
+}
+
 // Level-1 definitions of every kind, with the sizes of the usual footprints.
 inline std::vector<Data::ServerBuilding> Definitions() {
   std::vector<Data::ServerBuilding> out;
@@ -136,13 +162,7 @@ class ScoutGame : public ::testing::Test {
   }
 
   void TearDown() override {
-    ScoutRequests::SetSink({});
-    app.reset();
-    Sarnelle::Client::DestroyInstance();
-    Sarnelle::Threading::UpdateMain();
-    ThreadDispatcher::Shutdown();
-    Shell::Detach();
-    Seams::WorldScreens::instance() = {};
+    CloseScene(app);
   }
 
   void SetLanguage(Language::LanguageID id) { Language::instanse().SetLanguage(id); }

@@ -26,6 +26,7 @@
 #include "screens/battle/ui_scout.h"
 #include "screens/battle/ui_scout_requests.h"
 #include "screens/battle/ui_search.h"
+#include "scout_fixture.h"
 #include "shell/assets_bank.h"
 #include "shell/message_box.h"
 #include "shell/player.h"
@@ -103,13 +104,7 @@ class Scene {
     camera->_zoom = 10.0f;
   }
   ~Scene() {
-    ScoutRequests::SetSink({});
-    app.reset();
-    Sarnelle::Client::DestroyInstance();
-    Sarnelle::Threading::UpdateMain();
-    ThreadDispatcher::Shutdown();
-    Shell::Detach();
-    Seams::WorldScreens::instance() = {};
+    scouttest::CloseScene(app);
   }
 
   std::string Save(const std::string& name) {
@@ -138,19 +133,6 @@ class Scene {
   UI_Scout* scout = nullptr;
   double now = 0.0;
 };
-
-Data::BattleReportItem Item(std::int64_t id, std::int64_t attacker, std::int64_t defender, int stars,
-                            const std::string& name, int trophies, bool replay) {
-  Data::BattleReportItem r;
-  r.id = id;
-  r.attacker = attacker;
-  r.defender = defender;
-  r.stars = stars;
-  r.username = Data::EncodeString(name);
-  r.trophies = trophies;
-  r.hasReply = replay;
-  return r;
-}
 
 struct Script {
   const char* name;
@@ -185,11 +167,11 @@ TEST(ScoutRender, SearchAndReportsWindows) {
     const bool fa = script.language == 1, zh = script.language == 8;
     scene.reports->Open();
     scene.reports->OpenResponse({
-        Item(1, 100, 7, 2, fa ? "رستم" : zh ? "勇士" : "Rostam", 24, true),
-        Item(2, 100, 8, 0, fa ? "سهراب" : zh ? "龙骑" : "Sohrab", 18, true),
-        Item(3, 9, 100, 0, fa ? "گردآفرید" : zh ? "小明" : "Gordafarid", 11, true),
-        Item(4, 10, 100, 3, fa ? "تهمینه" : zh ? "大山" : "Tahmineh", 30, false),
-        Item(5, 100, 11, 1, "Kaveh_the_Blacksmith", 9, true),
+        scouttest::Report(1, 100, 7, 2, fa ? "رستم" : zh ? "勇士" : "Rostam", true, 24),
+        scouttest::Report(2, 100, 8, 0, fa ? "سهراب" : zh ? "龙骑" : "Sohrab", true, 18),
+        scouttest::Report(3, 9, 100, 0, fa ? "گردآفرید" : zh ? "小明" : "Gordafarid", true, 11),
+        scouttest::Report(4, 10, 100, 3, fa ? "تهمینه" : zh ? "大山" : "Tahmineh", false, 30),
+        scouttest::Report(5, 100, 11, 1, "Kaveh_the_Blacksmith", true, 9),
     });
     for (int i = 0; i < 2; ++i) scene.app->Frame();
     scene.Save("reports_" + std::string(script.name) + ".png");
