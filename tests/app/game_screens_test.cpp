@@ -26,6 +26,7 @@
 #include "shell/shell.h"
 #include "shell/thread_dispatcher.h"
 #include "support/step_until.h"
+#include "support/game_client.h"
 
 namespace {
 
@@ -36,20 +37,11 @@ class GameScreens : public ::testing::Test {
     services.deviceId = "device-game-screens";
     services.preferences->SetString("username", Data::EncodeString("Rostam"));
     services.secrets->Set("password", "screens-password");
-    app = std::make_unique<Engine::App>(backend, services);
-    Shell::Attach(*app);
     GameScenes::Options options;
     options.buildScreens = BuildGameScreens;
-    GameScenes::Register(*app, options);
-    Sarnelle::Client::SetInstanceSettings(Sarnelle::Settings("127.0.0.1", server.port()));
+    app = testsupport::StartGameClient(backend, services, server.port(), options);
   }
-  void TearDown() override {
-    Sarnelle::Client::DestroyInstance();
-    app.reset();
-    Sarnelle::Threading::UpdateMain();
-    ThreadDispatcher::Shutdown();
-    Shell::Detach();
-  }
+  void TearDown() override { testsupport::StopGameClient(app); }
   bool Until(const std::function<bool()>& cond) {
     return testsupport::StepUntil(cond, [this] { Frames(1); }, std::chrono::seconds(20), std::chrono::milliseconds(2));
   }

@@ -26,6 +26,7 @@
 #include "shell/thread_dispatcher.h"
 #include "support/sdl_offscreen.h"
 #include "support/step_until.h"
+#include "support/game_client.h"
 
 namespace {
 
@@ -49,18 +50,9 @@ class Screens : public ::testing::TestWithParam<Script> {
     services = Engine::MakeMemoryServices("en");
     services.deviceId = "device-screens";
     services.preferences->SetInt("language", GetParam().language);
-    app = std::make_unique<Engine::App>(*backend, services);
-    Shell::Attach(*app);
-    GameScenes::Register(*app);
-    Sarnelle::Client::SetInstanceSettings(Sarnelle::Settings("127.0.0.1", server.port()));
+    app = testsupport::StartGameClient(*backend, services, server.port());
   }
-  void TearDown() override {
-    Sarnelle::Client::DestroyInstance();
-    app.reset();
-    Sarnelle::Threading::UpdateMain();
-    ThreadDispatcher::Shutdown();
-    Shell::Detach();
-  }
+  void TearDown() override { testsupport::StopGameClient(app); }
   // Frames (as fast as they go) until cond holds or 10 s pass.
   bool Until(const std::function<bool()>& cond) {
     if (!testsupport::StepUntil(cond, [this] { app->Frame(); }, std::chrono::seconds(10), std::chrono::milliseconds(2)))

@@ -25,6 +25,7 @@
 #include "shell/player.h"
 #include "shell/shell.h"
 #include "shell/thread_dispatcher.h"
+#include "support/game_client.h"
 
 namespace DevServerTesting {
 
@@ -37,20 +38,11 @@ class ClientFixture : public ::testing::Test {
     services.deviceId = "device-client-test";
     services.preferences->SetString("username", Data::EncodeString("Mina"));
     services.secrets->Set("password", "client-password");
-    app = std::make_unique<Engine::App>(backend, services);
-    Shell::Attach(*app);
     GameScenes::Options options;
     options.buildScreens = BuildGameScreens;
-    GameScenes::Register(*app, options);
-    Sarnelle::Client::SetInstanceSettings(Sarnelle::Settings("127.0.0.1", server.port()));
+    app = testsupport::StartGameClient(backend, services, server.port(), options);
   }
-  void TearDown() override {
-    Sarnelle::Client::DestroyInstance();
-    app.reset();
-    Sarnelle::Threading::UpdateMain();
-    ThreadDispatcher::Shutdown();
-    Shell::Detach();
-  }
+  void TearDown() override { testsupport::StopGameClient(app); }
   // Loads the game and waits for the HUD after the first sync.
   void LogIn() {
     app->LoadScene(GameScenes::kStartScene);

@@ -33,6 +33,7 @@
 #include "support/message_box_reader.h"
 #include "support/step_until.h"
 #include "support/wire_bytes.h"
+#include "support/game_client.h"
 
 namespace starttest {
 
@@ -75,11 +76,7 @@ class StartGame : public ::testing::Test {
   }
 
   void TearDown() override {
-    Sarnelle::Client::DestroyInstance();
-    app.reset();
-    Sarnelle::Threading::UpdateMain();  // drops what the old client queued
-    ThreadDispatcher::Shutdown();
-    Shell::Detach();
+    testsupport::StopGameClient(app);
     Player::settings() = PlayerSettings{};
   }
 
