@@ -33,34 +33,23 @@
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/thread_dispatcher.h"
+#include "support/wire_bytes.h"
 
 namespace armytest {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = WireBytes::Bytes;
 
 // Little-endian request bodies, written without the code under test.
-inline void Int(Bytes& b, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
-}
-inline void Long(Bytes& b, std::int64_t v) {
-  for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF));
-}
-inline void Str(Bytes& b, const std::string& s) {
-  Int(b, static_cast<std::int32_t>(s.size()));
-  for (char c : s) b.push_back(static_cast<std::uint8_t>(c));
-}
+inline void Int(Bytes& b, std::int32_t v) { WireBytes::PutInt(b, v); }
+inline void Long(Bytes& b, std::int64_t v) { WireBytes::PutLong(b, v); }
+inline void Str(Bytes& b, const std::string& s) { WireBytes::PutString(b, s); }
 inline Bytes NameRequest(int id, const std::string& name) {
   Bytes b;
   Int(b, id);
   Str(b, name);
   return b;
 }
-inline Bytes LongRequest(int id, std::int64_t value) {
-  Bytes b;
-  Int(b, id);
-  Long(b, value);
-  return b;
-}
+inline Bytes LongRequest(int id, std::int64_t value) { return WireBytes::OneLong(id, value); }
 inline Bytes ResearchRequest(int type, const std::string& name) {
   Bytes b;
   Int(b, 40);
