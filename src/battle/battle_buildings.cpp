@@ -14,7 +14,9 @@ namespace {
 // only a floating damage or share can fail, when it is not a number.
 bool SelfConsistent(const Building& b) { return !std::isnan(b.damage) && !std::isnan(b.percentage); }
 
-void SetLoot(Battle::Building& battleBuilding, std::int32_t townhallLevel) {
+}  // namespace
+
+void SetBuildingLoot(Battle::Building& battleBuilding, std::int32_t townhallLevel) {
   const Building& r = battleBuilding.building;
   const float gold = static_cast<float>(r.goldStorage);
   const float elixir = static_cast<float>(r.elixirStorage);
@@ -48,8 +50,6 @@ void SetLoot(Battle::Building& battleBuilding, std::int32_t townhallLevel) {
   }
 }
 
-}  // namespace
-
 std::optional<std::vector<Battle::Building>> BuildingsToBattleBuildings(std::vector<Building>& buildings,
                                                                          BattleType type) {
   for (const Building& b : buildings) {
@@ -75,7 +75,7 @@ std::optional<std::vector<Battle::Building>> BuildingsToBattleBuildings(std::vec
     record.x = Numeric::WrappingAdd(record.x, battleGridOffset);
     record.y = Numeric::WrappingAdd(record.y, battleGridOffset);
     Battle::Building& battleBuilding = result.emplace_back(record);
-    SetLoot(battleBuilding, townhallLevel);
+    SetBuildingLoot(battleBuilding, townhallLevel);
   }
   return result;
 }

@@ -22,4 +22,8 @@ namespace Data {
 std::optional<std::vector<Battle::Building>> BuildingsToBattleBuildings(std::vector<Building>& buildings,
                                                                          BattleType type);
 
+// The loot a defending building holds, from its record's stored amounts, for a base whose town
+// hall has the given level. Kinds that store nothing keep no loot.
+void SetBuildingLoot(Battle::Building& battleBuilding, std::int32_t townhallLevel);
+
 }  // namespace Data

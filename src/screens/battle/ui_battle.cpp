@@ -6,6 +6,7 @@
 #include <asio/post.hpp>
 #include <spdlog/spdlog.h>
 
+#include "battle/battle_buildings.h"
 #include "data/codec.h"
 #include "data/codec_async.h"
 #include "data/formulas.h"
@@ -545,22 +546,7 @@ bool UI_Battle::Display(const std::optional<Data::Player>& player,
   for (const Data::Building& r : startbuildings) {
     if (r.x < 0 || r.y < 0) continue;
     Battle::Building b(r);
-    const float gold = static_cast<float>(r.goldStorage), elixir = static_cast<float>(r.elixirStorage),
-                dark = static_cast<float>(r.darkStorage);
-    switch (r.id) {
-      case BuildingID::townhall:
-        b.lootGoldStorage = Data::GetStorageGoldAndElixirLoot(tl, gold);
-        b.lootElixirStorage = Data::GetStorageGoldAndElixirLoot(tl, elixir);
-        b.lootDarkStorage = Data::GetStorageDarkElixirLoot(tl, dark);
-        break;
-      case BuildingID::goldmine: b.lootGoldStorage = Data::GetMinesGoldAndElixirLoot(tl, gold); break;
-      case BuildingID::goldstorage: b.lootGoldStorage = Data::GetStorageGoldAndElixirLoot(tl, gold); break;
-      case BuildingID::elixirmine: b.lootElixirStorage = Data::GetMinesGoldAndElixirLoot(tl, elixir); break;
-      case BuildingID::elixirstorage: b.lootElixirStorage = Data::GetStorageGoldAndElixirLoot(tl, elixir); break;
-      case BuildingID::darkelixirmine: b.lootDarkStorage = Data::GetMinesDarkElixirLoot(tl, dark); break;
-      case BuildingID::darkelixirstorage: b.lootDarkStorage = Data::GetStorageDarkElixirLoot(tl, dark); break;
-      default: break;
-    }
+    Data::SetBuildingLoot(b, tl);
     battleBuildings.push_back(std::move(b));
   }
 

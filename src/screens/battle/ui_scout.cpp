@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "battle/battle_buildings.h"
 #include "data/formulas.h"
 #include "data/numeric.h"
 #include "data/settings.h"
@@ -37,29 +38,6 @@ void SetShown(const Engine::Handle<Engine::Button>& w, bool shown) {
 }
 void SetText(const Engine::Handle<Engine::Text>& t, std::string text) {
   if (Engine::Text* label = t.get()) label->SetText(std::move(text));
-}
-
-// The loot of a defending building, by kind (the stored amounts as float).
-void SetLoot(Battle::Building& b, std::int32_t tl) {
-  const Data::Building& r = b.building;
-  const float gold = static_cast<float>(r.goldStorage);
-  const float elixir = static_cast<float>(r.elixirStorage);
-  const float dark = static_cast<float>(r.darkStorage);
-  using Data::BuildingID;
-  switch (r.id) {
-    case BuildingID::townhall:
-      b.lootGoldStorage = Data::GetStorageGoldAndElixirLoot(tl, gold);
-      b.lootElixirStorage = Data::GetStorageGoldAndElixirLoot(tl, elixir);
-      b.lootDarkStorage = Data::GetStorageDarkElixirLoot(tl, dark);
-      break;
-    case BuildingID::goldmine: b.lootGoldStorage = Data::GetMinesGoldAndElixirLoot(tl, gold); break;
-    case BuildingID::goldstorage: b.lootGoldStorage = Data::GetStorageGoldAndElixirLoot(tl, gold); break;
-    case BuildingID::elixirmine: b.lootElixirStorage = Data::GetMinesGoldAndElixirLoot(tl, elixir); break;
-    case BuildingID::elixirstorage: b.lootElixirStorage = Data::GetStorageGoldAndElixirLoot(tl, elixir); break;
-    case BuildingID::darkelixirmine: b.lootDarkStorage = Data::GetMinesDarkElixirLoot(tl, dark); break;
-    case BuildingID::darkelixirstorage: b.lootDarkStorage = Data::GetStorageDarkElixirLoot(tl, dark); break;
-    default: break;
-  }
 }
 
 Engine::Vec3 Normalized(Engine::Vec3 v) {
@@ -371,7 +349,7 @@ bool UI_Scout::Display() {
   for (const Data::Building& r : records) {
     if (r.x < 0 || r.y < 0) continue;
     Battle::Building& b = battleBuildings.emplace_back(r);
-    SetLoot(b, tl);
+    Data::SetBuildingLoot(b, tl);
   }
 
   SetText(_timerText, CountdownText(Data::battleDuration));
