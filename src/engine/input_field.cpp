@@ -9,39 +9,19 @@ namespace Engine {
 
 namespace {
 
-enum class Strong { None, Left, Right };
-
-Strong StrongOf(char32_t c) {
-  if ((c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9)) return Strong::None;  // digits run left to right
-  if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) return Strong::Right;
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return Strong::Left;
-  if ((c >= 0x00C0 && c <= 0x058F && c != 0x00D7 && c != 0x00F7) || (c >= 0x0900 && c <= 0x1FFF) ||
-      (c >= 0x2C00 && c < 0xFB1D) || c >= 0x10000)
-    return Strong::Left;
-  return Strong::None;
-}
-
 // A text with right-to-left letters and no left-to-right ones is drawn as one
 // right-to-left run, so its caret counts from the run's right end. Mixed text
-// keeps the left-to-right measure.
+// keeps the left-to-right measure, and Arabic-script digits, which are laid
+// out left to right, decide nothing.
 bool ReadsRightToLeft(std::string_view s) {
   bool right = false;
   for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
-    char32_t c = n == 1 ? b : (b & (0x7F >> n));
-    bool ok = i + n <= s.size();
-    for (std::size_t k = 1; ok && k < n; ++k) {
-      const auto t = static_cast<unsigned char>(s[i + k]);
-      ok = (t & 0xC0) == 0x80;
-      c = (c << 6) | (t & 0x3F);
-    }
-    if (!ok) c = 0xFFFD;
-    i += ok ? n : 1;
-    switch (StrongOf(c)) {
-      case Strong::Left: return false;
-      case Strong::Right: right = true; break;
-      case Strong::None: break;
+    const char32_t c = Utf8::NextCodePoint(s, i);
+    if ((c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9)) continue;
+    switch (Utf8::StrongDirection(c)) {
+      case Utf8::Strong::Left: return false;
+      case Utf8::Strong::Right: right = true; break;
+      case Utf8::Strong::None: break;
     }
   }
   return right;

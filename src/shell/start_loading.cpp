@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/math.h"
 #include "engine/sprite.h"
+#include "engine/utf8.h"
 #include "net/sarnelle.h"
 #include "shell/language.h"
 #include "shell/message_box.h"
@@ -48,31 +49,6 @@ void SetShown(Engine::Handle<W>& w, bool on) {
   if (w) w->SetActive(on);
 }
 
-// Decodes one code point at `i`; a malformed byte counts as one U+FFFD.
-char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  const int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
-  if (extra == 0) {
-    ++i;
-    return b;
-  }
-  if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = b & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-    if ((c >> 6) != 0x2) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  i += static_cast<std::size_t>(extra) + 1;
-  return cp;
-}
-
 bool IsWhite(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
@@ -102,7 +78,7 @@ std::string Trim(std::string_view text) {
   std::size_t begin = std::string_view::npos, end = 0;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t at = i;
-    if (!IsWhite(NextCodePoint(text, i))) {
+    if (!IsWhite(Engine::Utf8::NextCodePoint(text, i))) {
       if (begin == std::string_view::npos) begin = at;
       end = i;
     }
@@ -113,7 +89,7 @@ std::string Trim(std::string_view text) {
 
 std::size_t Utf16Length(std::string_view utf8) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < utf8.size();) n += NextCodePoint(utf8, i) >= 0x10000 ? 2 : 1;
+  for (std::size_t i = 0; i < utf8.size();) n += Engine::Utf8::NextCodePoint(utf8, i) >= 0x10000 ? 2 : 1;
   return n;
 }
 
