@@ -63,8 +63,73 @@ void RecordingRenderer::DrawText(const Rect& box, std::string_view utf8, const T
   current_.push_back(std::move(c));
 }
 
+namespace {
+
+bool IsWide(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) ||
+         (c >= 0x1F300 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+float Advance(char32_t c, float size) { return IsWide(c) ? size : size * 0.5f; }
+
+}  // namespace
+
 Vec2 RecordingRenderer::MeasureText(std::string_view utf8, float size) {
-  return {static_cast<float>(Utf8::Length(utf8)) * size * 0.5f, size};
+  float w = 0.0f;
+  for (std::size_t i = 0; i < utf8.size();) w += Advance(Utf8::NextCodePoint(utf8, i), size);
+  return {w, size};
+}
+
+Vec2 RecordingRenderer::MeasureWrapped(std::string_view utf8, float size, float wrapWidth, bool) {
+  // Greedy lines; a word wider than the line breaks between its letters.
+  float widest = 0.0f, line = 0.0f, word = 0.0f, spaces = 0.0f;
+  int lines = 1;
+  auto newLine = [&] {
+    widest = std::max(widest, line);
+    line = 0.0f;
+    ++lines;
+  };
+  auto place = [&](float advance) {
+    if (wrapWidth > 0.0f && line > 0.0f && line + spaces + advance > wrapWidth) {
+      newLine();
+      spaces = 0.0f;
+    }
+    line += spaces + advance;
+    spaces = 0.0f;
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t c = Utf8::NextCodePoint(utf8, i);
+    if (c == U'\n') {
+      place(word);
+      word = 0.0f;
+      newLine();
+      spaces = 0.0f;
+      continue;
+    }
+    if (c == U' ') {
+      place(word);
+      word = 0.0f;
+      spaces += Advance(c, size);
+      continue;
+    }
+    if (IsWide(c)) {
+      place(word);
+      word = 0.0f;
+      place(Advance(c, size));
+      continue;
+    }
+    if (wrapWidth > 0.0f && word + Advance(c, size) > wrapWidth && word > 0.0f) {
+      place(word);
+      word = 0.0f;
+      newLine();
+      spaces = 0.0f;
+    }
+    word += Advance(c, size);
+  }
+  place(word);
+  widest = std::max(widest, line);
+  return {widest, static_cast<float>(lines) * size};
 }
 
 std::vector<std::string> RecordingRenderer::Texts() const {

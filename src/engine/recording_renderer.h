@@ -1,7 +1,9 @@
 #pragma once
 // RecordingRenderer: the headless backend's renderer. It draws nothing and
 // keeps the last frame's primitives so tests can read what a screen showed.
-// Text is measured as if every code point were half the font size wide.
+// Text is measured as if every code point were half the font size wide,
+// and ideographs, kana, hangul and emoji the whole size; lines are one size
+// tall and break at spaces and between wide characters.
 
 #include <optional>
 #include <string>
@@ -30,6 +32,7 @@ class RecordingRenderer : public Renderer {
   void Triangles(std::span<const Vertex> vertices) override;
   void DrawText(const Rect& box, std::string_view utf8, const TextStyle& style) override;
   Vec2 MeasureText(std::string_view utf8, float size) override;
+  Vec2 MeasureWrapped(std::string_view utf8, float size, float wrapWidth, bool rightToLeft) override;
   void SetClip(std::optional<Rect> clip) override { clip_ = clip; }
 
   // The commands of the last finished frame (or the current one before

@@ -56,6 +56,12 @@ class Renderer {
   virtual void Triangles(std::span<const Vertex> vertices) = 0;
   virtual void DrawText(const Rect& box, std::string_view utf8, const TextStyle& style) = 0;
   virtual Vec2 MeasureText(std::string_view utf8, float size) = 0;
+  // The size of a text broken into lines at `wrapWidth` (no breaking at 0).
+  virtual Vec2 MeasureWrapped(std::string_view utf8, float size, float wrapWidth, bool rightToLeft) {
+    (void)wrapWidth;
+    (void)rightToLeft;
+    return MeasureText(utf8, size);
+  }
 
   // Drawing outside the clip rectangle is discarded; nullopt clears it.
   virtual void SetClip(std::optional<Rect> clip) = 0;

@@ -1,9 +1,13 @@
 #include "engine/test_driver.h"
 
+#include <cmath>
+
 #include "engine/button.h"
 #include "engine/image.h"
 #include "engine/input_field.h"
+#include "engine/scroll_view.h"
 #include "engine/text.h"
+#include "engine/ui.h"
 
 namespace Engine {
 
@@ -238,5 +242,184 @@ void TestDriver::Scroll(Vec2 at, float amount) {
   Send(e);
   Step();
 }
+
+}  // namespace Engine
+
+namespace Engine {
+
+namespace {
+
+constexpr float kTolerance = 1.0f;
+
+bool Inside(const Rect& inner, const Rect& outer, float tol = kTolerance) {
+  return inner.x >= outer.x - tol && inner.y >= outer.y - tol && inner.x + inner.w <= outer.x + outer.w + tol &&
+         inner.y + inner.h <= outer.y + outer.h + tol;
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+std::string Px(const Rect& r) {
+  auto i = [](float v) { return std::to_string(static_cast<long>(std::lround(v))); };
+  return i(r.w) + "x" + i(r.h) + " at " + i(r.x) + "," + i(r.y);
+}
+
+bool IsScrollViewport(const Widget& w) {
+  return w.parent() && dynamic_cast<const ScrollView*>(w.parent()) && w.name() == "Viewport";
+}
+
+bool InScrollView(const Widget& w) {
+  for (const Widget* p = w.parent(); p; p = p->parent())
+    if (dynamic_cast<const ScrollView*>(p)) return true;
+  return false;
+}
+
+// Whether a person could see any of it: not scrolled wholly out of a view.
+bool ScrolledAway(const Widget& w, const Rect& r) {
+  for (const Widget* p = w.parent(); p; p = p->parent())
+    if (p->clipChildren() && !Overlaps(r, p->ScreenRect())) return true;
+  return false;
+}
+
+// Draws something of its own: a coloured image, a text, a field.
+bool Paints(const Widget& w) {
+  if (auto* t = dynamic_cast<const Text*>(&w)) return !t->text().empty() && t->color().a > 0;
+  if (auto* i = dynamic_cast<const Image*>(&w)) return i->color().a > 0 || i->WantsClick() || i->WantsDrag();
+  return false;
+}
+
+// The top-level window a widget belongs to: the child of the root's child
+// (the scene's canvas) on its path, or the root's child for shallow trees.
+const Widget* WindowOf(const Widget& w) {
+  std::vector<const Widget*> chain;
+  for (const Widget* p = &w; p && p->parent(); p = p->parent()) chain.push_back(p);
+  if (chain.empty()) return &w;
+  // chain.back() is the root's child.
+  return chain.size() >= 3 ? chain[chain.size() - 2] : chain.back();
+}
+
+bool IsAncestor(const Widget& a, const Widget& w) {
+  for (const Widget* p = w.parent(); p; p = p->parent())
+    if (p == &a) return true;
+  return false;
+}
+
+void Collect(Widget& w, std::vector<Widget*>& out) {
+  for (Widget* c : w.children()) {
+    if (!c->activeSelf()) continue;
+    out.push_back(c);
+    Collect(*c, out);
+  }
+}
+
+const char* RuleName(Overflow o) {
+  switch (o) {
+    case Overflow::Wrap: return "wrap";
+    case Overflow::Shrink: return "shrink";
+    case Overflow::Ellipsis: return "ellipsis";
+    case Overflow::ShrinkThenEllipsis: return "shrink then ellipsis";
+    case Overflow::Clip: return "clip";
+  }
+  return "?";
+}
+
+void CheckText(Text& t, const Rect& r, Renderer& renderer, std::vector<LayoutFinding>& out) {
+  const TextFit& f = t.Fit(renderer, r);
+  auto say = [&](std::string problem) { out.push_back({t.Path(), t.text(), std::move(problem)}); };
+  const std::string rule = RuleName(t.overflow());
+  if (r.w <= 0.0f || r.h <= 0.0f) {
+    say("has no room (" + Px(r) + ")");
+    return;
+  }
+  const bool tooWide = f.extent.x > r.w + kTolerance;
+  const bool tooTall = t.overflow() == Overflow::Wrap ? f.overflows : f.size > r.h + kTolerance;
+  if (t.overflow() == Overflow::Clip) {
+    if (tooTall) say("is taller (" + std::to_string(static_cast<int>(f.size)) + " px) than its field (" + Px(r) + ")");
+  } else if (tooWide || tooTall) {
+    const std::string need = std::to_string(static_cast<int>(std::lround(f.extent.x))) + "x" +
+                             std::to_string(static_cast<int>(std::lround(f.extent.y)));
+    say(std::string(t.cutAllowed() ? "does not fit even cut" : "is cut, which its rule (" + rule + ") does not allow") +
+        ": needs " + need + " at size " + std::to_string(static_cast<int>(f.size)) + ", has " + Px(r));
+  }
+  // Where the letters land, by the alignment.
+  Rect ink{r.x, r.y, std::min(f.extent.x, r.w), std::min(f.extent.y, r.h)};
+  const TextStyle& st = t.style();
+  if (st.halign == HAlign::Center) ink.x = r.x + (r.w - ink.w) * 0.5f;
+  if (st.halign == HAlign::Right) ink.x = r.x + r.w - ink.w;
+  if (st.valign == VAlign::Middle) ink.y = r.y + (r.h - ink.h) * 0.5f;
+  if (st.valign == VAlign::Bottom) ink.y = r.y + r.h - ink.h;
+  for (const Widget* p = t.parent(); p; p = p->parent()) {
+    if (!p->clipChildren()) continue;
+    if (IsScrollViewport(*p)) break;  // rows scroll in and out of view
+    const Rect pr = p->ScreenRect();
+    if (!Inside(ink, pr)) {
+      say("runs out of '" + p->Path() + "' (" + Px(pr) + ") that clips it: letters " + Px(ink));
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<LayoutFinding> CheckLayout(Ui& ui, Renderer& renderer) {
+  ui.Layout();
+  std::vector<LayoutFinding> out;
+  std::vector<Widget*> all;
+  Collect(ui.root(), all);
+  const Vec2 ss = ui.screenSize();
+  const Rect screen{0.0f, 0.0f, ss.x, ss.y};
+  std::vector<Rect> rects;
+  rects.reserve(all.size());
+  for (Widget* w : all) rects.push_back(w->ScreenRect());
+
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    Widget& w = *all[i];
+    const Rect& r = rects[i];
+    if (!w.activeInHierarchy() || ScrolledAway(w, r)) continue;
+    if (auto* t = dynamic_cast<Text*>(&w); t && Paints(*t)) CheckText(*t, r, renderer, out);
+
+    if (Paints(w) && !InScrollView(w) && !Inside(r, screen) && !Inside(screen, r)) {
+      auto* t = dynamic_cast<Text*>(&w);
+      out.push_back({w.Path(), t ? t->text() : std::string(),
+                     "lies " + std::string(Overlaps(r, screen) ? "partly" : "wholly") + " outside the screen (" +
+                         Px(r) + ")"});
+    }
+
+    // Covered: a widget later in drawing order, not inside this one, that
+    // catches the pointer over all of it.
+    if (!w.WantsClick() || !w.interactable() || !w.raycastTarget()) continue;
+    Rect seen = Intersect(r, screen);
+    for (const Widget* p = w.parent(); p; p = p->parent())
+      if (p->clipChildren()) seen = Intersect(seen, p->ScreenRect());
+    if (seen.w <= 0.0f || seen.h <= 0.0f) continue;
+    const Widget* window = WindowOf(w);
+    for (std::size_t j = i + 1; j < all.size(); ++j) {
+      Widget& o = *all[j];
+      if (!o.raycastTarget() || !o.activeInHierarchy() || IsAncestor(w, o)) continue;
+      if (WindowOf(o) != window) continue;
+      const Rect& orc = rects[j];
+      if (Inside(screen, orc, 0.0f)) continue;  // a blocker over everything
+      if (!Inside(seen, orc, 0.0f) || ScrolledAway(o, orc)) continue;
+      auto* t = dynamic_cast<Text*>(&w);
+      Text* label = t ? t : w.FindInChildren<Text>();
+      out.push_back({w.Path(), label ? label->text() : std::string(), "is covered by '" + o.Path() + "'"});
+      break;
+    }
+  }
+  return out;
+}
+
+std::string DescribeFindings(const std::vector<LayoutFinding>& findings) {
+  std::string s;
+  for (const auto& f : findings) {
+    s += f.path;
+    if (!f.text.empty()) s += " \"" + f.text.substr(0, 80) + (f.text.size() > 80 ? "...\"" : "\"");
+    s += ": " + f.problem + "\n";
+  }
+  return s;
+}
+
+std::vector<LayoutFinding> TestDriver::CheckLayout() { return Engine::CheckLayout(app_.ui(), backend_.renderer()); }
 
 }  // namespace Engine

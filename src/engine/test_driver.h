@@ -8,11 +8,35 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/app.h"
 #include "engine/headless_backend.h"
 
 namespace Engine {
+
+// One thing wrong with the layout as it stands on the screen.
+struct LayoutFinding {
+  std::string path;     // the widget
+  std::string text;     // its text, when it has one
+  std::string problem;  // what is wrong, in words
+};
+
+// Checks the shown widget tree as the last layout placed it:
+// - every shown text fits its rectangle by its overflow rule (text.h): its
+//   laid-out letters stay inside the rectangle, and it is cut only where
+//   the rule allows;
+// - a text stays inside the parents that clip it (a scroll view's rows may
+//   be scrolled partly out);
+// - no interactable widget is fully covered by a widget drawn above it that
+//   is not its own child, within the same window (a window over another,
+//   or a screen-wide blocker, covers on purpose);
+// - no shown widget lies partly or wholly outside the screen, unless it is
+//   inside a scroll view or covers the whole screen (a backdrop).
+// Texts are measured with `renderer`: the SDL one for real letters.
+std::vector<LayoutFinding> CheckLayout(Ui& ui, Renderer& renderer);
+// One finding a line, for a test's failure message.
+std::string DescribeFindings(const std::vector<LayoutFinding>& findings);
 
 class TestDriver {
  public:
@@ -53,6 +77,9 @@ class TestDriver {
   std::string TextOf(std::string_view path);
   float FillOf(std::string_view path);
   Color ColorOf(std::string_view path);
+
+  // The layout check over the App's tree, after a layout.
+  std::vector<LayoutFinding> CheckLayout();
 
   // ---- the world (mouse unless touch = true)
   void Tap(Vec2 at, bool touch = false);

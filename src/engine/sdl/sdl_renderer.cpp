@@ -175,6 +175,13 @@ Vec2 SdlRenderer::MeasureText(std::string_view utf8, float size) {
   return texts_.Layout(utf8, std::clamp(RoundToInt(size), 1, 512), 0, false).size;
 }
 
+Vec2 SdlRenderer::MeasureWrapped(std::string_view utf8, float size, float wrapWidth, bool rightToLeft) {
+  if (!Finite(size) || !Finite(wrapWidth)) return {};
+  // The same wrap width as drawing the text in a box that wide.
+  const int wrap = wrapWidth >= 1.0f ? std::max(1, FloorToInt(wrapWidth)) : 0;
+  return texts_.Layout(utf8, std::clamp(RoundToInt(size), 1, 512), wrap, rightToLeft).size;
+}
+
 void SdlRenderer::SetClip(std::optional<Rect> clip) {
   if (!renderer_) return;
   if (!clip) {

@@ -42,6 +42,7 @@ class SdlRenderer final : public Renderer {
   void Triangles(std::span<const Vertex> vertices) override;
   void DrawText(const Rect& box, std::string_view utf8, const TextStyle& style) override;
   Vec2 MeasureText(std::string_view utf8, float size) override;
+  Vec2 MeasureWrapped(std::string_view utf8, float size, float wrapWidth, bool rightToLeft) override;
   void SetClip(std::optional<Rect> clip) override;
 
   // Copies the frame to the screen and shows it.
