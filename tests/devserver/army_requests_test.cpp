@@ -88,7 +88,7 @@ TEST_F(ArmyRequests, TrainRefusals) {
     std::int32_t code;
   };
   const std::vector<Case> cases = {
-      {"a kind without a definition", nullptr, "dragon", 4},
+      {"a kind without a definition", nullptr, "skeleton", 4},
       {"a kind without a member", nullptr, "knight", 4},
       {"no barracks",
        [](ArmyRequests& t) {
@@ -171,7 +171,7 @@ TEST_F(ArmyRequests, BrewQueuesASpellThatTheClockBrews) {
 TEST_F(ArmyRequests, BrewRefusals) {
   EXPECT_EQ(Result(Request(BREW, std::string("lightning"))), 0);  // no spell factory
   Equip();
-  EXPECT_EQ(Result(Request(BREW, std::string("rage"))), 3);  // no definition
+  EXPECT_EQ(Result(Request(BREW, std::string("jump"))), 3);  // no definition
   EXPECT_EQ(Result(Request(BREW, std::string("thunder"))), 3);
   EXPECT_EQ(Result(Request(BREW, std::string("lightning"))), 1);
   EXPECT_EQ(Result(Request(BREW, std::string("lightning"))), 1);
@@ -209,14 +209,14 @@ TEST_F(ArmyRequests, ResearchRunsAndRaisesTheLevelOfNewUnits) {
   EXPECT_EQ(r->globalID, std::optional<std::string>("barbarian"));
   EXPECT_EQ(r->level, 1);
   EXPECT_TRUE(r->researching);
-  EXPECT_NEAR(r->end.SecondsSince(before.nowTime), 3600.0, 2.0);
-  EXPECT_EQ(ElixirOf(Sync()), ElixirOf(before) - 50000);
+  EXPECT_NEAR(r->end.SecondsSince(before.nowTime), 1200.0, 2.0);
+  EXPECT_EQ(ElixirOf(Sync()), ElixirOf(before) - 12000);
   // One research at a time.
   Packet busy = Ask(Request(RESEARCH, std::int32_t{1}, std::string("archer")));
   EXPECT_EQ(busy.ReadInt(), 0);
   EXPECT_EQ(busy.UnreadLength(), 0);
 
-  server->AdvanceClock(std::chrono::seconds(3600));
+  server->AdvanceClock(std::chrono::seconds(1200));
   // The next log-in hands the finished research out.
   Packet login = client->Auth(player, "pw");
   (void)login.ReadInt();
@@ -231,7 +231,8 @@ TEST_F(ArmyRequests, ResearchRunsAndRaisesTheLevelOfNewUnits) {
   const Data::Unit u = Sync().units.back();
   EXPECT_EQ(u.level, 2);
   EXPECT_EQ(u.health, 53);
-  // Level 2 is the last one defined.
+  // Level 5 is the last one defined.
+  Change([](DevServer::Account& a) { a.research.front().level = 5; });
   Packet top = Ask(Request(RESEARCH, std::int32_t{1}, std::string("barbarian")));
   EXPECT_EQ(top.ReadInt(), 0);
 }
@@ -249,7 +250,7 @@ TEST_F(ArmyRequests, ResearchRefusals) {
       {"a type that is neither unit nor spell", true, 3, "barbarian", 0},
       {"a unit kind under the spell type", true, 2, "barbarian", 0},
       {"a kind without a member", true, 1, "knight", 0},
-      {"a spell without a next level", true, 2, "lightning", 0},
+      {"a spell without a definition", true, 2, "jump", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -42,26 +42,6 @@ std::int32_t LevelOf(const Data::Player& base, B id) {
   return level;
 }
 
-// How a unit of the kind fights; the definitions carry only health and housing.
-void ApplyUnitStats(Data::Unit& u) {
-  const float level = static_cast<float>(std::max(u.level, 1));
-  switch (u.id) {
-    case Data::UnitID::archer:
-      u.moveSpeed = 2.0f;
-      u.attackSpeed = 1.0f;
-      u.attackRange = 3.5f;
-      u.damage = 7.0f + 2.0f * (level - 1.0f);
-      u.rangedSpeed = 8.0f;
-      break;
-    default:  // barbarian and the rest: melee
-      u.moveSpeed = 1.8f;
-      u.attackSpeed = 1.0f;
-      u.attackRange = 0.0f;
-      u.damage = 8.0f + 3.0f * (level - 1.0f);
-      break;
-  }
-}
-
 template <class Item>
 Item* ById(std::vector<Item>& items, std::int64_t databaseID) {
   for (Item& item : items)

@@ -191,74 +191,6 @@ std::int32_t ResearchLevel(const Account& account, Data::ResearchType type, std:
   return 1;
 }
 
-void ApplyLevelStats(Data::Building& b) {
-  const std::int32_t level = std::max<std::int32_t>(b.level, 1);
-  const auto scaled = [&](std::int32_t base) { return base + base * (level - 1) / 5; };
-  switch (b.id) {
-    case B::townhall:
-      b.health = scaled(1500);
-      b.goldCapacity = 1000 * level;
-      b.elixirCapacity = 1000 * level;
-      b.darkCapacity = level >= 3 ? 500 * (level - 2) : 0;
-      break;
-    case B::goldmine:
-      b.health = scaled(400);
-      b.goldCapacity = 500 * level;
-      break;
-    case B::elixirmine:
-      b.health = scaled(400);
-      b.elixirCapacity = 500 * level;
-      break;
-    case B::darkelixirmine:
-      b.health = scaled(400);
-      b.darkCapacity = 100 * level;
-      break;
-    case B::goldstorage:
-      b.health = scaled(400);
-      b.goldCapacity = 1500 * level;
-      break;
-    case B::elixirstorage:
-      b.health = scaled(400);
-      b.elixirCapacity = 1500 * level;
-      break;
-    case B::darkelixirstorage:
-      b.health = scaled(400);
-      b.darkCapacity = 1000 * level;
-      break;
-    case B::armycamp:
-      b.health = scaled(250);
-      b.capacity = 20 + 10 * (level - 1);
-      break;
-    case B::spellfactory:
-    case B::darkspellfactory:
-      b.health = scaled(250);
-      b.capacity = 2 * level;
-      break;
-    case B::cannon:
-      b.health = scaled(420);
-      b.damage = static_cast<float>(9 + 3 * (level - 1));
-      b.speed = 0.8f;
-      b.radius = 9.0f;
-      b.targetType = Data::BuildingTargetType::ground;
-      b.rangedSpeed = 10.0f;
-      break;
-    case B::archertower:
-      b.health = scaled(380);
-      b.damage = static_cast<float>(11 + 3 * (level - 1));
-      b.speed = 1.0f;
-      b.radius = 10.0f;
-      b.targetType = Data::BuildingTargetType::all;
-      b.rangedSpeed = 8.0f;
-      break;
-    case B::wall:
-      b.health = 300 * level;
-      break;
-    default:
-      b.health = scaled(250);
-      break;
-  }
-}
-
 void Settle(Account& account, const Data::InitializationData& defs, Data::DateTime now) {
   Data::Player& base = account.base;
   if (account.settled.ticks <= 0 || account.settled > now) {
@@ -310,44 +242,6 @@ Data::Building NewBuilding(std::int64_t databaseID, Data::BuildingID id, int lev
   b.rows = size;
   ApplyLevelStats(b);
   return b;
-}
-
-Data::Player BotBase(std::int64_t botId, int variant) {
-  Data::Player p;
-  p.id = botId;
-  p.name = Data::EncodeString(variant == 0 ? "Goblin Camp" : "Quiet Farm");
-  p.level = 3 + variant;
-  p.trophies = 20 + 15 * variant;
-  p.layout = 1;
-  int n = 0;
-  const auto add = [&](B id, int level, int x, int y, int size) -> Data::Building& {
-    p.buildings.push_back(NewBuilding(botId * 1000 + ++n, id, level, x, y, size));
-    return p.buildings.back();
-  };
-  const int shift = variant == 0 ? 0 : 4;
-  Data::Building& hall = add(B::townhall, 2, 20 + shift, 20, 4);
-  hall.goldStorage = 1200;
-  hall.elixirStorage = 1200;
-  add(B::goldmine, 1, 12, 12 + shift, 3).goldStorage = 300;
-  add(B::elixirmine, 1, 30, 12 + shift, 3).elixirStorage = 300;
-  add(B::goldstorage, 1, 14, 26, 3).goldStorage = 900;
-  add(B::elixirstorage, 2, 28, 26, 3).elixirStorage = 1100;
-  add(B::cannon, 1 + variant, 18 + shift, 15, 3);
-  add(B::archertower, 1, variant == 0 ? 25 : 19, 26, 3);
-  add(B::armycamp, 1, 8, 32, 4);
-  add(B::barracks, 1, 34, 32, 3);
-  add(B::buildershut, 1, 36, 8, 2);
-  // A ring of walls one cell out from the town hall.
-  const int x0 = 19 + shift, y0 = 19, side = 6;
-  for (int i = 0; i < side; ++i) {
-    add(B::wall, 1, x0 + i, y0, 1);
-    add(B::wall, 1, x0 + i, y0 + side - 1, 1);
-    if (i > 0 && i < side - 1) {
-      add(B::wall, 1, x0, y0 + i, 1);
-      add(B::wall, 1, x0 + side - 1, y0 + i, 1);
-    }
-  }
-  return p;
 }
 
 }  // namespace DevServer::Requests

@@ -81,8 +81,13 @@ std::optional<Packet> BattleFind(World& w, Caller& c, Packet& in) {
     out.Write(std::int64_t{0});
     return out;
   }
-  const int variant = w.botTurn++ % 2;
-  Data::Player bot = BotBase(kFirstBot + variant, variant);
+  // The attacker's town-hall level, one below, one above, in turn.
+  const std::int32_t own = TownHallLevel(account->base);
+  std::vector<std::int32_t> levels;
+  for (std::int32_t l : {own, own - 1, own + 1})
+    if (l >= 1 && l <= 15) levels.push_back(l);
+  const std::int32_t level = levels[static_cast<std::size_t>(w.botTurn++) % levels.size()];
+  Data::Player bot = BotBase(kFirstBot + level, level);
   Data::OpponentData opponent;
   opponent.id = bot.id;
   opponent.buildings = bot.buildings;

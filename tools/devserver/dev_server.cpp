@@ -75,19 +75,6 @@ Bytes CustomFrame(Packet packet) {
   return packet.ToArray();
 }
 
-Data::Building MakeBuilding(std::int64_t accountId, int n, Data::BuildingID id, int x, int y, int size, int health) {
-  Data::Building b;
-  b.id = id;
-  b.level = 1;
-  b.databaseID = accountId * 1000 + n;
-  b.x = x;
-  b.y = y;
-  b.columns = size;
-  b.rows = size;
-  b.health = health;
-  return b;
-}
-
 using Handler = std::optional<Packet> (*)(Requests::World&, Requests::Caller&, Packet&);
 
 Handler HandlerFor(std::int32_t id) {
@@ -166,6 +153,7 @@ struct Server::Impl {
   std::int64_t nextRecordId = 10'000'000;
   std::vector<Data::CharMessage> chat;
   std::int32_t botTurn = 0;
+  std::int32_t startTownHall = 1;
   int handshakes = 0;
   int hellos = 0;
 
@@ -357,7 +345,7 @@ Account& Server::Impl::Create(const std::string& base64Name, const std::string& 
   a.name = base64Name.empty() ? Data::EncodeString("Player " + std::to_string(id)) : base64Name;
   a.password = password;
   a.deviceId = device;
-  a.base = StartingBase(id, a.name);
+  a.base = StartingBase(id, a.name, startTownHall);
   a.settled = Now();
   return accounts[id] = std::move(a);
 }
@@ -496,6 +484,7 @@ Server::Server() : Server(Options{}) {}
 
 Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
   if (options.logger) impl_->log = options.logger;
+  impl_->startTownHall = std::clamp<std::int32_t>(options.startTownHall, 1, 15);
   const auto address = asio::ip::make_address(options.host);
   // TCP and UDP share the port: the client says hello on UDP to the same one.
   for (int attempt = 0; attempt < 50 && port_ == 0; ++attempt) {
@@ -693,8 +682,17 @@ bool Server::WaitForCount(std::int32_t requestId, int count, std::chrono::millis
 // ---------------------------------------------------------------------------
 // What a new account has and what the server defines
 
-Data::Player Server::StartingBase(std::int64_t accountId, const std::string& base64Name) {
+Data::Player Server::StartingBase(std::int64_t accountId, const std::string& base64Name, std::int32_t townHall) {
   using B = Data::BuildingID;
+  if (townHall > 1) {
+    Data::Player p = Requests::BaseOfTownHall(accountId, std::min(townHall, 15), true, accountId * 1000 + 1);
+    p.name = base64Name;
+    p.gems = 10000;
+    // Units and spells take ids from the account's own block, after its buildings.
+    std::int64_t next = accountId * 1000 + 1 + static_cast<std::int64_t>(p.buildings.size());
+    Requests::FillArmy(p, Definitions(), next);
+    return p;
+  }
   Data::Player p;
   p.id = accountId;
   p.name = base64Name;
@@ -702,121 +700,26 @@ Data::Player Server::StartingBase(std::int64_t accountId, const std::string& bas
   p.level = 1;
   p.layout = 1;
 
-  Data::Building hall = MakeBuilding(accountId, 1, B::townhall, 20, 20, 4, 1500);
-  hall.goldCapacity = 1000;
-  hall.elixirCapacity = 1000;
-  hall.darkCapacity = 0;
-  hall.goldStorage = 500;
-  hall.elixirStorage = 500;
-  p.buildings.push_back(hall);
-
-  Data::Building goldMine = MakeBuilding(accountId, 2, B::goldmine, 12, 14, 3, 400);
-  goldMine.goldCapacity = 500;
-  goldMine.goldStorage = 120;
-  p.buildings.push_back(goldMine);
-
-  Data::Building elixirMine = MakeBuilding(accountId, 3, B::elixirmine, 12, 28, 3, 400);
-  elixirMine.elixirCapacity = 500;
-  elixirMine.elixirStorage = 80;
-  p.buildings.push_back(elixirMine);
-
-  Data::Building goldStorage = MakeBuilding(accountId, 4, B::goldstorage, 28, 14, 3, 400);
-  goldStorage.goldCapacity = 1500;
-  goldStorage.goldStorage = 250;
-  p.buildings.push_back(goldStorage);
-
-  Data::Building elixirStorage = MakeBuilding(accountId, 5, B::elixirstorage, 28, 28, 3, 400);
-  elixirStorage.elixirCapacity = 1500;
-  elixirStorage.elixirStorage = 250;
-  p.buildings.push_back(elixirStorage);
-
-  p.buildings.push_back(MakeBuilding(accountId, 6, B::buildershut, 34, 20, 2, 250));
-
-  Data::Building camp = MakeBuilding(accountId, 7, B::armycamp, 20, 8, 4, 250);
-  camp.capacity = 20;
-  p.buildings.push_back(camp);
-
-  p.buildings.push_back(MakeBuilding(accountId, 8, B::barracks, 20, 33, 3, 250));
+  // Kind, cell, size and what it holds.
+  struct Start {
+    B id;
+    int x, y, size;
+    std::int32_t gold, elixir;
+  };
+  const Start starts[] = {{B::townhall, 20, 20, 4, 500, 500},   {B::goldmine, 12, 14, 3, 120, 0},
+                          {B::elixirmine, 12, 28, 3, 0, 80},    {B::goldstorage, 28, 14, 3, 250, 0},
+                          {B::elixirstorage, 28, 28, 3, 0, 250}, {B::buildershut, 34, 20, 2, 0, 0},
+                          {B::armycamp, 20, 8, 4, 0, 0},        {B::barracks, 20, 33, 3, 0, 0}};
+  int n = 0;
+  for (const Start& s : starts) {
+    Data::Building b = Requests::NewBuilding(accountId * 1000 + ++n, s.id, 1, s.x, s.y, s.size);
+    b.goldStorage = s.gold;
+    b.elixirStorage = s.elixir;
+    p.buildings.push_back(b);
+  }
   return p;
 }
 
-Data::InitializationData Server::Definitions() {
-  Data::InitializationData init;
-  struct Kind {
-    const char* id;
-    int size;
-    int gold, elixir, dark;  // level 1 price
-    int buildTime;           // seconds at level 1
-  };
-  const Kind kinds[] = {
-      {"townhall", 4, 0, 0, 0, 0},          {"goldmine", 3, 0, 150, 0, 10},
-      {"elixirmine", 3, 150, 0, 0, 10},     {"goldstorage", 3, 0, 300, 0, 30},
-      {"elixirstorage", 3, 300, 0, 0, 30},  {"buildershut", 2, 0, 0, 0, 0},
-      {"armycamp", 4, 0, 250, 0, 60},       {"barracks", 3, 0, 200, 0, 30},
-      {"cannon", 3, 250, 0, 0, 20},         {"archertower", 3, 1000, 0, 0, 60},
-      {"wall", 1, 50, 0, 0, 0},             {"laboratory", 3, 0, 500, 0, 120},
-      {"spellfactory", 3, 0, 1500, 0, 300}, {"darkelixirstorage", 3, 0, 5000, 0, 600},
-  };
-  std::int64_t databaseID = 1;
-  for (const Kind& k : kinds) {
-    for (int level = 1; level <= 3; ++level) {
-      Data::ServerBuilding b;
-      b.id = k.id;
-      b.level = level;
-      b.databaseID = databaseID++;
-      b.requiredGold = k.gold * level * level;
-      b.requiredElixir = k.elixir * level * level;
-      b.requiredDarkElixir = k.dark * level;
-      b.columns = k.size;
-      b.rows = k.size;
-      b.buildTime = level == 1 ? k.buildTime : k.buildTime * 6 * level;
-      b.gainedXp = 5 * level;
-      if (std::string_view(k.id) == "townhall") {
-        // Within what the storages of the level below can hold.
-        b.requiredGold = 1000 * (level - 1) * (level - 1);
-        b.buildTime = level == 1 ? 0 : 3600 * level;
-      }
-      init.serverBuildings.push_back(b);
-    }
-  }
-  const Data::UnitID units[] = {Data::UnitID::barbarian, Data::UnitID::archer};
-  for (Data::UnitID id : units) {
-    for (int level = 1; level <= 2; ++level) {
-      Data::ServerUnit u;
-      u.id = id;
-      u.level = level;
-      u.requiredElixir = (id == Data::UnitID::barbarian ? 25 : 50) * level;
-      u.trainTime = id == Data::UnitID::barbarian ? 20 : 25;
-      u.health = (id == Data::UnitID::barbarian ? 45 : 20) + 8 * (level - 1);
-      u.housing = 1;
-      u.researchTime = level == 1 ? 0 : 3600;
-      u.researchElixir = level == 1 ? 0 : 50000;
-      u.researchXp = level == 1 ? 0 : 20;
-      init.serverUnits.push_back(u);
-    }
-  }
-  Data::ServerSpell lightning;
-  lightning.databaseID = 1;
-  lightning.id = Data::SpellID::lightning;
-  lightning.level = 1;
-  lightning.requiredElixir = 15000;
-  lightning.brewTime = 360;
-  lightning.housing = 1;
-  lightning.radius = 2.0f;
-  lightning.pulsesCount = 6;
-  lightning.pulsesDuration = 0.4f;
-  lightning.pulsesValue = 150.0f;
-  init.serverSpells.push_back(lightning);
-  Data::ServerSpell healing = lightning;
-  healing.databaseID = 2;
-  healing.id = Data::SpellID::healing;
-  healing.requiredElixir = 20000;
-  healing.radius = 4.0f;
-  healing.pulsesCount = 40;
-  healing.pulsesDuration = 0.3f;
-  healing.pulsesValue = 15.0f;
-  init.serverSpells.push_back(healing);
-  return init;
-}
+Data::InitializationData Server::Definitions() { return Requests::Definitions(); }
 
 }  // namespace DevServer

@@ -77,6 +77,10 @@ class Server {
     std::uint16_t port = 0;  // 0: any free port (TCP and UDP alike)
     // Where the server logs; null: the "devserver" logger on stderr.
     std::shared_ptr<spdlog::logger> logger;
+    // Town-hall level of the base new accounts start with (1 to 15): above 1, the
+    // limits table's base of that level, storages filled, army camps and spell
+    // factory full.
+    std::int32_t startTownHall = 1;
   };
 
   Server();
@@ -99,8 +103,9 @@ class Server {
   // Changes an account in place (plain-text name); false when there is none.
   // `change` runs under the server's lock: it must not call the server.
   bool UpdateAccount(const std::string& name, const std::function<void(Account&)>& change);
-  // The base every new account starts with.
-  static Data::Player StartingBase(std::int64_t accountId, const std::string& base64Name);
+  // The base a new account starts with at a town-hall level (1: the small
+  // starting base).
+  static Data::Player StartingBase(std::int64_t accountId, const std::string& base64Name, std::int32_t townHall = 1);
   static Data::InitializationData Definitions();
 
   // ---- scripting the answers

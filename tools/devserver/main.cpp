@@ -19,6 +19,12 @@ int main(int argc, char** argv) {
   cli.add_option("--host", host, "Numeric address to listen on")->capture_default_str();
   cli.add_option("--port", port, "Port for TCP and UDP; 0 picks a free one")->check(CLI::Range(0, 65535))
       ->capture_default_str();
+  int startTownHall = 1;
+  cli.add_option("--start-townhall", startTownHall,
+                 "Town-hall level of new accounts' bases (1 to 15): above 1, every building of that level, "
+                 "full storages, army and spells")
+      ->check(CLI::Range(1, 15))
+      ->capture_default_str();
   CLI11_PARSE(cli, argc, argv);
 
   // Blocked before the server's thread starts, so only sigwait sees them.
@@ -32,6 +38,7 @@ int main(int argc, char** argv) {
     DevServer::Server::Options options;
     options.host = host;
     options.port = static_cast<std::uint16_t>(port);
+    options.startTownHall = startTownHall;
     DevServer::Server server(options);
     std::cout << server.port() << std::endl;
     int received = 0;

@@ -95,15 +95,35 @@ const Data::ServerSpell* FindSpell(const Data::InitializationData& defs, Data::S
 std::int32_t ResearchLevel(const Account& account, Data::ResearchType type, std::string_view kind);
 // Ends a construction now: level + 1, the level's stats and experience.
 void FinishConstruction(Data::Player& base, Data::Building& b, const Data::InitializationData& defs);
-// Capacities, health and weapon of a building at its level.
-void ApplyLevelStats(Data::Building& b);
 // Brings the base up to `now`: constructions that are due finish, mines
 // produce, the head of the training and brewing queues advances, research
 // that is due completes.
 void Settle(Account& account, const Data::InitializationData& defs, Data::DateTime now);
-// The base a new account starts with and the bases bots defend.
 Data::Building NewBuilding(std::int64_t databaseID, Data::BuildingID id, int level, int x, int y, int size);
-Data::Player BotBase(std::int64_t botId, int variant);
+
+// ---- the definitions, as data (definitions.cpp)
+
+// Every kind and level the server knows: buildings, units and spells.
+Data::InitializationData Definitions();
+// The highest level of a building kind at any town-hall level.
+std::int32_t HighestLevel(Data::BuildingID id);
+// Capacities, health and weapon of a building at its level.
+void ApplyLevelStats(Data::Building& b);
+// How a unit of its kind and level fights: speeds, range, damage, target priority, movement.
+void ApplyUnitStats(Data::Unit& u);
+
+// ---- bases (starting_bases.cpp)
+
+// A base of a town-hall level from the limits table, database ids counting up from
+// `firstDatabaseID`; storages filled.
+Data::Player BaseOfTownHall(std::int64_t id, std::int32_t townHall, bool traps, std::int64_t firstDatabaseID);
+// Fills the army camps with ready units and the spell factory with ready spells.
+void FillArmy(Data::Player& base, const Data::InitializationData& defs, std::int64_t& nextID);
+// A bot's base at a town-hall level (1 to 15), its shares assigned.
+Data::Player BotBase(std::int64_t botId, std::int32_t townHall);
+// Each building's share of the destruction (`percentage`), adding up to exactly 1 over
+// the buildings that stand on the battle's layout (x, y; warX, warY in a war).
+void AssignShares(std::vector<Data::Building>& buildings, Data::BattleType type);
 
 // ---- handlers
 
