@@ -42,6 +42,7 @@ struct Client::Connection {
     std::deque<std::vector<std::uint8_t>> writes;  // one write in flight: the front
     bool writing = false;
     bool closed = false;
+    bool udpRefusedLogged = false;
 };
 
 namespace {
@@ -362,6 +363,17 @@ void Client::ConnectUdp(std::uint16_t localPort) {
 void Client::StartUdpReceive(const std::shared_ptr<Connection>& c) {
     c->udp.async_receive(asio::buffer(c->datagram), [this, c](const std::error_code& error, std::size_t n) {
         if (c->closed || error == asio::error::operation_aborted) return;
+        if (error == asio::error::connection_refused) {
+            // "Port unreachable": a firewall or a TCP-only server. UDP carries
+            // no game traffic, so the connection goes on without it.
+            if (!c->udpRefusedLogged) {
+                c->udpRefusedLogged = true;
+                spdlog::warn("The server's UDP port refused the datagram ({}); going on over TCP alone",
+                             error.message());
+            }
+            StartUdpReceive(c);
+            return;
+        }
         if (error) {
             ConnectionLost(c, "UDP receive failed: " + error.message());
             return;

@@ -2,7 +2,8 @@
 // Sarnelle::Client: the one connection to the game server.
 //
 // TCP carries all traffic; a UDP socket opened after the handshake carries
-// none of the game's. Each client has one I/O thread that owns its sockets;
+// none of the game's, so a refused datagram (port unreachable) is logged once
+// and the connection goes on; other UDP failures end it. Each client has one I/O thread that owns its sockets;
 // the main thread posts connects, sends and closes to it. Whole frames go to
 // the main thread through a Threading queue and run there by frame type
 // (Receiver). Every connection attempt has a generation: completions and frames

@@ -2,11 +2,14 @@
 #include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -251,6 +254,39 @@ TEST_F(ClientTest, DatagramsDeliverFramesAndShortOnesDisconnect) {
     EXPECT_FALSE(client_->isConnected());
     ASSERT_TRUE(server.WaitForPeerClose());
     EXPECT_EQ(disconnects_, 1);
+}
+
+// A server with nothing on its UDP port answers every datagram with "port
+// unreachable"; the game goes on over TCP, and the refusal is logged once.
+TEST_F(ClientTest, ARefusedUdpPortKeepsTheConnectionAndIsLoggedOnce) {
+    auto ring = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);
+    spdlog::default_logger_raw()->sinks().push_back(ring);
+    struct RemoveSink {
+        std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink;
+        ~RemoveSink() { std::erase(spdlog::default_logger_raw()->sinks(), sink); }
+    } remove{ring};
+    auto refusals = [&] {
+        int n = 0;
+        for (const std::string& line : ring->last_formatted())
+            if (line.find("UDP port refused") != std::string::npos) ++n;
+        return n;
+    };
+
+    LoopbackServer server({.udp = false});
+    MakeClient(server.port());
+    client_->ConnectToServer();
+    ASSERT_TRUE(Pump([&] { return !Results().empty(); }));
+    ASSERT_EQ(Results(), std::vector<bool>{true});
+    ASSERT_TRUE(Wait([&] { return refusals() > 0; })) << "the hello was not refused";
+
+    for (int i = 0; i < 3; ++i) Sarnelle::Sender::UDP_Send(5, *client_);
+    // A frame over TCP after the datagrams: they have been refused by the time it runs.
+    server.Send(CustomFrame(77));
+    ASSERT_TRUE(Pump([&] { return !requestIds_.empty(); }));
+    EXPECT_EQ(requestIds_, std::vector<std::int32_t>{77});
+    EXPECT_TRUE(client_->isConnected());
+    EXPECT_EQ(disconnects_, 0);
+    EXPECT_EQ(refusals(), 1);
 }
 
 TEST_F(ClientTest, LargeDatagramsArriveWhole) {

@@ -78,7 +78,10 @@ LoopbackServer::LoopbackServer(Options options) : options_(std::move(options)), 
     }
     if (port_ == 0) throw std::runtime_error("no port free for both TCP and UDP");
     Accept();
-    ReceiveDatagram();
+    if (options_.udp)
+        ReceiveDatagram();
+    else
+        udp_.close();
     thread_ = std::thread([this] { io_.run(); });
 }
 

@@ -44,6 +44,7 @@ public:
         bool sendHandshake = true;  // false: hold the first frame back
         std::int32_t clientId = 42;
         std::string token = "abc";
+        bool udp = true;  // false: nothing listens on the UDP port (datagrams are refused)
     };
 
     LoopbackServer();
