@@ -18,6 +18,7 @@
 #include "net/sarnelle.h"
 #include "shell/language.h"
 #include "shell/message_box.h"
+#include "shell/start_loading.h"
 #include "shell/thread_dispatcher.h"
 
 Player* Player::_instance = nullptr;
@@ -154,6 +155,12 @@ void Player::Start() {
   // thread while the Player is being destroyed on the main thread.
   std::weak_ptr<Player*> weak = self_;
   disconnectSubscription_ = Sarnelle::OnDisconnectedFromServer.Subscribe([weak] { QueueDesconnected(weak); });
+  // Lost while the scene loaded: nobody was listening then.
+  if (Sarnelle::Client::HasInstance() && !Sarnelle::Client::instance().isConnected()) {
+    Engine::Log::Warn("The game scene started without a connection");
+    Desconnected();
+    return;
+  }
   SendAuthRequest();
 }
 
@@ -191,8 +198,9 @@ MessageBox::MessageButtonCallback Player::BoxCallback() {
 }
 
 void Player::Update() {
+  RetryUnreadAuth();
   if (!connected_) return;
-  if (!_inBattle && !updating_) {
+  if (!_inBattle && !updating_ && app().time().realtimeSinceStartup >= syncRetryAt_) {
     SendSyncRequest();
     updating_ = true;
   }
@@ -218,6 +226,7 @@ void Player::SendAuthRequest() {
 
 void Player::SendSyncRequest() {
   lastUpdateSent = Now();
+  syncOutstanding_ = true;
   Packet packet;
   packet.Write(ToInt(RequestsID::SYNC));
   packet.Write(app().services().deviceId);
@@ -239,11 +248,46 @@ void Player::ReceivedPaket(Packet& packet) {
   const std::string_view name = RequestName(id);
   try {
     Dispatch(id, packet);
+    return;
   } catch (const std::exception& e) {
     Engine::Log::Error("The answer to request {} ({}) was dropped: {}", id, name.empty() ? "?" : name, e.what());
   } catch (...) {
     Engine::Log::Error("The answer to request {} ({}) was dropped: unknown failure", id, name.empty() ? "?" : name);
   }
+  AnswerDropped(id);
+}
+
+// An AUTH or SYNC answer that did not read would leave the game waiting for
+// good: it is asked again after a pause, a few times, then the connection
+// box offers a fresh start.
+void Player::AnswerDropped(std::int32_t id) {
+  const bool auth = id == ToInt(RequestsID::AUTH) && auth_ == AuthState::waiting;
+  const bool sync = id == ToInt(RequestsID::SYNC) && connected_ && std::exchange(syncOutstanding_, false);
+  if (!auth && !sync) return;
+  if (++unreadAnswers_ > settings().unreadAnswerRetries) {
+    Engine::Log::Error("The server's answers could not be read {} times; giving up", unreadAnswers_);
+    unreadAnswers_ = 0;
+    authRetryAt_.reset();
+    if (Sarnelle::Client::HasInstance()) Sarnelle::Client::instance().Disconnect(false);
+    Desconnected();
+    return;
+  }
+  const double at = app().time().realtimeSinceStartup + settings().unreadAnswerPause;
+  Engine::Log::Warn("Asking again for the unreadable answer in {} s (try {} of {})", settings().unreadAnswerPause,
+                    unreadAnswers_, settings().unreadAnswerRetries);
+  if (auth) {
+    authRetryAt_ = at;
+  } else {
+    syncRetryAt_ = at;
+    updating_ = false;
+  }
+}
+
+void Player::RetryUnreadAuth() {
+  if (!authRetryAt_ || auth_ != AuthState::waiting) return;
+  if (app().time().realtimeSinceStartup < *authRetryAt_) return;
+  authRetryAt_.reset();
+  SendAuthRequest();
 }
 
 void Player::Dispatch(std::int32_t id, Packet& packet) {
@@ -610,6 +654,9 @@ void Player::AuthResponded(int response, std::optional<Data::InitializationData>
   if (response != 1) {
     auth_ = AuthState::failed;
     Engine::Log::Warn("The server refused the log-in (code {})", response);
+    // The stored account would be refused again: the restart shows the
+    // account panel instead, and the account stays until another is stored.
+    StartLoading::OfferAccountPanelOnNextStart();
     const bool zh = IsChinese();
     MessageBox::Open(0, 0.8f, false, BoxCallback(),
                      std::vector<std::string>{zh ? "认证失败" : "Failed to authenticate your account."},
@@ -619,6 +666,7 @@ void Player::AuthResponded(int response, std::optional<Data::InitializationData>
     return;
   }
   auth_ = AuthState::done;
+  unreadAnswers_ = 0;
   _unreadBattleReports = unread;
   if (screens.main) screens.main->ChangeUnreadBattleReports(unread);
   initializationData = std::move(*init);
@@ -653,6 +701,8 @@ void Player::AuthResponded(int response, std::optional<Data::InitializationData>
 }
 
 void Player::SyncResponded(int response, std::optional<Data::Player> player) {
+  unreadAnswers_ = 0;
+  syncOutstanding_ = false;
   if (response == 1) {
     SyncData(std::move(*player));
     if (data.banned) {
@@ -837,17 +887,21 @@ void Player::Desconnected() {
   disconnectHandled_ = true;
   if (_callDisconnectError) {
     Engine::Log::Warn("The connection to the server was lost");
-    const bool zh = IsChinese();
-    MessageBox::Open(0, 0.8f, false, BoxCallback(),
-                     std::vector<std::string>{zh ? "连接异常，请检查网络或者是作者在部署服务器切后台也会断网，请重新连一次"
-                                                 : "Failed to connect to server. Please check you internet connection "
-                                                   "and try again."},
-                     std::vector<std::string>{zh ? "重连" : "Try Again"});
+    OpenConnectionBox(BoxCallback());
   }
   if (disconnectSubscription_) {
     Sarnelle::OnDisconnectedFromServer.Unsubscribe(*disconnectSubscription_);
     disconnectSubscription_.reset();
   }
+}
+
+void Player::OpenConnectionBox(MessageBox::MessageButtonCallback callback) {
+  const bool zh = IsChinese();
+  MessageBox::Open(0, 0.8f, false, std::move(callback),
+                   std::vector<std::string>{zh ? "连接异常，请检查网络或者是作者在部署服务器切后台也会断网，请重新连一次"
+                                               : "Failed to connect to server. Please check you internet connection "
+                                                 "and try again."},
+                   std::vector<std::string>{zh ? "重连" : "Try Again"});
 }
 
 void Player::MessageResponded(int layoutIndex, int buttonIndex) {
@@ -859,7 +913,9 @@ void Player::MessageResponded(int layoutIndex, int buttonIndex) {
 void Player::OpenSupportLink() {
   const std::string& link = settings().supportGroupLink;
   if (link.empty()) {
-    Engine::Log::Warn("No support link is set");
+    // The box's button says "Exit"; without a link that is what it does.
+    Engine::Log::Info("No support link is set: closing the client");
+    app().Quit();
     return;
   }
   Engine::Services& services = app().services();

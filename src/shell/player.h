@@ -53,6 +53,10 @@ struct PlayerSettings {
   // Sent as the password when none is stored (the start scene never gets
   // here without one); one character.
   std::string placeholderPassword = "0";
+  // An AUTH or SYNC answer that does not read is asked for again this many
+  // times, after this many seconds each; then the connection box opens.
+  int unreadAnswerRetries = 3;
+  double unreadAnswerPause = 2.0;
 };
 
 class Player : public Engine::Object {
@@ -135,6 +139,8 @@ class Player : public Engine::Object {
   // Drops the connection and returns to the start scene (scene 0).
   static void RestartGame();
   static void RestartGame(Engine::App& app);
+  // The box of a lost or unusable connection ("Try Again"); the start scene shows it too.
+  static void OpenConnectionBox(std::function<void(int, int)> callback);
 
  private:
   enum class AuthState { waiting, done, failed };
@@ -145,6 +151,8 @@ class Player : public Engine::Object {
   void Collected(std::int64_t databaseID, std::int32_t amount);
   void Researched(int response, std::optional<Data::Research> research);
   void RankNotice(const std::string& name, bool promoted);
+  void AnswerDropped(std::int32_t id);
+  void RetryUnreadAuth();
   void Unsubscribe();
   static void QueueDesconnected(const std::weak_ptr<Player*>& weak);
   std::function<void(int, int)> BoxCallback();
@@ -166,6 +174,10 @@ class Player : public Engine::Object {
   bool updating_ = false;
   AuthState auth_ = AuthState::waiting;
   bool disconnectHandled_ = false;
+  bool syncOutstanding_ = false;   // a SYNC is out and its answer not yet read
+  int unreadAnswers_ = 0;          // AUTH or SYNC answers in a row that did not read
+  double syncRetryAt_ = 0.0;       // real time before which no SYNC is sent
+  std::optional<double> authRetryAt_;
 
   std::optional<Sarnelle::Event<Sarnelle::Packet&>::Id> packetSubscription_;
   std::optional<Sarnelle::Event<>::Id> disconnectSubscription_;

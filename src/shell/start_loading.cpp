@@ -20,8 +20,10 @@
 #include "shell/panel_style.h"
 #include "shell/player.h"
 #include "shell/requests_id.h"
+#include "shell/thread_dispatcher.h"
 
 StartLoading* StartLoading::_instance = nullptr;
+bool StartLoading::offerAccountPanelNext_ = false;
 
 namespace {
 
@@ -99,8 +101,7 @@ StartLoading::StartLoading(Engine::Widget& parent) : self_(std::make_shared<Star
 
 StartLoading::~StartLoading() {
   *self_ = nullptr;
-  if (connectionSubscription_) Sarnelle::OnConnectingToServerResult.Unsubscribe(*connectionSubscription_);
-  if (packetSubscription_) Sarnelle::OnPacketReceived.Unsubscribe(*packetSubscription_);
+  Unsubscribe();
   if (_instance == this) _instance = nullptr;
   if (root_) root_->Destroy();
 }
@@ -272,9 +273,21 @@ void StartLoading::Start() {
   // The panel's own wiring of the recover button.
   bind(_buttonRecover, &StartLoading::RecoverAccount);
 
+  offerAccountPanel_ = std::exchange(offerAccountPanelNext_, false);
   packetSubscription_ = Sarnelle::OnPacketReceived.Subscribe([this](Packet& packet) { ReceivedPaket(packet); });
   connectionSubscription_ =
       Sarnelle::OnConnectingToServerResult.Subscribe([this](bool successful) { ConnectionResponse(successful); });
+  // Raised on the network thread: the weak token, not `this`, crosses over.
+  std::weak_ptr<StartLoading*> weak = self_;
+  disconnectSubscription_ = Sarnelle::OnDisconnectedFromServer.Subscribe([weak] {
+    auto run = [weak] {
+      if (auto self = weak.lock(); self && *self) (*self)->ConnectionLost();
+    };
+    if (ThreadDispatcher* dispatcher = ThreadDispatcher::instance())
+      dispatcher->Enqueue(run);
+    else
+      Sarnelle::Threading::ExecuteOnMainThread(run);
+  });
 
   // Connecting blocks for up to the time-out: the first frame, which says
   // so, is drawn before it.
@@ -288,11 +301,17 @@ void StartLoading::Start() {
 }
 
 void StartLoading::OnDestroy() {
+  Unsubscribe();
+  if (_instance == this) _instance = nullptr;
+}
+
+void StartLoading::Unsubscribe() {
   if (packetSubscription_) Sarnelle::OnPacketReceived.Unsubscribe(*packetSubscription_);
   if (connectionSubscription_) Sarnelle::OnConnectingToServerResult.Unsubscribe(*connectionSubscription_);
+  if (disconnectSubscription_) Sarnelle::OnDisconnectedFromServer.Unsubscribe(*disconnectSubscription_);
   packetSubscription_.reset();
   connectionSubscription_.reset();
-  if (_instance == this) _instance = nullptr;
+  disconnectSubscription_.reset();
 }
 
 void StartLoading::Update() {
@@ -316,7 +335,11 @@ void StartLoading::ConnectionResponse(bool successful) {
 
   if (successful) {
     if (status_) status_->Hide();
-    if (app().secrets().Get(Player::password_key).has_value()) {
+    if (offerAccountPanel_) {
+      // The stored account was just refused: recover or create instead.
+      Engine::Log::Info("The stored account was refused; showing the account panel");
+      RecoveryPanel();
+    } else if (app().secrets().Get(Player::password_key).has_value()) {
       Authenticate();
     } else {
       RecoveryPanel();
@@ -336,6 +359,21 @@ void StartLoading::ConnectionResponse(bool successful) {
       },
       std::vector<std::string>{"连接异常"}, std::vector<std::string>{"加群联系作者询问原因"});
 }
+
+void StartLoading::ConnectionLost() {
+  // While the game scene loads, its Player finds the connection gone and says so.
+  if (lost_ || loading_) return;
+  lost_ = true;
+  Engine::Log::Warn("The connection to the server was lost");
+  checkingName_ = false;
+  std::weak_ptr<StartLoading*> weak = self_;
+  Player::OpenConnectionBox([weak](int layout, int button) {
+    if (layout < 0 || button < 0) return;
+    if (auto self = weak.lock(); self && *self) Player::RestartGame((*self)->app());
+  });
+}
+
+void StartLoading::OfferAccountPanelOnNextStart() { offerAccountPanelNext_ = true; }
 
 void StartLoading::MessageResponded(int layoutIndex, int buttonIndex) {
   (void)buttonIndex;

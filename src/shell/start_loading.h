@@ -78,6 +78,11 @@ class StartLoading : public Engine::Object {
 
   // ---- events and answers
   void ConnectionResponse(bool successful);
+  // The connection went after it was made: the box with "Try Again".
+  void ConnectionLost();
+  // After a refused log-in: the next start scene shows the account panel
+  // even with an account stored.
+  static void OfferAccountPanelOnNextStart();
   // Every CUSTOM frame while the start scene is loaded; read position at the request id.
   void ReceivedPaket(Sarnelle::Packet& packet);
   void RecoverSendResponse(int response, int expiration);
@@ -116,9 +121,11 @@ class StartLoading : public Engine::Object {
   void SendEmail();
   void ConfirmCode();
   void ShowProgress(float fill);
+  void Unsubscribe();
   Engine::Routine LoadGame();
 
   static StartLoading* _instance;
+  static bool offerAccountPanelNext_;
 
   Engine::Handle<Engine::Widget> root_;
   Engine::Handle<Engine::Image> progressBar_;
@@ -135,6 +142,8 @@ class StartLoading : public Engine::Object {
   bool creatingNew_ = false;
   bool checkingName_ = false;  // a CHECKNAME is out; confirm waits for its answer
   bool loading_ = false;       // Authenticate ran; the game scene is on its way
+  bool lost_ = false;          // the connection went; the box is shown
+  bool offerAccountPanel_ = false;
   Clock::time_point _baseTime{}, _expireTime{};
   std::int64_t codeFrame_ = -1;  // frame in which the code's answer arrived
   std::string email_;
@@ -143,6 +152,7 @@ class StartLoading : public Engine::Object {
 
   std::optional<Sarnelle::Event<bool>::Id> connectionSubscription_;
   std::optional<Sarnelle::Event<Sarnelle::Packet&>::Id> packetSubscription_;
+  std::optional<Sarnelle::Event<>::Id> disconnectSubscription_;
   // Tells callbacks that outlive this object (a message box's) that it is gone.
   std::shared_ptr<StartLoading*> self_;
 };

@@ -341,5 +341,68 @@ TEST_F(PlayerSync, LogNeverHoldsThePasswordOrTheDeviceId) {
   EXPECT_FALSE(log.Contains(kDevice));
 }
 
+
+// A SYNC answer that does not read clears the outstanding flag: asked again
+// after a pause, and the loop goes on once one reads.
+TEST_F(PlayerSync, UnreadableSyncIsAskedAgainAfterAPause) {
+  Player::settings().unreadAnswerPause = 0.3;
+  StoreAccount("Ola", std::string("pw"));
+  StartServer();
+  server->ForceResult(kSync, 1);  // 1 and no record
+  Connect();
+  LoadGame();
+  ASSERT_TRUE(StepUntil([&] { return log.Contains("Asking again for the unreadable answer"); }));
+  const double asked = app->time().realtimeSinceStartup;
+  ASSERT_TRUE(StepUntil([&] { return server->Count(kSync) == 2; }));
+  EXPECT_GE(app->time().realtimeSinceStartup - asked, 0.25) << "no pause between tries";
+  server->ClearForcedResults();
+  ASSERT_TRUE(StepUntil([&] { return !player->firstSyncPending(); }));
+  EXPECT_EQ(player->gold(), 750);
+  EXPECT_FALSE(MessageBox::isActive());
+  // The loop goes on.
+  player->RushSyncRequest();
+  ASSERT_TRUE(StepUntil([&] { return server->Count(kSync) >= 4; }));
+}
+
+TEST_F(PlayerSync, SyncThatNeverReadsEndsInTheConnectionBox) {
+  Player::settings().unreadAnswerPause = 0.02;
+  StoreAccount("Pia", std::string("pw"));
+  LogIn();
+  server->ForceResult(kSync, 1);
+  player->RushSyncRequest();
+  ASSERT_TRUE(StepUntil([&] { return MessageBox::isActive(); }));
+  EXPECT_EQ(MessageBox::activeLayout(), 0);
+  EXPECT_EQ(BoxText(0), "Failed to connect to server. Please check you internet connection and try again.");
+  EXPECT_FALSE(player->connected());
+  driver->Step(20);
+  EXPECT_EQ(server->Count(kSync), 2 + Player::settings().unreadAnswerRetries);
+}
+
+TEST_F(PlayerSync, AConnectionLostWhileTheSceneLoadedShowsTheBox) {
+  StoreAccount("Quinn", std::string("pw"));
+  StartServer();
+  Connect();
+  server->CloseConnections();
+  ASSERT_TRUE(WaitReal([&] { return !Sarnelle::Client::instance().isConnected(); }));
+  LoadGame();
+  ASSERT_TRUE(StepUntil([&] { return MessageBox::isActive(); }));
+  EXPECT_EQ(BoxText(0), "Failed to connect to server. Please check you internet connection and try again.");
+  EXPECT_EQ(server->Count(kAuth), 0);
+}
+
+TEST_F(PlayerSync, ExitWithoutASupportLinkClosesTheClient) {
+  Player::settings().supportGroupLink.clear();
+  StoreAccount("Rex", std::string("pw"));
+  StartServer();
+  server->SetAcceptedVersions({"0.9.0"});
+  Connect();
+  LoadGame();
+  ASSERT_TRUE(StepUntil([&] { return MessageBox::activeLayout() == 1; }));
+  EXPECT_FALSE(app->quitRequested());
+  ASSERT_TRUE(driver->Click(BoxButtonPath(1)));
+  EXPECT_TRUE(app->quitRequested());
+  EXPECT_TRUE(urls->opened.empty());
+}
+
 }  // namespace
 }  // namespace playertest
