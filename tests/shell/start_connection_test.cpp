@@ -67,6 +67,7 @@ TEST_F(StartGame, LostConnectionShowsOneBoxAndTryAgainReconnects) {
 TEST_F(StartGame, LostConnectionOnTheAccountPanelShowsTheBoxAndTryAgainReconnects) {
   Launch();
   ASSERT_TRUE(driver->IsShown(path::kPanel));
+  ASSERT_TRUE(server->WaitFor([&] { return server->HandshakesCompleted() == 1; }));
   server->CloseConnections();
   ASSERT_TRUE(StepUntil([&] { return MessageBox::isActive(); })) << "the start scene did not notice";
   EXPECT_EQ(MessageBox::activeLayout(), 0);
