@@ -67,6 +67,34 @@ class TestClient {
     return answers_.size() > before ? Packet(answers_[before]) : Packet();
   }
   void Send(Packet request) { Sarnelle::Sender::TCP_Send(request, *client_); }
+  // Sends the request and waits for the next frame that carries its id; frames
+  // of other ids on the way (notices) are kept and can be read with Received.
+  Packet AskFor(Packet request) {
+    const std::int32_t id = request.ReadInt(false);
+    const std::size_t before = answers_.size();
+    Sarnelle::Sender::TCP_Send(request, *client_);
+    std::size_t found = 0;
+    EXPECT_TRUE(Wait(
+        [&] {
+          for (std::size_t i = before; i < answers_.size(); ++i)
+            if (IdOf(answers_[i]) == id) {
+              found = i + 1;
+              return true;
+            }
+          return false;
+        },
+        Pump()))
+        << "no answer to " << id;
+    return found > 0 ? Packet(answers_[found - 1]) : Packet();
+  }
+  // Every frame received so far that carries `id`, oldest first.
+  std::vector<Packet> Received(std::int32_t id) {
+    threading_.RunPending();
+    std::vector<Packet> frames;
+    for (const auto& a : answers_)
+      if (IdOf(a) == id) frames.emplace_back(a);
+    return frames;
+  }
 
   Packet Auth(const std::string& name, const std::string& password, const std::string& device = "dev-1") {
     Packet p;
@@ -82,6 +110,12 @@ class TestClient {
   Sarnelle::Client& client() { return *client_; }
 
  private:
+  static std::int32_t IdOf(const std::vector<std::uint8_t>& frame) {
+    if (frame.size() < 4) return 0;
+    std::int32_t id = 0;
+    for (int i = 0; i < 4; ++i) id |= static_cast<std::int32_t>(frame[static_cast<std::size_t>(i)]) << (8 * i);
+    return id;
+  }
   Sarnelle::Threading threading_;
   Sarnelle::Events events_;
   std::unique_ptr<Sarnelle::Client> client_;

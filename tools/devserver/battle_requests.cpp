@@ -108,7 +108,8 @@ std::optional<Packet> BattleStart(World& w, Caller& c, Packet& in) {
   Packet out(kBattleStart);
   Account* account = w.Find(c);
   const bool ok = account && snapshot && c.battle.opponent && snapshot->id == c.battle.opponent->id &&
-                  type == Data::ToInt(Data::BattleType::normal) && !c.battle.started;
+                  type == Data::ToInt(c.battle.war > 0 ? Data::BattleType::war : Data::BattleType::normal) &&
+                  !c.battle.started;
   if (!ok) {
     w.log.info("client {}: BATTLESTART not confirmed", c.session);
     out.Write(false);
@@ -179,11 +180,14 @@ std::optional<Packet> BattleEnd(World& w, Caller& c, Packet& in) {
       if (housing >= kBotStrength) stars = 3;
       else if (housing * 10 >= kBotStrength * 6) stars = 2;
       else if (housing * 10 >= kBotStrength * 3) stars = 1;
+    }
+    if (housing > 0 && c.battle.war == 0) {  // a war battle takes no loot and moves no trophies
       gold = AddGold(base, Share(c.battle.lootGold, housing, kBotStrength));
       elixir = AddElixir(base, Share(c.battle.lootElixir, housing, kBotStrength));
       dark = AddDark(base, Share(c.battle.lootDark, housing, kBotStrength));
     }
-    trophies = stars > 0 ? c.battle.winTrophies : -std::min(c.battle.loseTrophies, base.trophies);
+    if (c.battle.war > 0) CountWarAttack(w, c, stars);
+    else trophies = stars > 0 ? c.battle.winTrophies : -std::min(c.battle.loseTrophies, base.trophies);
     base.trophies += trophies;
     const auto gone = [](const std::vector<std::int64_t>& list, std::int64_t id) {
       return std::find(list.begin(), list.end(), id) != list.end();

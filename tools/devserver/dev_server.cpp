@@ -30,6 +30,10 @@ constexpr std::int32_t kAuth = 1, kSync = 2, kBuild = 3, kReplace = 4, kCollect 
                        kBattleEnd = 14, kOpenClan = 15, kGetClans = 16, kGetChats = 30, kSendChat = 31,
                        kSendCode = 32, kConfirmCode = 33, kBrew = 38, kCancelBrew = 39, kResearch = 40,
                        kPlayersRank = 48, kBattleReports = 51, kCheckName = 54;
+constexpr std::int32_t kJoinClan = 17, kLeaveClan = 18, kEditClan = 19, kCreateClan = 20, kOpenWar = 21,
+                       kStartWar = 22, kCancelWar = 23, kWarAttack = 25, kWarReportList = 26, kWarReport = 27,
+                       kJoinRequests = 28, kJoinResponse = 29, kKickMember = 37, kPromoteMember = 41,
+                       kDemoteMember = 42, kScout = 43, kReportChat = 47;
 constexpr std::int32_t kMaxFrame = 16 * 1024 * 1024;
 
 const char* Name(std::int32_t id) {
@@ -100,6 +104,23 @@ Handler HandlerFor(std::int32_t id) {
     case kPlayersRank: return R::PlayersRank;
     case kGetClans: return R::GetClans;
     case kOpenClan: return R::OpenClan;
+    case kReportChat: return R::ReportChat;
+    case kJoinClan: return R::JoinClan;
+    case kLeaveClan: return R::LeaveClan;
+    case kEditClan: return R::EditClan;
+    case kCreateClan: return R::CreateClan;
+    case kJoinRequests: return R::JoinRequests;
+    case kJoinResponse: return R::JoinResponse;
+    case kKickMember: return R::KickMember;
+    case kPromoteMember: return R::PromoteMember;
+    case kDemoteMember: return R::DemoteMember;
+    case kOpenWar: return R::OpenWar;
+    case kStartWar: return R::StartWar;
+    case kCancelWar: return R::CancelWar;
+    case kWarAttack: return R::WarAttack;
+    case kWarReportList: return R::WarReportList;
+    case kWarReport: return R::WarReport;
+    case kScout: return R::Scout;
     default: return nullptr;
   }
 }
@@ -154,6 +175,7 @@ struct Server::Impl {
   std::vector<Data::CharMessage> chat;
   std::int32_t botTurn = 0;
   std::int32_t startTownHall = 1;
+  Social social;
   int handshakes = 0;
   int hellos = 0;
 
@@ -164,6 +186,8 @@ struct Server::Impl {
   void Frame(const std::shared_ptr<Session>& s, Packet& frame);
   void Custom(const std::shared_ptr<Session>& s, Packet& packet);
   void Send(const std::shared_ptr<Session>& s, const Bytes& bytes);
+  // To every session logged in as the notice's account; called without the lock.
+  void SendNotices(std::vector<Requests::Notice>& notices);
 
   // Answers; called with the lock held.
   Packet Auth(Session& s, Packet& in);
@@ -303,10 +327,17 @@ void Server::Impl::Frame(const std::shared_ptr<Session>& s, Packet& frame) {
 void Server::Impl::Custom(const std::shared_ptr<Session>& s, Packet& packet) {
   const std::int32_t id = packet.ReadInt();
   std::optional<Packet> answer;
+  std::vector<Requests::Notice> notices;
   {
     std::lock_guard lock(mutex);
     const auto rest = packet.Bytes().subspan(static_cast<std::size_t>(packet.ReadPosition()));
     received.push_back(Request{s->id, id, Bytes(rest.begin(), rest.end())});
+    try {
+      Requests::World world{accounts, definitions, *log, Now(), nextRecordId, chat, botTurn, social, notices};
+      Requests::SettleWars(world);
+    } catch (const std::exception& e) {
+      log->warn("wars could not be settled: {}", e.what());
+    }
     try {
       switch (id) {
         case kAuth: answer = Auth(*s, packet); break;
@@ -317,7 +348,8 @@ void Server::Impl::Custom(const std::shared_ptr<Session>& s, Packet& packet) {
         default:
           if (Handler handler = HandlerFor(id)) {
             Requests::Caller caller{s->id, s->account, s->battle};
-            Requests::World world{accounts, definitions, *log, Now(), nextRecordId, chat, botTurn};
+            Requests::World world{accounts, definitions, *log, Now(), nextRecordId,
+                                  chat, botTurn, social, notices};
             answer = handler(world, caller, packet);
             break;
           }
@@ -330,6 +362,20 @@ void Server::Impl::Custom(const std::shared_ptr<Session>& s, Packet& packet) {
   }
   changed.notify_all();
   if (answer) Send(s, CustomFrame(std::move(*answer)));
+  SendNotices(notices);
+}
+
+void Server::Impl::SendNotices(std::vector<Requests::Notice>& notices) {
+  for (Requests::Notice& n : notices) {
+    std::vector<std::shared_ptr<Session>> to;
+    {
+      std::lock_guard lock(mutex);
+      for (const auto& session : sessions)
+        if (session->account == n.account) to.push_back(session);
+    }
+    const Bytes frame = CustomFrame(std::move(n.packet));
+    for (const auto& session : to) Send(session, frame);
+  }
 }
 
 Account* Server::Impl::ByName(const std::string& base64Name) {

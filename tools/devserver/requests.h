@@ -16,9 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "data/codec.h"
 #include "data/date_time.h"
 #include "data/records.h"
 #include "devserver/dev_server.h"
+#include "devserver/social_state.h"
 #include "net/packet.h"
 
 namespace spdlog {
@@ -40,6 +42,8 @@ struct BattleState {
   std::int32_t lootDark = 0;
   std::vector<std::int64_t> deployedUnits;  // database ids, each once
   std::vector<std::int64_t> deployedSpells;
+  std::int64_t war = 0;          // a war battle: the war's id (0: a normal battle)
+  std::int64_t warDefender = 0;  // and the member attacked
 };
 
 // Who sent the request.
@@ -47,6 +51,12 @@ struct Caller {
   int session = 0;
   std::int64_t account = 0;  // 0 before a log-in
   BattleState& battle;       // the session's
+};
+
+// A message the server sends unasked to every session of an account.
+struct Notice {
+  std::int64_t account = 0;
+  Packet packet;
 };
 
 // The server's state the handlers may touch.
@@ -58,6 +68,8 @@ struct World {
   std::int64_t& nextRecordId;  // database ids of new buildings, units, spells, research, messages
   std::vector<Data::CharMessage>& chat;  // the global chat, oldest first
   std::int32_t& botTurn;                 // which bot base the next search offers
+  Social& social;                        // clans, their chat, wars
+  std::vector<Notice>& notices;          // sent after the answer
 
   Account* Find(const Caller& caller);
   std::int64_t NewId() { return nextRecordId++; }
@@ -150,5 +162,58 @@ std::optional<Packet> SendChat(World& w, Caller& c, Packet& in);
 std::optional<Packet> PlayersRank(World& w, Caller& c, Packet& in);
 std::optional<Packet> GetClans(World& w, Caller& c, Packet& in);
 std::optional<Packet> OpenClan(World& w, Caller& c, Packet& in);
+std::optional<Packet> ReportChat(World& w, Caller& c, Packet& in);
+
+// clan_requests.cpp
+std::optional<Packet> CreateClan(World& w, Caller& c, Packet& in);
+std::optional<Packet> EditClan(World& w, Caller& c, Packet& in);
+std::optional<Packet> JoinClan(World& w, Caller& c, Packet& in);
+std::optional<Packet> LeaveClan(World& w, Caller& c, Packet& in);
+std::optional<Packet> JoinRequests(World& w, Caller& c, Packet& in);
+std::optional<Packet> JoinResponse(World& w, Caller& c, Packet& in);
+std::optional<Packet> KickMember(World& w, Caller& c, Packet& in);
+std::optional<Packet> PromoteMember(World& w, Caller& c, Packet& in);
+std::optional<Packet> DemoteMember(World& w, Caller& c, Packet& in);
+
+// war_requests.cpp
+std::optional<Packet> OpenWar(World& w, Caller& c, Packet& in);
+std::optional<Packet> StartWar(World& w, Caller& c, Packet& in);
+std::optional<Packet> CancelWar(World& w, Caller& c, Packet& in);
+std::optional<Packet> WarAttack(World& w, Caller& c, Packet& in);
+std::optional<Packet> WarReportList(World& w, Caller& c, Packet& in);
+std::optional<Packet> WarReport(World& w, Caller& c, Packet& in);
+std::optional<Packet> Scout(World& w, Caller& c, Packet& in);
+// Moves searches and wars to `w.now`: matches searches, changes stages, lets
+// bot clans attack, ends wars that are over. Run before every request.
+void SettleWars(World& w);
+// The stars of a finished war battle counted into its war (`c.battle.war`).
+void CountWarAttack(World& w, Caller& c, std::int32_t stars);
+
+// ---- clan rules shared by the clan, chat and war files (clan_requests.cpp)
+
+Data::Clan* ClanOf(World& w, const Account& account);  // null without a clan
+std::vector<Account*> MembersOf(World& w, std::int64_t clan);
+// The member record of an account as clan answers carry it.
+Data::ClanMember MemberOf(const World& w, const Account& account);
+// The clan as OPENCLAN and the lists answer it: members, trophies, rank and war filled in.
+Data::Clan ClanAnswer(World& w, const Data::Clan& clan, bool withMembers);
+// The running war of a clan (not ended), or null.
+War* RunningWar(World& w, std::int64_t clan);
+// A client's Base64 text decoded; nullopt when it is no Base64 of UTF-8.
+std::optional<std::string> DecodedText(const std::string& base64);
+// The stage of a war at `w.now`: 1 preparation, 2 battle, 0 over.
+std::int32_t WarStage(const World& w, const War& war);
+
+// A record that the codec can write: names come from clients as they are, and
+// one that cannot be written would break every answer that carries it.
+template <class T>
+bool Writable(const T& record) {
+  try {
+    (void)Data::Serialize(record);
+    return true;
+  } catch (const Data::CodecError&) {
+    return false;
+  }
+}
 
 }  // namespace DevServer::Requests
