@@ -8,9 +8,14 @@
 // COLLECT, UPGRADE, INSTANTBUILD: base_requests.cpp), the army (TRAIN,
 // CANCELTRAIN, BREW, CANCELBREW, RESEARCH: army_requests.cpp), attacks on
 // bot bases (BATTLEFIND, BATTLESTART, BATTLEFRAME, BATTLEEND, BATTLEREPORTS:
-// battle_requests.cpp) and a little of the social side (GETCHATS, SENDCHAT,
-// PLAYERSRANK, GETCLANS, OPENCLAN: social_requests.cpp); every other request
-// is logged as refused and gets no answer. Its rules are as small as a
+// battle_requests.cpp), chat and ranking (GETCHATS, SENDCHAT, REPORTCHAT,
+// PLAYERSRANK, GETCLANS, OPENCLAN: social_requests.cpp), clans (CREATECLAN,
+// EDITCLAN, JOINCLAN, LEAVECLAN, JOINREQUESTS, JOINRESPONSE, KICKMEMBER,
+// PROMOTEMEMBER, DEMOTEMEMBER: clan_requests.cpp) and clan wars (OPENWAR,
+// STARTWAR, CANCELWAR, WARATTACK, WARREPORTLIST, WARREPORT, SCOUT, and the
+// WARSTARTED notice: war_requests.cpp); every other request is logged as
+// refused and gets no answer. Notices (WARSTARTED, and the rank and kick
+// notices) go to every session logged in as the account concerned. Its rules are as small as a
 // playable test peer needs and are written at the top of each of those
 // files; it is not a game server. Constructions, training, brewing, research
 // and mines move with the server's clock, settled at SYNC and before every
