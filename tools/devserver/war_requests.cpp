@@ -19,7 +19,8 @@
 //     raised that best.
 //   - A bot clan makes all of its attacks when the battle day begins: each
 //     bot attacks the member at its own war position and wins (war id +
-//     position) mod 4 stars. Bot bases are the server's bot bases.
+//     position) mod 4 stars. Bot bases are the server's bot bases, each at the
+//     town-hall level of the member at its position.
 //   - WARATTACK on the battle day, by a roster member with an attack left (2
 //     per war), against a member of the other roster, answers that member's
 //     war base: the buildings placed on the war layout (layout 2), or, when
@@ -62,12 +63,13 @@ Packet Code(std::int32_t id, std::int32_t code) {
 bool IsBotMember(std::int64_t id) { return id >= kBotMemberBase && id < kBotMemberBase + 100'000'000; }
 
 // The base a bot member defends in a war, on its war layout.
-Data::Player BotWarBase(std::int64_t member, std::int32_t position) {
-  Data::Player p = BotBase(member, position % 2);
+Data::Player BotWarBase(std::int64_t member, std::int32_t townHall) {
+  Data::Player p = BotBase(member, std::clamp(townHall, 1, 15));
   for (Data::Building& b : p.buildings) {
     b.warX = b.x;
     b.warY = b.y;
   }
+  AssignShares(p.buildings, Data::BattleType::war);
   return p;
 }
 
@@ -82,11 +84,12 @@ Data::Player WarBase(const Account& a) {
       b.warX = b.x;
       b.warY = b.y;
     }
+  AssignShares(p.buildings, Data::BattleType::war);
   return p;
 }
 
 std::optional<Data::Player> MemberWarBase(World& w, const Data::ClanMember& m) {
-  if (IsBotMember(m.id)) return BotWarBase(m.id, m.warPos);
+  if (IsBotMember(m.id)) return BotWarBase(m.id, m.townHallLevel);
   auto it = w.accounts.find(m.id);
   if (it == w.accounts.end()) return std::nullopt;
   return WarBase(it->second);
@@ -161,7 +164,8 @@ WarSide RealSide(World& w, const WarSearch& s, std::int64_t war) {
   return side;
 }
 
-WarSide BotSide(std::int64_t war, std::size_t size) {
+// A bot clan for `enemy`: each bot has the town-hall level of the member at its position.
+WarSide BotSide(std::int64_t war, const std::vector<Data::ClanMember>& enemy) {
   static const char* const names[] = {"Iron Goblins", "Night Owls", "Stone Guard", "Red Valley"};
   WarSide side;
   side.bot = true;
@@ -172,14 +176,14 @@ WarSide BotSide(std::int64_t war, std::size_t size) {
   side.record.patternColor = "FFFFFF";
   side.record.backgroundColor = "8B2E2E";
   side.record.war = std::nullopt;
-  for (std::size_t i = 0; i < size; ++i) {
+  for (std::size_t i = 0; i < enemy.size(); ++i) {
     Data::ClanMember m;
     m.id = kBotMemberBase + war * 100 + static_cast<std::int64_t>(i);
     m.name = Data::EncodeString("Bot " + std::to_string(i + 1));
     m.clanID = side.clan;
     m.warID = war;
     m.warPos = static_cast<std::int32_t>(i);
-    const Data::Player base = BotWarBase(m.id, m.warPos);
+    const Data::Player base = BotWarBase(m.id, enemy[i].townHallLevel);
     m.level = base.level;
     m.trophies = base.trophies;
     m.townHallLevel = TownHallLevel(base);
@@ -204,7 +208,7 @@ void BeginWar(World& w, const WarSearch& first, const WarSearch* second) {
   war.id = w.social.nextWar++;
   war.start = w.now;
   war.sides[0] = RealSide(w, first, war.id);
-  war.sides[1] = second ? RealSide(w, *second, war.id) : BotSide(war.id, war.sides[0].roster.size());
+  war.sides[1] = second ? RealSide(w, *second, war.id) : BotSide(war.id, war.sides[0].roster);
   war.size = static_cast<std::int32_t>(std::max(war.sides[0].roster.size(), war.sides[1].roster.size()));
   for (const WarSide& side : war.sides) Announce(w, side, war.id);
   w.log.info("war {} begins: clan {} against {} clan {}, {} a side", war.id, war.sides[0].clan,
