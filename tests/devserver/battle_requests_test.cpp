@@ -19,16 +19,7 @@ class BattleRequests : public RequestTest {
  protected:
   // Ready barbarians in the army.
   void Army(int count) {
-    Change([count](DevServer::Account& a) {
-      for (int i = 0; i < count; ++i) {
-        Data::Unit u;
-        u.databaseID = 6000 + i;
-        u.level = 1;
-        u.ready = u.trained = true;
-        u.health = 45;
-        a.base.units.push_back(u);
-      }
-    });
+    Change([count](DevServer::Account& a) { AddReadyBarbarians(a, count, 6000); });
   }
   // BATTLEFIND; the opponent, or none.
   std::optional<Data::OpponentData> FindOpponent() {

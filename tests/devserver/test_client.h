@@ -201,6 +201,18 @@ Packet Request(std::int32_t id, const Fields&... fields) {
   return p;
 }
 
+// Ready barbarians in the army, database ids counting up from `firstId`.
+inline void AddReadyBarbarians(DevServer::Account& a, int count, std::int64_t firstId) {
+  for (int i = 0; i < count; ++i) {
+    Data::Unit u;
+    u.databaseID = firstId + i;
+    u.level = 1;
+    u.ready = u.trained = true;
+    u.health = 45;
+    a.base.units.push_back(u);
+  }
+}
+
 // Copies, so that a base fresh from Sync() may be searched in one expression.
 inline std::optional<Data::Building> Find(const Data::Player& base, Data::BuildingID id) {
   for (const Data::Building& b : base.buildings)

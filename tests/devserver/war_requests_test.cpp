@@ -48,16 +48,7 @@ std::optional<Data::OpponentData> Attack(WarRequests& t, std::int64_t member) {
 }
 
 void Army(WarRequests& t, int count) {
-  t.Change([count](DevServer::Account& a) {
-    for (int i = 0; i < count; ++i) {
-      Data::Unit u;
-      u.databaseID = 7000 + i;
-      u.level = 1;
-      u.ready = u.trained = true;
-      u.health = 45;
-      a.base.units.push_back(u);
-    }
-  });
+  t.Change([count](DevServer::Account& a) { AddReadyBarbarians(a, count, 7000); });
 }
 
 // A war battle as the battle screen runs it: start, one frame deploying the army, end. The stars answered.
