@@ -309,8 +309,10 @@ void App::Frame() {
       quit_ = true;
       continue;
     }
-    const bool took = ui_.HandleEvent(e);
+    // The world's actions run before the widget's own handlers (see Ui).
+    const bool took = ui_.Route(e);
     input_.Process(e, now, took);
+    ui_.RunWidgetHandlers();
   }
 
   RunPosted();

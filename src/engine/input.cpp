@@ -40,7 +40,7 @@ void InputAction::Remove(HandlerId id) {
 void InputAction::Fire(List& list, Phase phase, double time) {
   phase_ = phase;
   auto copy = list;  // handlers may subscribe or unsubscribe
-  ActionContext ctx{*this, phase, time};
+  ActionContext ctx{*this, phase, time, uiTook_};
   for (auto& [id, h] : copy)
     if (h) h(ctx);
 }
@@ -278,6 +278,7 @@ void Input::EvaluateButton(InputAction& a, const State& before, const State& aft
     if (!a.held_ && isDown && !wasDown) {
       if (a.blockedByUi && uiTook) return;
       a.held_ = true;
+      a.uiTook_ = uiTook;
       a.pressTime_ = now;
       a.pressPoint_ = after.vec[I(PositionOf(driver))];
       a.vec_ = a.pressPoint_;
@@ -299,6 +300,7 @@ void Input::EvaluateButton(InputAction& a, const State& before, const State& aft
     }
     if (!isDown) {
       a.held_ = false;
+      a.uiTook_ = a.uiTook_ || uiTook;
       if (a.phase_ == Phase::Started) {
         if (now - a.pressTime_ <= a.tapTime) a.Fire(Phase::Performed, now);
         else a.Fire(Phase::Canceled, now);
@@ -311,11 +313,13 @@ void Input::EvaluateButton(InputAction& a, const State& before, const State& aft
   if (!a.held_ && isDown && !wasDown) {
     if (a.blockedByUi && uiTook) return;
     a.held_ = true;
+    a.uiTook_ = uiTook;
     a.pressTime_ = now;
     a.Fire(Phase::Started, now);
     a.Fire(Phase::Performed, now);
   } else if (a.held_ && !isDown) {
     a.held_ = false;
+    a.uiTook_ = a.uiTook_ || uiTook;
     a.Fire(Phase::Canceled, now);
     a.phase_ = Phase::Waiting;
   }

@@ -17,8 +17,10 @@
 //   held: a pinch).
 //   Value           performed whenever the value of a bound control changes;
 //                   the value is that of the control that changed last.
-// Handlers run on the main thread inside App's event step. An action with
-// blockedByUi does not start on a press that a widget took.
+// Handlers run on the main thread inside App's event step, after the UI has
+// chosen the widget that takes the event and before that widget's own
+// handlers run (Ui::Route). An action with blockedByUi does not start on a
+// press that a widget took; the others see it in ActionContext::uiTook.
 // Input::OnWorldTap hears taps (mouse left or primary touch) that no widget
 // took: the world's tap dispatch.
 
@@ -56,6 +58,9 @@ struct ActionContext {
   InputAction& action;
   Phase phase;
   double time;  // real time of the event
+  // A widget took the press of this gesture, or its release: the world
+  // must not act on it even when the widget is gone by now.
+  bool uiTook = false;
 };
 
 class InputAction {
@@ -106,6 +111,7 @@ class InputAction {
   bool held_ = false;
   double pressTime_ = 0.0;
   Vec2 pressPoint_{};
+  bool uiTook_ = false;  // of the gesture in progress
   Vec2 vec_{};
   float value_ = 0.0f;
   List started_, performed_, canceled_;

@@ -172,8 +172,9 @@ bool Ui::PointerDown(Vec2 p) {
   if (focused_.get() && focused_.get() != target) Focus(nullptr);
   if (target && target->interactable()) {
     pressed_ = Handle<Widget>(target);
-    target->OnPointerDown(p);
+    pendingHandlers_.push_back({pressed_, p, true, false, false});
   }
+  FlushUnlessRouting();
   return true;
 }
 
@@ -200,13 +201,31 @@ bool Ui::PointerUp(Vec2 p) {
   if (Widget* d = dragging_.get()) {
     d->OnEndDrag();
   } else if (Widget* pr = pressed_.get()) {
-    pr->OnPointerUp(p);
-    if (ClickTargetAt(p) == pr && pr->interactable() && pr->activeInHierarchy()) pr->OnClick(p);
+    const bool click = ClickTargetAt(p) == pr && pr->interactable() && pr->activeInHierarchy();
+    pendingHandlers_.push_back({pressed_, p, false, true, click});
   }
   pressed_.reset();
   dragging_.reset();
   dragCandidate_.reset();
+  FlushUnlessRouting();
   return true;
+}
+
+void Ui::FlushUnlessRouting() {
+  if (!routing_) RunWidgetHandlers();
+}
+
+void Ui::RunWidgetHandlers() {
+  auto pending = std::move(pendingHandlers_);
+  pendingHandlers_.clear();
+  for (PendingHandler& h : pending) {
+    Widget* w = h.widget.get();
+    if (!w) continue;
+    if (h.down) w->OnPointerDown(h.point);
+    if (h.up) w->OnPointerUp(h.point);
+    // The world's actions ran in between and may have hidden it.
+    if (h.click && h.widget.get() && w->interactable() && w->activeInHierarchy()) w->OnClick(h.point);
+  }
 }
 
 bool Ui::Wheel(Vec2 p, float amount) {
@@ -232,6 +251,19 @@ bool Ui::Key(InputEvent::Key key) {
 }
 
 bool Ui::HandleEvent(const InputEvent& e) {
+  const bool took = Route(e);
+  RunWidgetHandlers();
+  return took;
+}
+
+bool Ui::Route(const InputEvent& e) {
+  routing_ = true;
+  const bool took = RouteEvent(e);
+  routing_ = false;
+  return took;
+}
+
+bool Ui::RouteEvent(const InputEvent& e) {
   using T = InputEvent::Type;
   switch (e.type) {
     case T::MouseMove:

@@ -8,8 +8,14 @@
 // clicks, and a click follows when the release happens over that same
 // widget without a drag. Moving more than dragThreshold pixels hands the
 // gesture to the nearest ancestor that wants drags (a scroll view), which
-// cancels the click. HandlePointer reports whether a widget took the press,
+// cancels the click. HandleEvent reports whether a widget took the press,
 // so the caller can keep it from the world.
+//
+// App routes each event in two steps: Route decides which widget takes it,
+// then the world's input actions run, then RunWidgetHandlers calls that
+// widget's press, release and click handlers. A handler that hides or
+// destroys its widget thus cannot make the world's own look under the
+// pointer miss the widget that took the press or release.
 
 #include <cstdint>
 #include <functional>
@@ -62,6 +68,10 @@ class Ui {
   bool Key(InputEvent::Key key);
   // Routes one event of a mouse or touch; see the class comment.
   bool HandleEvent(const InputEvent& event);
+  // HandleEvent in two steps: Route keeps the widgets' pointer handlers
+  // until RunWidgetHandlers.
+  bool Route(const InputEvent& event);
+  void RunWidgetHandlers();
   // True while a press that the UI took is held.
   bool pointerCaptured() const { return static_cast<bool>(pressed_) || static_cast<bool>(dragging_); }
 
@@ -87,6 +97,8 @@ class Ui {
   void RaycastTree(Widget& w, Vec2 p, std::vector<Widget*>& out);
   static Widget* ClickHandlerOf(Widget* hit);
   static Widget* DragHandlerOf(Widget* hit);
+  bool RouteEvent(const InputEvent& event);
+  void FlushUnlessRouting();
 
   std::unique_ptr<Widget> root_;
   Vec2 screenSize_;
@@ -99,6 +111,14 @@ class Ui {
   Handle<Widget> focused_;
   Vec2 pressPoint_{}, lastPoint_{};
   bool pressTaken_ = false;
+  // Pointer handlers of the routed event, run by RunWidgetHandlers.
+  struct PendingHandler {
+    Handle<Widget> widget;
+    Vec2 point{};
+    bool down = false, up = false, click = false;
+  };
+  std::vector<PendingHandler> pendingHandlers_;
+  bool routing_ = false;
   bool touchActive_ = false;
   std::int64_t primaryFinger_ = 0;
   Vec2 lastMouse_{};

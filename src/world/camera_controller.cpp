@@ -100,8 +100,8 @@ void CameraController::SetCameraEnabled(bool enabled) {
 
 void CameraController::Subscribe() {
   Controls::MainActions main = inputs->Main();
-  clickId_ = main.PointerClick().OnPerformed([this](const Engine::ActionContext&) { ScreenClicked(); });
-  moveStartId_ = main.Move().OnStarted([this](const Engine::ActionContext&) { MoveStarted(); });
+  clickId_ = main.PointerClick().OnPerformed([this](const Engine::ActionContext& c) { ScreenClicked(c.uiTook); });
+  moveStartId_ = main.Move().OnStarted([this](const Engine::ActionContext& c) { MoveStarted(c.uiTook); });
   moveCancelId_ = main.Move().OnCanceled([this](const Engine::ActionContext&) { MoveCanceled(); });
   zoomStartId_ = main.TouchZoom().OnStarted([this](const Engine::ActionContext&) { ZoomStarted(); });
   zoomCancelId_ = main.TouchZoom().OnCanceled([this](const Engine::ActionContext&) { _zooming = false; });
@@ -240,7 +240,7 @@ void CameraController::Update() {
 // ---------------------------------------------------------------------------
 // Press, drag, pinch
 
-void CameraController::MoveStarted() {
+void CameraController::MoveStarted(bool uiTook) {
   Engine::Widget* panel = panelRectTransform.get();
   面滚 = panel && panel->activeInHierarchy() && panel->ScreenRect().Contains(app().input().mousePosition());
   if (_zooming || !AnyWorldScreenShown()) return;
@@ -249,7 +249,7 @@ void CameraController::MoveStarted() {
       Seams::Shown(s.battleReports) || 面滚)
     return;
   const Engine::Vec2 pointer = PointerPosition();
-  if (Seams::Shown(s.warLayout) && IsScreenPointOverUI(pointer)) return;
+  if (Seams::Shown(s.warLayout) && (uiTook || IsScreenPointOverUI(pointer))) return;
   const BuildGrid* grid = Grid();
   bool dragging = false;
   if (_building) {
@@ -327,11 +327,11 @@ void CameraController::ClickSound() {
   if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
 }
 
-void CameraController::ScreenClicked() {
+void CameraController::ScreenClicked(bool uiTook) {
   const auto& s = Screens();
   const Engine::Vec2 pointer = PointerPosition();
   const std::vector<Engine::Widget*> hits = app().ui().Raycast(ToEngineScreen(pointer));
-  const bool overUi = !hits.empty();
+  const bool overUi = uiTook || !hits.empty();
   const BuildGrid* grid = Grid();
   auto buildingAt = [&]() -> Building* {
     if (!grid) return nullptr;

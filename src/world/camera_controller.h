@@ -92,10 +92,12 @@ class CameraController : public Engine::Object {
   // ---- operations
   void Initialize();
   void AdjustBounds();
-  void ScreenClicked();
+  // `uiTook`: a widget took the tap's press or release, even if it has
+  // hidden itself since; the tap then counts as one over the UI.
+  void ScreenClicked(bool uiTook = false);
   Engine::Vec3 CameraScreenPositionToWorldPosition(Engine::Vec2 position) const;
   bool IsScreenPointOverUI(Engine::Vec2 position) const;
-  void MoveStarted();
+  void MoveStarted(bool uiTook = false);
   void MoveCanceled();
   void ZoomStarted();
   void ZoomCanceled();

@@ -143,6 +143,75 @@ TEST(InputWorld, ATapOnAWidgetNeverReachesTheWorld) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST(InputWorld, ActionsKnowWhetherAWidgetTookTheGesture) {
+  Harness h;
+  auto& button = h.app.ui().root().Add<Button>("Shop");
+  button.Place({0, 0}, {0, 0}, {200, 100});
+  std::vector<bool> took;
+  h.m.click->OnPerformed([&](const ActionContext& c) { took.push_back(c.uiTook); });
+  h.driver.Tap({100, 50});
+  h.driver.Tap({1000, 500});
+  EXPECT_EQ(took, (std::vector<bool>{true, false}));
+}
+
+// A button that hides itself on press or on click, as the placement's
+// confirm button and the shop cards do.
+class SelfHidingButton : public Button {
+ public:
+  using Button::Button;
+  bool hideOnPress = false;
+  void OnPointerDown(Vec2 p) override {
+    Button::OnPointerDown(p);
+    if (hideOnPress) SetActive(false);
+  }
+};
+
+TEST(InputWorld, AWidgetThatHidesItselfStillKeepsItsPressAndReleaseFromTheWorld) {
+  for (bool onPress : {false, true}) {
+    Harness h;
+    auto& button = h.app.ui().root().Add<SelfHidingButton>("Confirm");
+    button.Place({0, 0}, {0, 0}, {200, 100});
+    button.hideOnPress = onPress;
+    int clicks = 0;
+    button.AddListener([&] {
+      ++clicks;
+      button.SetActive(false);
+    });
+    // What the world's tap dispatch sees: a look under the pointer, and
+    // whether a widget took the gesture.
+    std::vector<bool> underAtPress, underAtClick, tookAtPress, tookAtClick;
+    h.m.move->OnStarted([&](const ActionContext& c) {
+      underAtPress.push_back(h.app.ui().IsPointerOverUi({100, 50}));
+      tookAtPress.push_back(c.uiTook);
+    });
+    h.m.click->OnPerformed([&](const ActionContext& c) {
+      underAtClick.push_back(h.app.ui().IsPointerOverUi({100, 50}));
+      tookAtClick.push_back(c.uiTook);
+    });
+    h.driver.Tap({100, 50});
+    const char* what = onPress ? "hidden on press" : "hidden on click";
+    EXPECT_EQ(underAtPress, (std::vector<bool>{true})) << what;
+    EXPECT_EQ(tookAtPress, (std::vector<bool>{true})) << what;
+    // Hidden on click: still there when the world looks, its click runs after.
+    EXPECT_EQ(underAtClick, (std::vector<bool>{!onPress})) << what;
+    EXPECT_EQ(tookAtClick, (std::vector<bool>{true})) << what;
+    EXPECT_EQ(clicks, onPress ? 0 : 1) << what;
+    EXPECT_FALSE(button.activeInHierarchy()) << what;
+    EXPECT_TRUE(h.worldTaps.empty()) << what;
+  }
+}
+
+TEST(InputWorld, AWidgetHiddenByTheWorldsOwnHandlerGetsNoClick) {
+  Harness h;
+  auto& button = h.app.ui().root().Add<Button>("Options");
+  button.Place({0, 0}, {0, 0}, {200, 100});
+  int clicks = 0;
+  button.AddListener([&] { ++clicks; });
+  h.m.click->OnPerformed([&](const ActionContext&) { button.SetActive(false); });
+  h.driver.Tap({100, 50});
+  EXPECT_EQ(clicks, 0);
+}
+
 TEST(InputMaps, DisablingStopsHandlersAndCancelsAPress) {
   Harness h;
   InputEvent down;

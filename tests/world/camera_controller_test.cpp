@@ -290,6 +290,27 @@ TEST_F(CameraTest, ATapOnAWidgetNeverReachesTheWorld) {
   EXPECT_TRUE(sent.empty());
 }
 
+// The placement's confirm button and the shop cards hide themselves in
+// their own click handler; the tap must still not select what lies below.
+TEST_F(CameraTest, AButtonThatHidesItselfInItsHandlerKeepsTheTapFromTheWorld) {
+  Place(BuildingID::townhall, 20, 20, 4, 4, 1);
+  const Engine::Vec2 at = ScreenOf(21, 21);
+  for (bool touch : {false, true}) {
+    auto& confirm = app->ui().root().Add<Engine::Button>("Confirm");
+    confirm.Place({0.0f, 0.0f}, at, {60.0f, 60.0f});
+    int clicks = 0;
+    confirm.AddListener([&] {
+      ++clicks;
+      confirm.Hide();
+    });
+    driver->Tap(at, touch);
+    EXPECT_EQ(clicks, 1) << (touch ? "touch" : "mouse");
+    EXPECT_EQ(Building::selectedInstanse(), nullptr) << (touch ? "touch" : "mouse");
+    confirm.Destroy();
+    driver->Step();
+  }
+}
+
 TEST_F(CameraTest, OptionsBarButtonsActOnTheSelectedBuilding) {
   Data::Building r;
   r.isConstructing = true;
