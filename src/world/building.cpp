@@ -361,8 +361,11 @@ void Building::SetPosition(int x, int y) {
 void Building::SetBaseColor() {
   const BuildGrid* grid = HomeGrid();
   const bool placeable = grid && grid->CanPlaceBuilding(*this);
-  if (Seams::BuildPanel* build = Screens().build)
-    if (Engine::Button* confirm = build->clickConfirmButton()) confirm->SetInteractable(placeable);
+  // Another building's colour (a SYNC refreshing the base) says nothing
+  // about whether the preview may be confirmed.
+  if (buildInstanse() == this)
+    if (Seams::BuildPanel* build = Screens().build)
+      if (Engine::Button* confirm = build->clickConfirmButton()) confirm->SetInteractable(placeable);
   if (_baseArea) _baseArea->color = placeable ? Engine::Color{0, 255, 0, 255} : Engine::Color{255, 0, 0, 255};
 }
 

@@ -325,6 +325,7 @@ TEST_F(BuildingTest, PlacementPreviewColoursItsPlateAndTheConfirmButton) {
   Building& preview = app->Create<Building>("Preview", BuildingTemplates::Make(BuildingID::goldmine));
   preview.setRows(3);
   preview.setColumns(3);
+  Building::setBuildInstanse(&preview);
   preview.PlacedOnGrid(12, 10, false, false);
   EXPECT_FALSE(confirm.interactable());
   EXPECT_EQ(preview._baseArea->color, (Engine::Color{255, 0, 0, 255}));
@@ -333,6 +334,20 @@ TEST_F(BuildingTest, PlacementPreviewColoursItsPlateAndTheConfirmButton) {
   EXPECT_EQ(preview._baseArea->color, (Engine::Color{0, 255, 0, 255}));
   preview.PlacedOnGrid(50, 3, false, false);
   EXPECT_FALSE(confirm.interactable()) << "outside the grid";
+  // Another building refreshed meanwhile (a SYNC) leaves the button alone,
+  // placeable or not.
+  Building& other = app->Create<Building>("Other", BuildingTemplates::Make(BuildingID::cannon));
+  other.setRows(3);
+  other.setColumns(3);
+  for (int x : {30, 10}) {
+    other.PlacedOnGrid(x, 30, false, false);
+    EXPECT_FALSE(confirm.interactable()) << "another building at " << x;
+  }
+  preview.PlacedOnGrid(13, 10, false, false);
+  ASSERT_TRUE(confirm.interactable());
+  other.PlacedOnGrid(10, 10, false, false);
+  EXPECT_TRUE(confirm.interactable()) << "another building that does not fit";
+  Building::setBuildInstanse(nullptr);
   // Placed read-only, the plate is hidden and nothing is coloured.
   preview._baseArea->SetActive(true);
   preview.PlacedOnGrid(13, 10, true, false);

@@ -287,10 +287,11 @@ bool UI_Shop::PlaceBuilding(BuildingID id, int x, int y) {
   record.radius = 0.0f;
   preview.setData(record);
   preview.setDatabaseID(0);
+  // Before it is placed: only the building being placed sets the confirm button.
+  Building::setBuildInstanse(&preview);
   preview.PlacedOnGrid(x, y, false, false);
   if (preview._baseArea) preview._baseArea->SetActive(true);
 
-  Building::setBuildInstanse(&preview);
   if (CameraController* camera = CameraController::instanse()) camera->setIsPlacingBuilding(true);
   if (Seams::BuildPanel* bar = Seams::WorldScreens::instance().build) bar->SetStatus(true);
   return true;

@@ -268,10 +268,11 @@ void UI_WarLayout::StartPlacing(UI_WarLayoutBuilding& item) {
     item.preferedX = x;
     item.preferedY = y;
   }
+  // Before it is placed: only the building being placed sets the confirm button.
+  Building::setBuildInstanse(preview);
   preview->PlacedOnGrid(x, y, false, false);
   if (preview->_baseArea) preview->_baseArea->SetActive(true);
 
-  Building::setBuildInstanse(preview);
   if (CameraController* camera = CameraController::instanse()) camera->setIsPlacingBuilding(true);
   placingItem = &item;
   item.Hide();
