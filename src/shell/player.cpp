@@ -18,6 +18,7 @@
 #include "net/sarnelle.h"
 #include "shell/language.h"
 #include "shell/message_box.h"
+#include "shell/request_refusals.h"
 #include "shell/start_loading.h"
 #include "shell/thread_dispatcher.h"
 
@@ -338,15 +339,26 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
 
     // ---- buildings
     case RequestsID::BUILD: {
+      // result
+      BuildAnswer sender;
+      if (!buildAnswers_.empty()) {
+        sender = std::move(buildAnswers_.front());
+        buildAnswers_.pop_front();
+      }
+      // Unreadable: the sender stops waiting; the next SYNC shows what stands.
+      if (packet.UnreadLength() < 4 && sender) sender(0);
       const int code = packet.ReadInt();
       LogCode(BuildCodeText(code));
       if (code == 1) updating_ = false;
+      if (sender) sender(code);
+      RequestRefusals::Show(RequestsID::BUILD, code);
       return;
     }
     case RequestsID::UPGRADE: {
       const int code = packet.ReadInt();
       LogCode(UpgradeCodeText(code));
       if (code == 1) updating_ = false;
+      RequestRefusals::Show(RequestsID::UPGRADE, code);
       return;
     }
     case RequestsID::INSTANTBUILD: {
@@ -354,6 +366,7 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       Engine::Log::Info("有没有立即完成 {}", code);
       LogCode(InstantBuildCodeText(code));
       if (code == 1) updating_ = false;
+      RequestRefusals::Show(RequestsID::INSTANTBUILD, code);
       return;
     }
     case RequestsID::COLLECT: {

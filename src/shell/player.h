@@ -24,6 +24,7 @@
 // acts on it. Threads: main thread only, except DisconnectedFromServer.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,6 +120,12 @@ class Player : public Engine::Object {
   void SendSyncRequest();
   // Clears the outstanding flag: the next frame sends a SYNC.
   void RushSyncRequest() { updating_ = false; }
+  // The server answers BUILDs in the order they were sent: each BUILD sent
+  // leaves here what its answer's result code means to the sender (1
+  // placed; any other a refusal, whose reason the player is shown). An
+  // answer that ends before its code reaches the sender as 0.
+  using BuildAnswer = std::function<void(int code)>;
+  void ExpectBuildAnswer(BuildAnswer onAnswer) { buildAnswers_.push_back(std::move(onAnswer)); }
   // Adopts a record: totals, capacities, levels, HUD, routing.
   void SyncData(Data::Player player);
   void UpdateResourcesUI();
@@ -179,6 +186,7 @@ class Player : public Engine::Object {
   double syncRetryAt_ = 0.0;       // real time before which no SYNC is sent
   std::optional<double> authRetryAt_;
 
+  std::deque<BuildAnswer> buildAnswers_;
   std::optional<Sarnelle::Event<Sarnelle::Packet&>::Id> packetSubscription_;
   std::optional<Sarnelle::Event<>::Id> disconnectSubscription_;
   // Read by the disconnect subscriber on a network thread; emptied when the

@@ -1,5 +1,6 @@
 #include "screens/home/ui_build.h"
 
+#include <algorithm>
 #include <string>
 
 #include <spdlog/spdlog.h>
@@ -193,6 +194,10 @@ void UI_Build::Confirm() {
   const std::int64_t placingID = warLayout ? warLayout->placingID() : 0;
   preview->lastChange = LocalClockNow();
   SendBuild(app().services().deviceId, preview->id, preview->currentX(), preview->currentY(), war ? 2 : 1, placingID);
+  if (player)
+    player->ExpectBuildAnswer([placed = Engine::Handle<Building>(preview)](int code) {
+      if (code != 1) PlacementRefused(placed.get());
+    });
 
   if (Seams::WarLayoutPlacement* item = WarPlacingItem()) item->DestroyPlacingItem();
   const bool wall = isBuildingWall;
@@ -235,6 +240,24 @@ void UI_Build::BuildConf() {
   if (CameraController* camera = CameraController::instanse()) camera->setIsPlacingBuilding(false);
   preview->BuildForFirstTimeStarted();
   if (Seams::WarLayoutPlacement* item = WarPlacingItem()) item->ShowPlacingItem();
+}
+
+void UI_Build::PlacementRefused(Building* placed) {
+  BuildGrid* grid = Seams::WorldScreens::instance().grid;
+  if (!placed || !grid) return;
+  auto& pending = grid->unidentifiedBuildings;
+  // Only while it waits: a SYNC may have rebuilt the base since.
+  if (std::find(pending.begin(), pending.end(), Engine::Handle<Building>(placed)) == pending.end()) return;
+  grid->RemoveUnidentifiedBuilding(*placed);
+  // Its price comes back: the HUD shows the synced totals at the next SYNC.
+  if (Player* player = Player::instanse()) {
+    player->data.gems = ShopRules::Add(player->data.gems, placed->placeGemCost);
+    player->setElixir(ShopRules::Add(player->elixir(), placed->placeElixirCost));
+    player->setGold(ShopRules::Add(player->gold(), placed->placeGoldCost));
+    player->setDarkElixir(ShopRules::Add(player->darkElixir(), placed->placeDarkElixirCost));
+  }
+  placed->Destroy();
+  grid->RefreshBuildings();
 }
 
 void UI_Build::CheckeWall() {

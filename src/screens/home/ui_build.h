@@ -5,7 +5,8 @@
 // home layout, deducts the price from Player's totals at once and remembers
 // it on the object, sends BUILD and moves the object to the grid's list of
 // unconfirmed buildings; a confirmed wall offers the next wall beside it
-// (the wall chain). Cancel drops the preview. The war-layout editor uses
+// (the wall chain). Cancel drops the preview. A refused BUILD removes its
+// unconfirmed building (answers are matched to BUILDs in sending order). The war-layout editor uses
 // the same bar for its own placements (layout 2, its placing id).
 //
 // Lifetime: one per game scene (instanse()), made after the Player, the
@@ -35,6 +36,7 @@
 namespace Sarnelle {
 class Packet;
 }
+class Building;
 
 class UI_Build : public Engine::Object, public Seams::BuildPanel {
  public:
@@ -66,6 +68,9 @@ class UI_Build : public Engine::Object, public Seams::BuildPanel {
   bool CheckLimit() const;
   void CheckeWall();
   void PlaceWall(int x, int y, int warIndex);
+  // The server refused the BUILD of this unconfirmed building: it leaves
+  // the grid and its remembered price goes back to the totals.
+  static void PlacementRefused(Building* placed);
 
   bool shown() const;
 

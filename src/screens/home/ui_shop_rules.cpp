@@ -27,10 +27,17 @@ std::int32_t HutGemPrice(int built) {
   }
 }
 
-std::int32_t Subtract(std::int32_t a, std::int32_t b) {
-  const std::int64_t r = static_cast<std::int64_t>(a) - static_cast<std::int64_t>(b);
+namespace {
+std::int32_t Held(std::int64_t r) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(r, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));
 }
+}  // namespace
+
+std::int32_t Subtract(std::int32_t a, std::int32_t b) {
+  return Held(static_cast<std::int64_t>(a) - static_cast<std::int64_t>(b));
+}
+
+std::int32_t Add(std::int32_t a, std::int32_t b) { return Held(static_cast<std::int64_t>(a) + static_cast<std::int64_t>(b)); }
 
 }  // namespace ShopRules

@@ -19,7 +19,8 @@ int CountOf(const Data::Player& player, Data::BuildingID id);
 // Gems of the next builder's hut after `built` huts: 0, 250, 500, 1000,
 // 2000; 0 from the fifth on (the limit then disables the card).
 std::int32_t HutGemPrice(int built);
-// a - b, held inside the int32 range.
+// a - b and a + b, held inside the int32 range.
 std::int32_t Subtract(std::int32_t a, std::int32_t b);
+std::int32_t Add(std::int32_t a, std::int32_t b);
 
 }  // namespace ShopRules

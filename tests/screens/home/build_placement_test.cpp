@@ -5,7 +5,11 @@
 
 #include <algorithm>
 
+#include "shell/language.h"
+#include "shell/message_box.h"
 #include "shop_fixture.h"
+#include "support/message_box_reader.h"
+#include "support/server_answer.h"
 
 namespace shoptest {
 namespace {
@@ -133,6 +137,78 @@ TEST_F(PlacementTest, ConfirmSendsBuildDeductsThePriceAndWaitsForTheServer) {
   const std::vector<std::string> effects = Effects();
   EXPECT_NE(std::find(effects.begin(), effects.end(), "build"), effects.end());
   EXPECT_TRUE(bar->wallsBuilt.empty());
+}
+
+// The server answers BUILDs in the order they went out; a refusal takes
+// its own placement away (no ghost, no price taken after each SYNC) and
+// says why.
+TEST_F(PlacementTest, ARefusedBuildRemovesItsOwnPlacementAndSaysWhy) {
+  app->Create<MessageBox>("MessageBox", app->ui().root());
+  Building* first = PlaceAndConfirm(BuildingID::cannon, 20, 20);
+  Building* second = PlaceAndConfirm(BuildingID::goldmine, 30, 30);
+  ASSERT_TRUE(Pending(first) && Pending(second));
+  ASSERT_EQ(player->gold(), 5000 - 250);
+  ASSERT_EQ(player->elixir(), 4000 - 150);
+  const Engine::Handle<Building> firstHandle(first), secondHandle(second);
+
+  ServerAnswer::Send(*player, RequestsID::BUILD, [](Sarnelle::Packet& p) { p.Write(std::int32_t{4}); });
+  driver->Step();
+  EXPECT_FALSE(firstHandle) << "the refused placement is gone";
+  EXPECT_EQ(grid->unidentifiedBuildings.size(), 1u);
+  EXPECT_TRUE(Pending(second));
+  EXPECT_EQ(player->gold(), 5000) << "its price is no longer held back";
+  EXPECT_EQ(player->elixir(), 4000 - 150);
+  EXPECT_EQ(BoxReader::Text(1), "That place is already taken.");
+  ASSERT_TRUE(driver->Click(BoxReader::ButtonPath(1, 0)));
+  EXPECT_EQ(MessageBox::instance()->layout(), -1);
+
+  ServerAnswer::Send(*player, RequestsID::BUILD, [](Sarnelle::Packet& p) { p.Write(std::int32_t{1}); });
+  driver->Step();
+  EXPECT_TRUE(secondHandle && Pending(second)) << "an accepted one waits for the SYNC that names it";
+  EXPECT_EQ(MessageBox::instance()->layout(), -1) << "nothing to say";
+  EXPECT_FALSE(player->updating());
+  EXPECT_TRUE(grid->CanPlaceBuilding(20, 20, 3, 3)) << "the refused one's cells are free again";
+}
+
+TEST_F(PlacementTest, AnAnswerThatEndsBeforeItsCodeStillEndsItsPlacementsWait) {
+  Building* placed = PlaceAndConfirm(BuildingID::cannon, 20, 20);
+  const Engine::Handle<Building> handle(placed);
+  ServerAnswer::Send(*player, RequestsID::BUILD);
+  driver->Step();
+  EXPECT_FALSE(handle);
+  EXPECT_TRUE(grid->unidentifiedBuildings.empty());
+}
+
+TEST_F(PlacementTest, BuildingRefusalsShowTheirReasonInThePlayersLanguage) {
+  app->Create<MessageBox>("MessageBox", app->ui().root());
+  struct Case {
+    RequestsID request;
+    int code;
+    Language::LanguageID language;
+    const char* text;  // empty: no box
+  } cases[] = {
+      {RequestsID::BUILD, 1, Language::LanguageID::english, ""},
+      {RequestsID::BUILD, 2, Language::LanguageID::english, "Not enough resources."},
+      {RequestsID::BUILD, 5, Language::LanguageID::chinese, "没有空闲的建筑工人。"},
+      {RequestsID::BUILD, 6, Language::LanguageID::english,
+       "You have as many of these buildings as your town hall allows."},
+      {RequestsID::BUILD, 99, Language::LanguageID::persian, "سرور این ساختمان را نپذیرفت."},
+      {RequestsID::UPGRADE, 1, Language::LanguageID::english, ""},
+      {RequestsID::UPGRADE, 3, Language::LanguageID::english, "This building is already at its highest level."},
+      {RequestsID::UPGRADE, 4, Language::LanguageID::english, "The server did not accept this upgrade."},
+      {RequestsID::UPGRADE, 2, Language::LanguageID::persian, "منابع کافی نیست."},
+      {RequestsID::INSTANTBUILD, 1, Language::LanguageID::english, ""},
+      {RequestsID::INSTANTBUILD, 2, Language::LanguageID::chinese, "宝石不足。"},
+      {RequestsID::INSTANTBUILD, 0, Language::LanguageID::english, "The construction could not be finished now."},
+  };
+  for (const Case& c : cases) {
+    Language::instanse().SetLanguage(c.language);
+    ServerAnswer::Send(*player, c.request, [&](Sarnelle::Packet& p) { p.Write(std::int32_t{c.code}); });
+    driver->Step();
+    EXPECT_EQ(BoxReader::Text(1), c.text) << ToInt(c.request) << " code " << c.code;
+    MessageBox::Close();
+  }
+  Language::instanse().SetLanguage(Language::LanguageID::english);
 }
 
 TEST_F(PlacementTest, AHutCostsThePriceTheShopShowed) {
