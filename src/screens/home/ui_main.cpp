@@ -100,8 +100,14 @@ void UI_Main::Awake() {
 void UI_Main::Start() {
   if (!_grid) _grid = Seams::WorldScreens::instance().grid;
   Register();
+  // Every one of these buttons opens a window over the base: the selected
+  // building's options bar would stay on top of it, dead.
   auto wire = [this](Engine::Handle<Engine::Button>& button, void (UI_Main::*handler)()) {
-    if (Engine::Button* b = button.get()) b->AddListener([this, handler] { (this->*handler)(); });
+    if (Engine::Button* b = button.get())
+      b->AddListener([this, handler] {
+        DeselectBuilding();
+        (this->*handler)();
+      });
   };
   wire(_shopButton, &UI_Main::ShopButtonClicked);
   wire(_battleButton, &UI_Main::BattleButtonClicked);
@@ -175,7 +181,12 @@ void UI_Main::SetStatus(bool status) {
   if (_elements) _elements->SetActive(status);
 }
 
+void UI_Main::DeselectBuilding() {
+  if (Building* selected = Building::selectedInstanse()) selected->Deselected();
+}
+
 void UI_Main::OnLeave() {
+  DeselectBuilding();
   const HomeScreens& hooks = HomeScreens::instance();
   if (hooks.cancelPlacement) {
     hooks.cancelPlacement();

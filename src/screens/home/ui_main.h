@@ -103,6 +103,7 @@ class UI_Main : public Engine::Object,
   Template GetBuildingTemplate(Data::BuildingID id) const override;
   void ChangeUnreadBattleReports(int count) override;
   void OnLeave();
+  void DeselectBuilding();
 
   // Button handlers.
   void ShopButtonClicked();

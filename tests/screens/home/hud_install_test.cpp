@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/app.h"
+#include "engine/button.h"
 #include "engine/headless_backend.h"
 #include "engine/services.h"
 #include "engine/test_driver.h"
@@ -13,6 +16,7 @@
 #include "screens/home/ui_build.h"
 #include "screens/home/ui_main.h"
 #include "screens/home/ui_shop.h"
+#include "screens/home/ui_settings.h"
 #include "screens/home/ui_shop_seams.h"
 #include "screens/home/ui_store.h"
 #include "screens/home/ui_train_seams.h"
@@ -102,6 +106,48 @@ TEST_F(HomeInstall, HudButtonsReachTheHomeScreens) {
   ASSERT_NE(UI_Shop::instanse(), nullptr);
   EXPECT_TRUE(UI_Shop::instanse()->isActive());
   EXPECT_FALSE(home.main->isActive());
+}
+
+// A window over the base takes the selection with it: the options bar
+// would stay on top as dead buttons.
+TEST_F(HomeInstall, EveryWindowTheHudOpensDeselectsTheBuilding) {
+  Data::Player p;
+  Data::Building hall;
+  hall.id = Data::BuildingID::townhall;
+  hall.databaseID = 1;
+  hall.x = hall.y = 20;
+  hall.level = 1;
+  p.buildings.push_back(hall);
+  player->SyncData(p);
+  ASSERT_EQ(home.grid->buildings.size(), 1u);
+  cloudAni::instanse()->PlayOn();
+  ASSERT_TRUE(driver->StepUntil([&] { return static_cast<bool>(driver->CanClick("Home/Hud/Shop")); }, 600));
+  // Search, chat, ranking and reports have no screen here: the HUD still deselects.
+  // Each by a tap, and pressed from elsewhere (the first-run guide, say).
+  for (bool tap : {true, false}) {
+    for (const char* button : {"Chat", "Ranking", "BattleReports", "Battle", "Settings", "AddGems", "Shop"}) {
+      SCOPED_TRACE(std::string(button) + (tap ? " tapped" : " pressed"));
+      home.main->SetStatus(true);
+      driver->Step();
+      home.grid->buildings[0]->Selected();
+      driver->Step();
+      ASSERT_EQ(Building::selectedInstanse(), home.grid->buildings[0].get());
+      const std::string path = std::string("Home/Hud/") + button;
+      if (tap) {
+        ASSERT_TRUE(driver->Click(path)) << driver->CanClick(path).reason;
+      } else {
+        auto* b = app->ui().Find<Engine::Button>(path);
+        ASSERT_NE(b, nullptr);
+        b->Invoke();
+        driver->Step();
+      }
+      EXPECT_EQ(Building::selectedInstanse(), nullptr);
+      EXPECT_FALSE(driver->IsShown("Home/BuildingOptions"));
+      if (UI_Store* store = UI_Store::instanse(); store && store->isActive()) store->Close();
+      if (UI_Settings* settings = UI_Settings::instanse(); settings && settings->isActive()) settings->Close();
+      driver->Step();
+    }
+  }
 }
 
 TEST_F(HomeInstall, SyncBuildsTheBase) {
