@@ -18,6 +18,7 @@
 #include "screens/social/ui_clan.h"
 #include "screens/social/ui_players_ranking.h"
 #include "screens/social/war_screens.h"
+#include "shell/language_switch.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ void BuildGameScreens(Engine::App& app) {
   app.Create<UI_Clan>("UI_Clan", layer);
   app.Create<UI_PlayersRanking>("UI_PlayersRanking", layer);
   WarScreens::Install(app, layer);
+  // The settings' language panel; its confirmation box is the MessageBox above.
+  app.Create<LanguageSwitch>("LanguageSwitch", layer, app.preferences());
 
   // The hooks find each screen at call time, so a screen that is gone is
   // reported rather than reached through a stale pointer.

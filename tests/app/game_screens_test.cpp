@@ -17,16 +17,19 @@
 #include "engine/headless_backend.h"
 #include "engine/log.h"
 #include "engine/services.h"
+#include "engine/test_driver.h"
 #include "net/sarnelle.h"
 #include "net/threading.h"
 #include "screens/home/home_screens.h"
 #include "screens/home/ui_main.h"
 #include "shell/game_scenes.h"
+#include "shell/language_switch.h"
 #include "shell/player.h"
 #include "shell/shell.h"
 #include "shell/thread_dispatcher.h"
 #include "support/step_until.h"
 #include "support/game_client.h"
+#include "support/message_box_reader.h"
 
 namespace {
 
@@ -91,6 +94,35 @@ TEST_F(GameScreens, LogInReachesTheHudAndEveryButtonOpensItsScreen) {
   EXPECT_FALSE(log.Contains("screen: the button does nothing"));
   EXPECT_FALSE(log.Contains("screens-password"));
   EXPECT_FALSE(log.Contains("device-game-screens"));
+}
+
+// Settings -> Change opens the language panel of the game scene, and the
+// choice is stored and the game restarts in it.
+TEST_F(GameScreens, SettingsSwitchTheLanguageThroughTheScenesPanel) {
+  Engine::LogCapture log;
+  Engine::TestDriver driver(*app, backend);
+  app->LoadScene(GameScenes::kStartScene);
+  ASSERT_TRUE(Until([] {
+    const Player* p = Player::instanse();
+    return p && p->connected() && !p->firstSyncPending();
+  }));
+  Frames(5);
+  ASSERT_TRUE(HomeScreens::instance().openSettings);
+  HomeScreens::instance().openSettings();
+  Frames(2);
+  const char* change = "Home/UI_Settings/Panel/Language/Change";
+  ASSERT_TRUE(driver.Click(change)) << driver.CanClick(change).reason;
+  Frames(2);
+  EXPECT_FALSE(log.Contains("No language panel"));
+  ASSERT_NE(LanguageSwitch::instanse(), nullptr);
+  EXPECT_TRUE(LanguageSwitch::instanse()->isActive());
+  const char* persian = "Screens/LanguageSwitch/Panel/Item1";
+  ASSERT_TRUE(driver.Click(persian)) << driver.CanClick(persian).reason;
+  Frames(2);
+  ASSERT_EQ(BoxReader::Text(3), "Change language to \u0641\u0627\u0631\u0633\u06cc?");
+  ASSERT_TRUE(driver.Click(BoxReader::ButtonPath(3, 0)));
+  EXPECT_EQ(services.preferences->GetInt("language", -1), 1);
+  EXPECT_TRUE(Until([this] { return app->activeScene() == GameScenes::kStartScene; }));
 }
 
 }  // namespace
