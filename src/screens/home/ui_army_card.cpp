@@ -35,6 +35,8 @@ void ArmyCard::ShowPrice(const ArmyLook::Price& price, bool unlocked) {
   _button->SetInteractable(price.covered() && unlocked);
 }
 
+void ArmyCard::ShowUndefined() { _button->SetInteractable(false); }
+
 void ArmyCard::SetReady(int ready) {
   setHaveCount(ready);
   _housing = ArmyLook::Saturate(static_cast<std::int64_t>(count) * _housingUnit);

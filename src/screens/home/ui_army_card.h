@@ -26,6 +26,9 @@ class ArmyCard : public Engine::Widget {
   int housingUnit() const { return _housingUnit; }
 
   Engine::Button& button() const { return *_button; }
+  // No definition row for the kind: the card cannot be tapped (the server
+  // would be asked for a kind it does not define).
+  void ShowUndefined();
 
  protected:
   // `cell` is the card's size in pixels (the grid's cell); the housing icon

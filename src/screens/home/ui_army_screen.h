@@ -80,18 +80,21 @@ void AddCards(ArmyLook::ColumnGrid& grid, const std::vector<Kind>& available, co
 }
 
 // Fills each card from the first definition row of its kind; a card whose
-// kind has no row keeps what it shows.
+// kind has no row cannot be tapped.
 template <class Card, class Definition>
 void InitializeCards(const std::vector<Engine::Handle<Card>>& cards, const std::vector<Definition>& definitions) {
   for (const auto& handle : cards) {
     Card* card = handle.get();
     if (!card) continue;
+    bool defined = false;
     for (const Definition& row : definitions) {
       if (row.id == card->id()) {
         card->Initialize(row);
+        defined = true;
         break;
       }
     }
+    if (!defined) card->ShowUndefined();
   }
 }
 

@@ -46,6 +46,28 @@ TEST_F(SpellScreen, OpensOnTheHeldRecordWithoutAskingForASync) {
   EXPECT_TRUE(driver->IsInteractable(SpellCard("lightning")));
 }
 
+class SpellScreenWithAnUndefinedKind : public ArmyTest {
+ protected:
+  SpellScreenWithAnUndefinedKind() : ArmyTest(Options()) {}
+  static ArmyOptions Options() {
+    ArmyOptions o;
+    o.spells = {S::lightning, S::freeze};  // no definition row for freeze
+    return o;
+  }
+};
+
+TEST_F(SpellScreenWithAnUndefinedKind, ItsCardCannotBeTapped) {
+  Data::Player record = Base(0, 100000, 0);
+  record.buildings.push_back(MakeBuilding(B::spellfactory, 5, 10));
+  Sync(record);
+  spell->SetStatus(true);
+  driver->Step();
+  EXPECT_TRUE(driver->IsInteractable(SpellCard("lightning")));
+  EXPECT_FALSE(driver->IsInteractable(SpellCard("freeze")));
+  EXPECT_FALSE(driver->Click(SpellCard("freeze")));
+  EXPECT_TRUE(sent.empty());
+}
+
 TEST_F(SpellScreen, LockAndPriceOfTheCards) {
   Data::Player record = Base(0, 18000, 0);
   record.buildings.push_back(MakeBuilding(B::spellfactory, 2));

@@ -67,9 +67,13 @@ TEST_F(TrainScreen, OpenHidesTheHudAndFillsTheCardsFromTheFirstRow) {
   // archer: affordable and unlocked at barracks 2.
   EXPECT_TRUE(CardOf(U::archer)->canTrain);
   EXPECT_TRUE(driver->IsInteractable(Card("archer")));
-  // minion has no definition: the card keeps what it was made with.
+  // minion has no definition: the card keeps what it was made with, and
+  // cannot ask the server to train a kind it does not define.
   EXPECT_EQ(TextOf(Card("minion", "PriceStrip/Price")), "0");
   EXPECT_EQ(TextOf(Card("minion", "Title")), "");
+  EXPECT_FALSE(driver->IsInteractable(Card("minion")));
+  EXPECT_FALSE(driver->Click(Card("minion")));
+  EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(TrainScreen, LockFollowsTheBarracksLevels) {
