@@ -24,7 +24,8 @@ struct Policy {
 constexpr Policy kEnglish{
     "Privacy",
     {"On this device the game keeps your player name, your language and sound choices, and whether the tutorial "
-     "is done. Your account password is kept in the system's protected storage, never in a settings file.",
+     "is done. Your account password is kept in the desktop's Secret Service when one answers, otherwise in a "
+     "private file of your game profile that only your user can read; it is never in the settings file.",
      "The game sends its server an identifier made for this game on this device (not the machine's own id), your "
      "player name, your e-mail address when you bind one, and what you do in the game.",
      "Adverts for free gems play only when you ask for one.",
@@ -32,8 +33,9 @@ constexpr Policy kEnglish{
 
 constexpr Policy kPersian{
     "حریم خصوصی",
-    {"بازی روی این دستگاه نام بازیکن، انتخاب زبان و صدا و پایان آموزش را نگه می‌دارد. گذرواژهٔ حساب در فضای امن "
-     "سیستم نگه داشته می‌شود و هرگز در پروندهٔ تنظیمات نیست.",
+    {"بازی روی این دستگاه نام بازیکن، انتخاب زبان و صدا و پایان آموزش را نگه می‌دارد. گذرواژهٔ حساب در انبار "
+     "امن رمزهای میزکار نگه داشته می‌شود و اگر چنین انباری پاسخ ندهد، در پرونده‌ای خصوصی در نمایهٔ بازی که فقط "
+     "کاربر شما می‌تواند آن را بخواند؛ هرگز در پروندهٔ تنظیمات نیست.",
      "بازی به سرور خود شناسه‌ای می‌فرستد که برای همین بازی روی این دستگاه ساخته شده است (نه شناسهٔ خود دستگاه)، "
      "همراه با نام بازیکن، نشانی ایمیل اگر آن را متصل کنید، و کارهایی که در بازی انجام می‌دهید.",
      "تبلیغ برای الماس رایگان فقط وقتی پخش می‌شود که خودتان بخواهید.",

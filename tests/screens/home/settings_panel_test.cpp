@@ -154,6 +154,10 @@ TEST_F(SettingsPanelTest, PrivacyPanelOpensInFrontAndCloses) {
   driver->Step();
   EXPECT_TRUE(privacy->isActive());
   EXPECT_TRUE(driver->IsShown("Screens/UI_PrivacyPolicy/Panel/Text0"));
+  // True for both secret stores: the Secret Service, or the profile's private file.
+  const std::string where = driver->TextOf("Screens/UI_PrivacyPolicy/Panel/Text0");
+  EXPECT_NE(where.find("Secret Service"), std::string::npos) << where;
+  EXPECT_NE(where.find("private file of your game profile"), std::string::npos) << where;
   Engine::Widget* root = privacy->elements();
   EXPECT_EQ(root->siblingIndex(), static_cast<int>(root->parent()->childCount()) - 1);
   ASSERT_TRUE(driver->Click("Screens/UI_PrivacyPolicy/Panel/Close"));
