@@ -7,7 +7,10 @@
 #include <cmath>
 #include <ctime>
 
+#include <spdlog/spdlog.h>
+
 #include "battle/battle_internal.h"
+#include "data/enums.h"
 #include "data/numeric.h"
 
 using namespace BattleInternal;
@@ -109,6 +112,10 @@ void Battle::Spell::Initialize(std::int32_t x, std::int32_t y) { position = Grid
 
 namespace {
 
+// Shorter intervals would fire without bound in one frame (1e-8 s gives
+// millions of projectiles); the server's data never holds one.
+constexpr float kMinimumShotInterval = 0.001f;
+
 Data::DateTime LocalNow() {
   const auto now = std::chrono::system_clock::now();
   const std::int64_t ms =
@@ -161,6 +168,11 @@ bool Battle::Initialize(std::vector<Building> buildings, DateTime time, AttackCa
     b.starCallback = starGained;
     b.Initialize();
     const Data::Building& r = b.building;
+    b.canShoot = std::isfinite(r.speed) && r.speed >= kMinimumShotInterval;
+    if (!b.canShoot && r.targetType != Data::BuildingTargetType::none) {
+      spdlog::warn("Battle: building {} ({}) has a shot interval of {} s, below 0.001 s or not a number: it does not shoot",
+                   r.databaseID, Data::NameOf(r.id).value_or("?"), r.speed);
+    }
     b.worldCenterPosition = {
         (static_cast<float>(r.x) + static_cast<float>(r.columns) * 0.5f) * Data::gridCellSize,
         (static_cast<float>(r.y) + static_cast<float>(r.rows) * 0.5f) * Data::gridCellSize};

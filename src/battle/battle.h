@@ -123,6 +123,10 @@ class Battle {
     std::int32_t target = -1;
     double attackTimer = 0.0;
     double percentage = 0.0;
+    // False when the record's shot interval (speed) is not a finite number
+    // of at least 0.001 s: such a building would fire without bound in one
+    // frame, so it does not shoot at all. Set at set-up.
+    bool canShoot = true;
     BattleVector2 worldCenterPosition;
     AttackCallback attackCallback;
     DoubleCallback destroyCallback;

@@ -169,6 +169,7 @@ void Battle::HandleBuilding(std::int32_t index, double deltaTime) {
   }
 
   b.attackTimer += deltaTime;
+  if (!b.canShoot) return;  // keeps its target and its timer, never fires
   const std::int32_t shots = Numeric::FloorToInt32(b.attackTimer / static_cast<double>(b.building.speed));
   if (shots < 1) return;
   b.attackTimer -= static_cast<double>(b.building.speed * static_cast<float>(shots));

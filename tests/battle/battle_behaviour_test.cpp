@@ -86,6 +86,30 @@ TEST(BuildingTurn, GunWithoutSpeedNeverFires) {
   EXPECT_EQ(battle._buildings[0].target, 0);
 }
 
+// A tiny interval would fire millions of shots in one frame: a building
+// whose interval is not a finite number of at least 0.001 s never fires.
+TEST(BuildingTurn, GunWithATinyOrNonFiniteIntervalNeverFires) {
+  const float cases[] = {1e-8f, 2.5e-11f, 0.0009f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity()};
+  for (float speed : cases) {
+    Battle battle;
+    ShotLog log;
+    InitWithShotLog(battle, {MakeDefence(BuildingID::cannon, 20, 20, 3, 1.0f, speed, 9.0f)}, log);
+    ASSERT_TRUE(Deploy(battle, Dummy(), {16, 21}));
+    for (int i = 0; i < 5; ++i) battle.ExecuteFrame();
+    EXPECT_TRUE(log.frames.empty()) << speed;
+    EXPECT_TRUE(battle.projectiles.empty()) << speed;
+    EXPECT_EQ(battle._units[0].health, 100000.0f) << speed;
+  }
+  // The smallest interval allowed still fires, many shots a frame.
+  Battle battle;
+  ShotLog log;
+  InitWithShotLog(battle, {MakeDefence(BuildingID::cannon, 20, 20, 3, 1.0f, 0.001f, 9.0f)}, log);
+  ASSERT_TRUE(Deploy(battle, Dummy(), {16, 21}));
+  battle.ExecuteFrame();
+  EXPECT_GE(log.frames.size(), 1u);
+}
+
 TEST(BuildingTurn, BlindRangeKeepsCloseUnitsOut) {
   // Centre (21.5, 21.5). A unit on (18, 21) stands at 3.5: inside the radius, inside the blind range.
   Data::Building mortar = MakeDefence(BuildingID::mortor, 20, 20, 3, 1.0f, 0.5f, 9.0f);
