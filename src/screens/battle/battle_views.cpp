@@ -266,6 +266,13 @@ void BattleViews::SpellEndCallBack(std::int64_t id) {
   }
 }
 
+void BattleViews::ClearSpellEffects() {
+  const auto effects = std::move(spellEffects);
+  spellEffects.clear();
+  for (const auto& h : effects)
+    if (UI_SpellEffect* e = h.get()) e->End();
+}
+
 // ---- between frames
 
 void BattleViews::UpdateLoots() {

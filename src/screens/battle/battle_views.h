@@ -112,6 +112,9 @@ class BattleViews {
   void ClearUnitsOnGrid();
   // Empties spellEffects; the effects still on screen stay until they end.
   void ForgetSpellEffects() { spellEffects.clear(); }
+  // Ends every effect still listed and empties the list: a battle that
+  // closes takes its spells off the screen.
+  void ClearSpellEffects();
 
   // Lookups by database id (first match), or null.
   BattleUnit* FindUnit(std::int64_t id) const;

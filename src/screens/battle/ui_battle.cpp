@@ -804,6 +804,11 @@ void UI_Battle::StartBattleConfirm(bool confirmed, std::optional<std::vector<Dat
     // Nothing more will come for this attack: the player may go home.
     SetShown(_surrenderButton, false);
     SetShown(_closeButton, true);
+    MessageBox::Open(1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
+                     std::vector<std::string>{Say("The server did not start this battle. Close it to go back home.",
+                                                  "سرور این نبرد را آغاز نکرد. برای بازگشت به خانه آن را ببندید.",
+                                                  "服务器没有开始这场战斗。关闭后返回基地。")},
+                     std::vector<std::string>{Say("OK", "باشه", "好的")});
     return;
   }
   startSent_ = false;
@@ -985,6 +990,7 @@ void UI_Battle::SetStatus(bool status) {
     SetShown(_infoPanel, true);
   } else {
     ClearSpells();
+    views.ClearSpellEffects();
     ClearBuildingsOnGrid();
     ClearUnitsOnGrid();
     ClearUnits();

@@ -9,7 +9,9 @@
 #include "battle_screen_fixture.h"
 #include "data/formulas.h"
 #include "engine/log.h"
+#include "screens/battle/ui_spell_effect.h"
 #include "shell/requests_id.h"
+#include "support/message_box_reader.h"
 
 namespace battletest {
 namespace {
@@ -372,6 +374,10 @@ TEST_F(BattleScreenTest, RefusedStartLogsRunsNothingAndLetsThePlayerLeave) {
   Confirm(false);
   EXPECT_TRUE(log.Contains("Battle is not confirmed by the server."));
   EXPECT_FALSE(screen->isStarted);
+  // The player is told, and the box closes on its button.
+  EXPECT_EQ(BoxReader::Text(1), "The server did not start this battle. Close it to go back home.");
+  ASSERT_TRUE(driver->Click(BoxReader::ButtonPath(1, 0)));
+  EXPECT_EQ(MessageBox::instance()->layout(), -1);
   Frame(5.0);
   EXPECT_EQ(screen->battle->frameCount, 0);
   EXPECT_TRUE(SentWith(13).empty());
@@ -571,6 +577,26 @@ TEST_F(BattleScreenTest, ResultPanelShowsTheServersNumbers) {
     EXPECT_TRUE(grid->buildings.empty());
     EXPECT_TRUE(screen->units.empty());
   }
+}
+
+TEST_F(BattleScreenTest, ClosingTheBattleTakesItsSpellEffectsOffTheScreen) {
+  ASSERT_TRUE(ShowAndWait());
+  screen->SpellSelected(Data::SpellID::lightning);
+  screen->PlaceUnit(20, 20);
+  Confirm();
+  for (int i = 0; i < 20 && screen->views.spellEffects.empty(); ++i) Frame(0.06);
+  ASSERT_FALSE(screen->views.spellEffects.empty());
+  const Engine::Handle<UI_SpellEffect> effect = screen->views.spellEffects.front();
+  // The battle ends while the lightning still pulses.
+  screen->Surrender();
+  Frame(0.06);
+  ASSERT_TRUE(screen->waitingEndAnswer());
+  screen->BattleEnded(0, 0, 0, 0, 0, 0, 1);
+  ASSERT_TRUE(effect);
+  screen->CloseEndPanel();
+  Frame();
+  EXPECT_FALSE(effect) << "no lightning left over the home base";
+  EXPECT_TRUE(screen->views.spellEffects.empty());
 }
 
 TEST_F(BattleScreenTest, InBattleFromDisplayUntilClose) {
