@@ -180,3 +180,38 @@ TEST(SdlLanguageSwitch, PanelAndConfirmation) {
 }
 
 }  // namespace
+
+#include "engine/test_driver.h"
+#include "shell/request_refusals.h"
+
+namespace {
+
+// The longest refusal reasons of a building request in each script, at the
+// usual window size (sdl_output/refusal_<lang>.png): in their box, whole.
+TEST(SdlRequestRefusals, ReasonsFitTheirBox) {
+  const std::pair<const char*, int> scripts[] = {{"en", 0}, {"fa", 1}, {"zh", 8}};
+  for (const auto& [name, language] : scripts) {
+    auto backend = Engine::SdlTest::Offscreen(1280, 720);
+    ASSERT_TRUE(backend);
+    Engine::Services services = Engine::MakeMemoryServices(name);
+    services.preferences->SetInt("language", language);
+    Engine::App app(*backend, services);
+    Shell::Attach(app);
+    app.Create<MessageBox>("MessageBox", app.ui().root());
+    for (const auto& [request, code] : {std::pair{RequestsID::BUILD, 6}, std::pair{RequestsID::INSTANTBUILD, 0},
+                                        std::pair{RequestsID::UPGRADE, 3}}) {
+      RequestRefusals::Show(request, code);
+      app.Frame();
+      EXPECT_EQ(MessageBox::activeLayout(), 1) << name;
+      const auto findings = Engine::CheckLayout(app.ui(), backend->renderer());
+      EXPECT_TRUE(findings.empty()) << name << " " << ToInt(request) << ": " << Engine::DescribeFindings(findings);
+      if (request == RequestsID::BUILD) {
+        ASSERT_TRUE(backend->SaveScreenshot((OutputDir() / ("refusal_" + std::string(name) + ".png")).string()));
+      }
+    }
+    Shell::Detach();
+  }
+  ThreadDispatcher::Shutdown();
+}
+
+}  // namespace

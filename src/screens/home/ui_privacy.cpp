@@ -24,8 +24,8 @@ struct Policy {
 constexpr Policy kEnglish{
     "Privacy",
     {"On this device the game keeps your player name, your language and sound choices, and whether the tutorial "
-     "is done. Your account password is kept in the desktop's Secret Service when one answers, otherwise in a "
-     "private file of your game profile that only your user can read; it is never in the settings file.",
+     "is done. Your password is kept in the desktop's Secret Service, or else in a private file of your game "
+     "profile; never in the settings file.",
      "The game sends its server an identifier made for this game on this device (not the machine's own id), your "
      "player name, your e-mail address when you bind one, and what you do in the game.",
      "Adverts for free gems play only when you ask for one.",
