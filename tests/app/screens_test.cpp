@@ -12,13 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/game_screens.h"
 #include "data/text.h"
 #include "devserver/dev_server.h"
 #include "engine/app.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/services.h"
+#include "engine/test_driver.h"
+#include "screens/home/home_screens.h"
+#include "screens/home/ui_settings.h"
 #include "net/sarnelle.h"
 #include "shell/game_scenes.h"
+#include "shell/language_switch.h"
 #include "shell/message_box.h"
 #include "shell/player.h"
 #include "shell/shell.h"
@@ -105,6 +110,36 @@ TEST_P(Screens, AccountPanelAndGameScreen) {
   EXPECT_GT(Ink(game, RectOf("Game/Hud/Profile/Name")), 100);
   EXPECT_GT(Ink(game, RectOf("Game/Hud/Resources/Gold")), 200);
   EXPECT_GT(Ink(game, RectOf("Game/Base")), 5000);
+}
+
+// The game scene as the executable builds it: Settings -> Change shows the
+// language panel over the settings, every text in its box.
+TEST_P(Screens, LanguagePanelOverTheSettingsInTheGame) {
+  testsupport::StopGameClient(app);
+  services.preferences->SetString("username", Data::EncodeString("Rostam"));
+  services.secrets->Set("password", "screens-password");
+  GameScenes::Options options;
+  options.buildScreens = BuildGameScreens;
+  app = testsupport::StartGameClient(*backend, services, server.port(), options);
+  app->LoadScene(GameScenes::kStartScene);
+  ASSERT_TRUE(Until([] {
+    const Player* p = Player::instanse();
+    return p && p->connected() && !p->firstSyncPending();
+  }));
+  ASSERT_TRUE(HomeScreens::instance().openSettings);
+  HomeScreens::instance().openSettings();
+  app->Frame();
+  ASSERT_NE(UI_Settings::instanse(), nullptr);
+  UI_Settings::instanse()->SwitchLanguage();
+  app->Frame();
+  ASSERT_NE(LanguageSwitch::instanse(), nullptr);
+  ASSERT_TRUE(LanguageSwitch::instanse()->isActive());
+  Engine::PixelImage shot = Save("language_panel");
+  EXPECT_GT(Ink(shot, RectOf("Screens/LanguageSwitch/Panel/Item0")), 200);
+  std::vector<Engine::LayoutFinding> findings;
+  for (const Engine::LayoutFinding& f : Engine::CheckLayout(app->ui(), backend->renderer()))
+    if (f.path.rfind("Screens/LanguageSwitch", 0) == 0) findings.push_back(f);
+  EXPECT_TRUE(findings.empty()) << Engine::DescribeFindings(findings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Screens,

@@ -60,6 +60,18 @@ class HomeInstall : public ::testing::Test {
     HomeScreens::instance() = {};
   }
 
+  // A SYNC answer whose base is one town hall, database id 1, at (20, 20).
+  void SyncATownHall() {
+    Data::Player p;
+    Data::Building hall;
+    hall.id = Data::BuildingID::townhall;
+    hall.databaseID = 1;
+    hall.x = hall.y = 20;
+    hall.level = 1;
+    p.buildings.push_back(hall);
+    player->SyncData(p);
+  }
+
   Engine::HeadlessBackend backend;
   Engine::Services services;
   std::unique_ptr<Engine::App> app;
@@ -111,14 +123,7 @@ TEST_F(HomeInstall, HudButtonsReachTheHomeScreens) {
 // A window over the base takes the selection with it: the options bar
 // would stay on top as dead buttons.
 TEST_F(HomeInstall, EveryWindowTheHudOpensDeselectsTheBuilding) {
-  Data::Player p;
-  Data::Building hall;
-  hall.id = Data::BuildingID::townhall;
-  hall.databaseID = 1;
-  hall.x = hall.y = 20;
-  hall.level = 1;
-  p.buildings.push_back(hall);
-  player->SyncData(p);
+  SyncATownHall();
   ASSERT_EQ(home.grid->buildings.size(), 1u);
   cloudAni::instanse()->PlayOn();
   ASSERT_TRUE(driver->StepUntil([&] { return static_cast<bool>(driver->CanClick("Home/Hud/Shop")); }, 600));
@@ -151,14 +156,7 @@ TEST_F(HomeInstall, EveryWindowTheHudOpensDeselectsTheBuilding) {
 }
 
 TEST_F(HomeInstall, SyncBuildsTheBase) {
-  Data::Player p;
-  Data::Building hall;
-  hall.id = Data::BuildingID::townhall;
-  hall.databaseID = 1;
-  hall.x = hall.y = 20;
-  hall.level = 1;
-  p.buildings.push_back(hall);
-  player->SyncData(p);
+  SyncATownHall();
   ASSERT_EQ(home.grid->buildings.size(), 1u);
   EXPECT_EQ(home.grid->buildings[0]->databaseID(), 1);
   driver->Step();
