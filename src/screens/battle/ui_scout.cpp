@@ -225,11 +225,7 @@ void UI_Scout::ShowControls(bool play, bool pause, bool replay) {
   SetShown(_replayButton, replay);
 }
 
-void UI_Scout::DestroySpellEffects() {
-  for (const auto& h : views.spellEffects)
-    if (UI_SpellEffect* effect = h.get()) effect->Destroy();
-  views.ForgetSpellEffects();
-}
+void UI_Scout::DestroySpellEffects() { views.ClearSpellEffects(); }
 
 Building* UI_Scout::MakeBuilding(const Data::Building& record, int x, int y, bool scouting) {
   const BuildingTemplate* source = Template(record.id);
