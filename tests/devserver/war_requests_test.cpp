@@ -296,4 +296,39 @@ TEST_F(WarRequests, TwoSearchingClansMeetAndFightOnTheWarLayout) {
   EXPECT_EQ(seen.clan2Stars, stars);
 }
 
+TEST_F(WarRequests, HelpersFillARosterAndWarDaysCanBeShort) {
+  DevServer::Server::Options options;
+  options.logger = logger;
+  options.clanHelpers = 4;
+  options.warDayMinutes = 10;
+  client.reset();
+  server = std::make_unique<DevServer::Server>(options);
+  server->FreezeClock();
+  LogInAs("Ann");
+  NewClan();
+  const std::optional<Data::Clan> clan = Open(0);
+  ASSERT_TRUE(clan.has_value());
+  ASSERT_EQ(clan->members.size(), 5u);
+  std::vector<std::int64_t> ids;
+  for (const Data::ClanMember& m : clan->members) ids.push_back(m.id);
+  ASSERT_EQ(Result(Roster(ids)), 1);
+  server->AdvanceClock(std::chrono::seconds(61));
+  (void)Sync();  // matched with a bot clan here
+  ASSERT_TRUE(Wait([&] { return client->Received(WARSTARTED).size() == 1; }, client->Pump()));
+
+  // The preparation day ends ten minutes on, where the client's 24-hour countdown ends too.
+  Data::ClanWarData war = OpenWar(*this);
+  ASSERT_GT(war.id, 0);
+  EXPECT_EQ(war.clan1->war->stage, 1);
+  EXPECT_DOUBLE_EQ(Sync().nowTime.SecondsSince(war.clan1->war->start), Data::clanWarPrepHours * 3600.0 - 600.0);
+  server->AdvanceClock(std::chrono::minutes(10));
+  war = OpenWar(*this);
+  EXPECT_EQ(war.clan1->war->stage, 2);
+  server->AdvanceClock(std::chrono::minutes(10));
+  EXPECT_EQ(OpenWar(*this).id, 0);
+  Packet list = client->AskFor(Request(WARREPORTLIST));
+  (void)list.ReadInt();
+  EXPECT_EQ(Data::Desrialize<std::vector<Data::ClanWarData>>(list.ReadString())->size(), 1u);
+}
+
 }  // namespace

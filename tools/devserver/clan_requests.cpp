@@ -5,7 +5,8 @@
 //     clans; minimum trophies 0 to 5500, minimum town hall 1 to 15, pattern 0
 //     to 99, colours six hex digits, join type -1, 0 or 1. Anything else is
 //     refused (0). Creating costs the clan price in gold, and the creator
-//     leads the new clan.
+//     leads the new clan, with as many made-up helpers as the server's
+//     --clan-helpers option says (accounts no one can log in to).
 //   - Leaving or being removed starts the join gap: for 24 hours the player
 //     can neither join nor create a clan (3).
 //   - Joining follows the join type: open clans take the player at once (1),
@@ -320,6 +321,10 @@ std::optional<Packet> CreateClan(World& w, Caller& c, Packet& in) {
   w.social.clans[clan.id] = clan;
   PutInClan(*a, clan.id, kLeader);
   std::erase_if(w.social.joinRequests, [&](const ClanJoinRequest& r) { return r.request.accountID == a->id; });
+  for (std::int32_t i = 1; i <= w.rules.clanHelpers && w.newAccount; ++i) {
+    Account& helper = w.newAccount(Data::EncodeString("Helper " + std::to_string(clan.id) + "." + std::to_string(i)));
+    PutInClan(helper, clan.id, kMember);
+  }
   w.log.info("client {}: clan {} '{}' created by account {}", c.session, clan.id,
              Printable(Data::DecodeString(clan.name)), a->id);
   return Code(kCreateClan, 1);

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "data/codec.h"
+#include "data/settings.h"
 #include "data/text.h"
 #include "devserver/requests.h"
 #include "net/packet.h"
@@ -176,6 +177,7 @@ struct Server::Impl {
   std::int32_t botTurn = 0;
   std::int32_t startTownHall = 1;
   Social social;
+  SocialRules socialRules;
   int handshakes = 0;
   int hellos = 0;
 
@@ -186,6 +188,13 @@ struct Server::Impl {
   void Frame(const std::shared_ptr<Session>& s, Packet& frame);
   void Custom(const std::shared_ptr<Session>& s, Packet& packet);
   void Send(const std::shared_ptr<Session>& s, const Bytes& bytes);
+  // The handlers' view of the state; called with the lock held.
+  Requests::World MakeWorld(std::vector<Requests::Notice>& notices) {
+    return Requests::World{accounts, definitions, *log, Now(), nextRecordId, chat, botTurn, social, notices,
+                           socialRules, [this](const std::string& name) -> Account& {
+                             return Create(name, Data::RandomCode(20), "");
+                           }};
+  }
   // To every session logged in as the notice's account; called without the lock.
   void SendNotices(std::vector<Requests::Notice>& notices);
 
@@ -333,7 +342,7 @@ void Server::Impl::Custom(const std::shared_ptr<Session>& s, Packet& packet) {
     const auto rest = packet.Bytes().subspan(static_cast<std::size_t>(packet.ReadPosition()));
     received.push_back(Request{s->id, id, Bytes(rest.begin(), rest.end())});
     try {
-      Requests::World world{accounts, definitions, *log, Now(), nextRecordId, chat, botTurn, social, notices};
+      Requests::World world = MakeWorld(notices);
       Requests::SettleWars(world);
     } catch (const std::exception& e) {
       log->warn("wars could not be settled: {}", e.what());
@@ -348,8 +357,7 @@ void Server::Impl::Custom(const std::shared_ptr<Session>& s, Packet& packet) {
         default:
           if (Handler handler = HandlerFor(id)) {
             Requests::Caller caller{s->id, s->account, s->battle};
-            Requests::World world{accounts, definitions, *log, Now(), nextRecordId,
-                                  chat, botTurn, social, notices};
+            Requests::World world = MakeWorld(notices);
             answer = handler(world, caller, packet);
             break;
           }
@@ -531,6 +539,9 @@ Server::Server() : Server(Options{}) {}
 Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
   if (options.logger) impl_->log = options.logger;
   impl_->startTownHall = std::clamp<std::int32_t>(options.startTownHall, 1, 15);
+  impl_->socialRules.clanHelpers = std::clamp<std::int32_t>(options.clanHelpers, 0, Data::clanMaxMembers - 1);
+  impl_->socialRules.prepSeconds = impl_->socialRules.battleSeconds =
+      std::max<std::int64_t>(0, options.warDayMinutes) * 60;
   const auto address = asio::ip::make_address(options.host);
   // TCP and UDP share the port: the client says hello on UDP to the same one.
   for (int attempt = 0; attempt < 50 && port_ == 0; ++attempt) {

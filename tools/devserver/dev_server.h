@@ -86,6 +86,11 @@ class Server {
     // limits table's base of that level, storages filled, army camps and spell
     // factory full.
     std::int32_t startTownHall = 1;
+    // Made-up members every new clan starts with (0 to 49), so that a war
+    // roster of 5 can be picked by fewer players.
+    std::int32_t clanHelpers = 0;
+    // Minutes each day of a clan war lasts; 0: the settings' hours.
+    std::int32_t warDayMinutes = 0;
   };
 
   Server();

@@ -25,6 +25,16 @@ int main(int argc, char** argv) {
                  "full storages, army and spells")
       ->check(CLI::Range(1, 15))
       ->capture_default_str();
+  int clanHelpers = 0;
+  cli.add_option("--clan-helpers", clanHelpers,
+                 "Made-up members every new clan starts with (0 to 49), so that fewer players can start a war")
+      ->check(CLI::Range(0, 49))
+      ->capture_default_str();
+  int warDayMinutes = 0;
+  cli.add_option("--war-day-minutes", warDayMinutes,
+                 "Minutes each day of a clan war (preparation, battle) lasts; 0: 24 hours")
+      ->check(CLI::Range(0, 1440))
+      ->capture_default_str();
   CLI11_PARSE(cli, argc, argv);
 
   // Blocked before the server's thread starts, so only sigwait sees them.
@@ -39,6 +49,8 @@ int main(int argc, char** argv) {
     options.host = host;
     options.port = static_cast<std::uint16_t>(port);
     options.startTownHall = startTownHall;
+    options.clanHelpers = clanHelpers;
+    options.warDayMinutes = warDayMinutes;
     DevServer::Server server(options);
     std::cout << server.port() << std::endl;
     int received = 0;

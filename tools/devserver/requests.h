@@ -10,6 +10,7 @@
 // the development server's own: a test peer's, kept small.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,6 +71,9 @@ struct World {
   std::int32_t& botTurn;                 // which bot base the next search offers
   Social& social;                        // clans, their chat, wars
   std::vector<Notice>& notices;          // sent after the answer
+  const SocialRules& rules;
+  // Makes an account that no one can log in to (a clan's helper), with the server's starting base.
+  std::function<Account&(const std::string& base64Name)> newAccount;
 
   Account* Find(const Caller& caller);
   std::int64_t NewId() { return nextRecordId++; }

@@ -46,13 +46,23 @@ struct WarSide {
 
 struct War {
   std::int64_t id = 0;
-  Data::DateTime start;  // of the preparation day
+  // Of the preparation day, which ends 24 hours later (the client counts it
+  // down from here); a shorter day starts in the past.
+  Data::DateTime start;
+  std::int64_t length = 0;  // seconds from `start` to the end of the battle day
   std::int32_t size = 0;
   WarSide sides[2];
   bool botAttacked = false;  // a bot side has made its attacks
   bool ended = false;
   std::int64_t winner = 0;  // clan id; 0 for a draw
   std::int32_t stars[2] = {0, 0};
+};
+
+// Choices of the server's operator for playing on one machine.
+struct SocialRules {
+  std::int32_t clanHelpers = 0;  // made-up members each new clan starts with
+  std::int64_t prepSeconds = 0;  // of a war day; 0: the settings' hours
+  std::int64_t battleSeconds = 0;
 };
 
 struct Social {

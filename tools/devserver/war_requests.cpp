@@ -10,7 +10,10 @@
 //     hall first, then the most trophies (war positions 0, 1, ...). The war
 //     begins at once: WARSTARTED goes to every member of both clans online.
 //   - A war has a preparation day and a battle day, as long as the settings
-//     say (24 hours each); its stage follows the server's clock. At the end
+//     say (24 hours each), or as the server's --war-day-minutes option says
+//     (the war's start then lies in the past, so that the client's countdown
+//     of the preparation day ends when the server's does; its countdown of the
+//     battle day stays a day long); its stage follows the server's clock. At the end
 //     of the battle day the war ends: the clan with more stars wins (equal:
 //     a draw), both clans earn clan experience by the game's formula, and the
 //     war's report is listed.
@@ -206,7 +209,10 @@ void Announce(World& w, const WarSide& side, std::int64_t war) {
 void BeginWar(World& w, const WarSearch& first, const WarSearch* second) {
   War war;
   war.id = w.social.nextWar++;
-  war.start = w.now;
+  const std::int64_t prep = w.rules.prepSeconds > 0 ? std::min(w.rules.prepSeconds, kPrepSeconds) : kPrepSeconds;
+  const std::int64_t battle = w.rules.battleSeconds > 0 ? w.rules.battleSeconds : kWarSeconds - kPrepSeconds;
+  war.start = w.now.AddSeconds(prep - kPrepSeconds);
+  war.length = kPrepSeconds + battle;
   war.sides[0] = RealSide(w, first, war.id);
   war.sides[1] = second ? RealSide(w, *second, war.id) : BotSide(war.id, war.sides[0].roster);
   war.size = static_cast<std::int32_t>(std::max(war.sides[0].roster.size(), war.sides[1].roster.size()));
@@ -304,7 +310,7 @@ std::int32_t WarStage(const World& w, const War& war) {
   if (war.ended) return 0;
   const double elapsed = w.now.SecondsSince(war.start);
   if (elapsed < static_cast<double>(kPrepSeconds)) return 1;
-  if (elapsed < static_cast<double>(kWarSeconds)) return 2;
+  if (elapsed < static_cast<double>(war.length)) return 2;
   return 0;
 }
 
@@ -329,7 +335,7 @@ void SettleWars(World& w) {
     if (war.ended) continue;
     const double elapsed = w.now.SecondsSince(war.start);
     if (!war.botAttacked && elapsed >= static_cast<double>(kPrepSeconds)) BotsAttack(w, war);
-    if (elapsed >= static_cast<double>(kWarSeconds)) EndWar(w, war);
+    if (elapsed >= static_cast<double>(war.length)) EndWar(w, war);
   }
 }
 
