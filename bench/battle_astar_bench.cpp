@@ -137,7 +137,8 @@ void BM_AStarRepeat(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
-void BM_Flood(benchmark::State& state) {
+// The baseline of BM_AStar: the flood of the same grid for the same trip.
+void BM_AStar_baseline(benchmark::State& state) {
   const auto layout = static_cast<Layout>(state.range(0));
   Grid grid(kSize, kSize);
   Build(grid, layout);
@@ -156,7 +157,7 @@ void BM_Flood(benchmark::State& state) {
 BENCHMARK(BM_AStar)->Arg(kOpen)->Arg(kWalls)->Arg(kWalledGoal);
 BENCHMARK(BM_AStarFreshAnswer)->Arg(kOpen)->Arg(kWalls)->Arg(kWalledGoal);
 BENCHMARK(BM_AStarRepeat)->Arg(kOpen)->Arg(kWalls)->Arg(kWalledGoal);
-BENCHMARK(BM_Flood)->Arg(kOpen)->Arg(kWalls)->Arg(kWalledGoal);
+BENCHMARK(BM_AStar_baseline)->Arg(kOpen)->Arg(kWalls)->Arg(kWalledGoal);
 
 }  // namespace
 

@@ -54,6 +54,7 @@ Grid::Grid(int32_t width, int32_t height) : width_(width), height_(height) {
 }
 
 void Grid::Reset() {
+  ForgetLastSearch();
   if (generation_ == std::numeric_limits<uint32_t>::max()) {
     // Wrapped: make every stamp stale for certain before counting again.
     for (Cell& cell : cells_) cell.Stamp = 0;
@@ -65,11 +66,13 @@ void Grid::Reset() {
 
 const Cell& Grid::Peek(int32_t x, int32_t y) const {
   assert(x >= 0 && y >= 0 && x < width_ && y < height_);
+  ShowLastSearch();
   return cells_[static_cast<size_t>(x) * static_cast<size_t>(height_) + static_cast<size_t>(y)];
 }
 
 Cell& Grid::At(int32_t x, int32_t y) {
   assert(x >= 0 && y >= 0 && x < width_ && y < height_);
+  ShowLastSearch();
   ++version_;
   Cell& cell = cells_[static_cast<size_t>(x) * static_cast<size_t>(height_) + static_cast<size_t>(y)];
   if (cell.Stamp != generation_) Refresh(cell, generation_);
@@ -200,21 +203,81 @@ void FastPriorityQueue::CascadeDown(Cell& node) {
 // ---------------------------------------------------------------------------------------------
 // AStarSearch
 
+void IGridProvider::ShowLastSearch() const {
+  if (pending_ == nullptr) return;
+  AStarSearch* search = pending_;
+  pending_ = nullptr;
+  search->WriteBack();
+}
+
+namespace {
+
+uint64_t TripKey(Vector2Int start, Vector2Int goal) {
+  return (static_cast<uint64_t>(static_cast<uint16_t>(start.X)) << 48) |
+         (static_cast<uint64_t>(static_cast<uint16_t>(start.Y)) << 32) |
+         (static_cast<uint64_t>(static_cast<uint16_t>(goal.X)) << 16) | static_cast<uint64_t>(static_cast<uint16_t>(goal.Y));
+}
+
+// Keys stay far below this.
+constexpr uint64_t kPastTheEnd = ~uint64_t{0};
+
+// G and H of a cell from its key; the start (key 0) has both 0.
+double StepsOf(uint32_t key) { return static_cast<double>(key >> 1); }
+double EstimateOf(uint32_t key) {
+  if (key == 0) return 0.0;
+  return (key & 1u) != 0 ? kDiagonalEstimate : kOrthogonalEstimate;
+}
+
+}  // namespace
+
 AStarSearch::AStarSearch(IGridProvider& grid)
-    : grid_(grid), cells_(grid.Cells().data()), open_(grid.Size().X * grid.Size().Y, grid.Cells()) {
-  assert(grid.Cells().size() == static_cast<size_t>(grid.Size().X) * static_cast<size_t>(grid.Size().Y));
-  SetMemorySize(256);
+    : grid_(grid),
+      cells_(grid.Cells().data()),
+      width_(grid.Size().X),
+      height_(grid.Size().Y),
+      size_(grid.Size().X * grid.Size().Y),
+      words_(static_cast<uint32_t>((static_cast<size_t>(size_) + 63) / 64)) {
+  assert(grid.Cells().size() == static_cast<size_t>(size_));
+  blocked_.assign(static_cast<size_t>(size_), 0);
+  mark_.assign(static_cast<size_t>(size_), 0);
+  key_.assign(static_cast<size_t>(size_), 0);
+  parent_.assign(static_cast<size_t>(size_), Cell::kNone);
+  expanded_.assign(words_, 0);
+  // Children of the last slot are read too.
+  heap_.assign(static_cast<size_t>(size_) * 2 + 2, kPastTheEnd);
+  border_.assign(static_cast<size_t>(size_), 0);
+  for (int32_t x = 0; x < width_; ++x) {
+    for (int32_t y = 0; y < height_; ++y) {
+      if (x == 0 || y == 0 || x == width_ - 1 || y == height_ - 1) border_[static_cast<size_t>(x * height_ + y)] = 1;
+    }
+  }
+  // Trips are keyed by 16-bit coordinates.
+  SetMemorySize(width_ <= 0xffff && height_ <= 0xffff ? kDefaultMemorySize : 0);
+}
+
+AStarSearch::~AStarSearch() {
+  if (grid_.pending_ == this) grid_.ShowLastSearch();
 }
 
 void AStarSearch::SetMemorySize(size_t entries) {
-  size_t size = entries == 0 ? 0 : std::bit_ceil(entries);
+  memorySize_ = width_ <= 0xffff && height_ <= 0xffff ? entries : 0;
   kept_.clear();
-  kept_.resize(size);
+  kept_.shrink_to_fit();
+  keptIndex_.clear();
+  footprints_.clear();
+  footprints_.shrink_to_fit();
 }
 
 void AStarSearch::Reset() {
   grid_.Reset();
-  open_.Clear();
+  std::fill(heap_.begin() + 1, heap_.begin() + 1 + count_, kPastTheEnd);
+  count_ = 0;
+  searched_ = false;
+  if (generation_ >= 0x7ffffffeu) {
+    std::fill(mark_.begin(), mark_.end(), 0u);
+    generation_ = 0;
+  }
+  ++generation_;
 }
 
 double AStarSearch::Heuristic(const Cell& cell, const Cell& goal) {
@@ -229,82 +292,203 @@ std::vector<Cell> AStarSearch::Find(Vector2Int start, Vector2Int goal) {
   return answer;
 }
 
+// Every cell of a chain was closed, left the heap from slot 1, and is one step further than the
+// one before it; its estimate says whether that step was diagonal.
 void AStarSearch::Find(Vector2Int start, Vector2Int goal, std::vector<Cell>& answer) {
-  ++searches_;
-  const uint64_t version = grid_.Version();
-  if (kept_.empty() || version == 0) {
-    Search(start, goal, answer);
-    return;
+  std::vector<Vector2Int> locations;
+  FindLocations(start, goal, locations);
+  answer.clear();
+  answer.reserve(locations.size());
+  const uint32_t generation = grid_.Generation();
+  for (size_t i = 0; i < locations.size(); ++i) {
+    Cell cell(locations[i]);
+    cell.Blocked = blocked_[static_cast<size_t>(locations[i].X * height_ + locations[i].Y)] != 0;
+    cell.Closed = true;
+    cell.G = static_cast<double>(i);
+    if (i > 0) {
+      const bool diagonal = locations[i].X != locations[i - 1].X && locations[i].Y != locations[i - 1].Y;
+      cell.H = diagonal ? kDiagonalEstimate : kOrthogonalEstimate;
+      cell.Parent = locations[i - 1].X * height_ + locations[i - 1].Y;
+    }
+    cell.F = cell.G + cell.H;
+    cell.QueueIndex = 1;
+    cell.Stamp = generation;
+    answer.push_back(cell);
   }
-  const uint32_t key = (static_cast<uint32_t>(start.X) * 73856093u) ^ (static_cast<uint32_t>(start.Y) * 19349663u) ^
-                       (static_cast<uint32_t>(goal.X) * 83492791u) ^ (static_cast<uint32_t>(goal.Y) * 2654435761u);
-  Kept& kept = kept_[(key ^ (key >> 15)) & (kept_.size() - 1)];
-  if (kept.version == version && kept.start == start && kept.goal == goal) {
-    ++memoryHits_;
-    answer = kept.answer;
-    return;
-  }
-  Search(start, goal, answer);
-  kept.version = version;
-  kept.start = start;
-  kept.goal = goal;
-  kept.answer = answer;
 }
 
-void AStarSearch::Search(Vector2Int start, Vector2Int goal, std::vector<Cell>& answer) {
-  answer.clear();
-  Reset();
+void AStarSearch::FindLocations(Vector2Int start, Vector2Int goal, std::vector<Vector2Int>& answer) {
+  ++searches_;
+  SyncBlocked();
+  const uint64_t version = grid_.Version();
+  const bool inside = start.X >= 0 && start.Y >= 0 && start.X < width_ && start.Y < height_ && goal.X >= 0 &&
+                      goal.Y >= 0 && goal.X < width_ && goal.Y < height_;
+  if (memorySize_ == 0 || version == 0 || !inside) {
+    Search(start, goal);
+    Answer(answer);
+    return;
+  }
+  const uint64_t trip = TripKey(start, goal);
+  const auto found = keptIndex_.find(trip);
+  if (found != keptIndex_.end() && kept_[found->second].valid) {
+    ++memoryHits_;
+    answer = kept_[found->second].answer;
+    return;
+  }
+  Search(start, goal);
+  Answer(answer);
 
-  const Vector2Int size = grid_.Size();
-  const int32_t width = size.X;
-  const int32_t height = size.Y;
-  const auto inside = [&](Vector2Int v) { return v.X >= 0 && v.Y >= 0 && v.X < width && v.Y < height; };
+  uint32_t slot;
+  if (found != keptIndex_.end()) {
+    slot = found->second;
+  } else {
+    if (kept_.size() >= memorySize_) {
+      kept_.clear();
+      keptIndex_.clear();
+    }
+    slot = static_cast<uint32_t>(kept_.size());
+    kept_.emplace_back();
+    keptIndex_.emplace(trip, slot);
+  }
+  Kept& kept = kept_[slot];
+  kept.trip = trip;
+  kept.valid = true;
+  kept.answer = answer;
+  // On a grid without a blocked cell nothing is kept of the search's reach: a later change of
+  // any cell forgets the answer.
+  kept.footprint = blockedCount_ > 0;
+  if (kept.footprint) {
+    if (footprints_.empty()) footprints_.assign(memorySize_ * words_, 0);
+    std::copy(expanded_.begin(), expanded_.end(), footprints_.begin() + static_cast<std::ptrdiff_t>(slot * words_));
+  }
+}
+
+void AStarSearch::SyncBlocked() {
+  const uint64_t version = grid_.Version();
+  if (blockedKnown_ && version != 0 && version == blockedVersion_) return;
+  changed_.clear();
+  for (int32_t i = 0; i < size_; ++i) {
+    const uint8_t blocked = cells_[i].Blocked ? 1 : 0;
+    if (blocked != blocked_[static_cast<size_t>(i)]) {
+      blocked_[static_cast<size_t>(i)] = blocked;
+      blockedCount_ += blocked != 0 ? 1 : -1;
+      changed_.push_back(i);
+    }
+  }
+  blockedVersion_ = version;
+  if (!blockedKnown_) {
+    blockedKnown_ = true;
+    return;  // nothing kept yet
+  }
+  if (!changed_.empty()) Forget(changed_);
+}
+
+// An answer stays true while no cell next to a cell its search expanded changed.
+void AStarSearch::Forget(const std::vector<int32_t>& changed) {
+  for (size_t slot = 0; slot < kept_.size(); ++slot) {
+    Kept& kept = kept_[slot];
+    if (!kept.valid) continue;
+    if (!kept.footprint) {
+      kept.valid = false;
+      continue;
+    }
+    const uint64_t* reach = footprints_.data() + slot * words_;
+    for (const int32_t c : changed) {
+      const int32_t cx = c / height_;
+      const int32_t cy = c % height_;
+      bool touched = false;
+      for (int32_t x = cx - 1; x <= cx + 1 && !touched; ++x) {
+        if (x < 0 || x >= width_) continue;
+        for (int32_t y = cy - 1; y <= cy + 1; ++y) {
+          if (y < 0 || y >= height_ || (x == cx && y == cy)) continue;
+          const int32_t n = x * height_ + y;
+          if ((reach[n >> 6] >> (n & 63)) & 1u) {
+            touched = true;
+            break;
+          }
+        }
+      }
+      if (touched) {
+        kept.valid = false;
+        break;
+      }
+    }
+  }
+}
+
+void AStarSearch::Search(Vector2Int start, Vector2Int goal) {
+  Reset();
+  chain_.clear();
+  const auto inside = [&](Vector2Int v) { return v.X >= 0 && v.Y >= 0 && v.X < width_ && v.Y < height_; };
   if (!inside(start) || !inside(goal)) return;
 
-  Cell* const cells = cells_;
-  const uint32_t generation = grid_.Generation();
+  const int32_t height = height_;
+  const int32_t width = width_;
+  const uint32_t open = generation_ * 2;
+  const uint32_t closed = open + 1;
+  uint32_t* const mark = mark_.data();
+  uint32_t* const keys = key_.data();
+  int32_t* const parent = parent_.data();
+  const uint8_t* const blocked = blocked_.data();
+  const uint8_t* const border = border_.data();
+  uint64_t* const expanded = expanded_.data();
+  uint64_t* const heap = heap_.data();
+  std::fill(expanded_.begin(), expanded_.end(), 0);
 
-  Cell& startCell = cells[start.X * height + start.Y];
-  Refresh(startCell, generation);
-  open_.Enqueue(startCell, 0.0);
+  int32_t count = 0;
+  const auto push = [&](int32_t cell, uint32_t key) {
+    int32_t slot = ++count;
+    while (slot > 1) {
+      const int32_t up = slot >> 1;
+      const uint64_t above = heap[up];
+      if (static_cast<uint32_t>(above >> 32) <= key) break;  // never passes an equal parent
+      heap[slot] = above;
+      slot = up;
+    }
+    heap[slot] = (static_cast<uint64_t>(key) << 32) | static_cast<uint32_t>(cell);
+  };
+  // Of two children the right one moves up unless the left is strictly smaller; a child moves up
+  // only when strictly smaller than the sinking cell. That is the heap's rule in one comparison.
+  // Slots past the end hold a key above every real one, so a missing child never moves up and
+  // needs no test of its own. The child is chosen by arithmetic, not by a branch: ties are common
+  // and would be guessed wrong half the time.
+  const auto keyOf = [](uint64_t slot) { return static_cast<uint32_t>(slot >> 32); };
+  const auto pop = [&]() -> int32_t {
+    const uint64_t top = heap[1];
+    const uint64_t last = heap[count];
+    heap[count] = kPastTheEnd;
+    --count;
+    if (count > 0) {
+      const uint32_t key = keyOf(last);
+      int32_t slot = 1;
+      for (;;) {
+        const int32_t left = slot * 2;
+        const int32_t child = left + static_cast<int32_t>(keyOf(heap[left + 1]) <= keyOf(heap[left]));
+        const uint64_t up = heap[child];
+        if (!(keyOf(up) < key)) break;
+        heap[slot] = up;
+        slot = child;
+      }
+      heap[slot] = last;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(top));
+  };
+
+  const int32_t startIndex = start.X * height + start.Y;
+  const int32_t goalIndex = goal.X * height + goal.Y;
+  mark[startIndex] = open;
+  keys[startIndex] = 0;
+  parent[startIndex] = Cell::kNone;
+  push(startIndex, 0);
+  searched_ = true;
 
   int32_t current = Cell::kNone;
-  double g = 0.0;
+  uint32_t steps = 0;
   bool orthogonalBlocked = false;
-
-  // One neighbour, direction I of the table. The checks keep the rule's order: blocked (which
-  // raises the flag for orthogonal steps), the diagonal rule, closed, in the heap, new.
-  const auto visit = [&]<size_t I>(std::integral_constant<size_t, I>, Cell& next) {
-    if (next.Blocked) {
-      if constexpr (I < 4) orthogonalBlocked = true;
-      return;
-    }
-    if constexpr (I >= 4) {
-      if (orthogonalBlocked) return;
-    }
-    if (next.Stamp == generation) {
-      if (next.Closed) return;
-      if (open_.Contains(next)) {
-        // Never true in practice (cells leave the heap in step order); kept as the rule says,
-        // without a sift.
-        if (next.F > g + next.H) {
-          next.Parent = current;
-          open_.SetPriorityInPlace(next, g + next.H);
-          next.G = g;
-        }
-        return;
-      }
-    } else {
-      Refresh(next, generation);
-    }
-    next.G = g;
-    next.H = I < 4 ? kOrthogonalEstimate : kDiagonalEstimate;
-    next.Parent = current;
-    next.F = next.G + next.H;
-    open_.Enqueue(next, next.F);
-  };
+  // One neighbour, direction I of the table, in the rule's order: blocked (which raises the flag
+  // for orthogonal steps), the diagonal rule, closed, in the heap, new.
   constexpr auto& dirs = PathingConstants::Directions;
-  const auto step = [&]<size_t I>(std::integral_constant<size_t, I> i, bool checkBounds, int32_t cx, int32_t cy) {
+  const auto visit = [&]<size_t I>(std::integral_constant<size_t, I>, bool checkBounds, int32_t cx, int32_t cy) {
     constexpr int32_t dx = dirs[I].X;
     constexpr int32_t dy = dirs[I].Y;
     if (checkBounds) {
@@ -312,32 +496,93 @@ void AStarSearch::Search(Vector2Int start, Vector2Int goal, std::vector<Cell>& a
       const int32_t ny = cy + dy;
       if (ny >= height || nx >= width || nx < 0 || ny < 0) return;
     }
-    visit(i, cells[current + dx * height + dy]);
+    const int32_t next = current + dx * height + dy;
+    if (blocked[next] != 0) {
+      if constexpr (I < 4) orthogonalBlocked = true;
+      return;
+    }
+    if constexpr (I >= 4) {
+      if (orthogonalBlocked) return;
+    }
+    const uint32_t m = mark[next];
+    if (m == closed) return;
+    if (m == open) {
+      // The rule's improvement of a cell in the heap (F > g + H with the same H, so more steps
+      // than g): never true, since cells leave the heap in step order; kept as the rule says,
+      // without a sift.
+      if ((keys[next] >> 1) > steps) {
+        const uint32_t key = steps * 2 + (keys[next] & 1u);
+        for (int32_t s = 1; s <= count; ++s) {
+          if (static_cast<int32_t>(static_cast<uint32_t>(heap[s])) == next) {
+            heap[s] = (static_cast<uint64_t>(key) << 32) | static_cast<uint32_t>(next);
+            break;
+          }
+        }
+        keys[next] = key;
+        parent[next] = current;
+      }
+      return;
+    }
+    const uint32_t key = steps * 2 + (I >= 4 ? 1u : 0u);
+    mark[next] = open;
+    keys[next] = key;
+    parent[next] = current;
+    push(next, key);
   };
   const auto expand = [&]<size_t... I>(std::index_sequence<I...>, bool checkBounds, int32_t cx, int32_t cy) {
-    (step(std::integral_constant<size_t, I>{}, checkBounds, cx, cy), ...);
+    (visit(std::integral_constant<size_t, I>{}, checkBounds, cx, cy), ...);
   };
 
-  while (open_.Count() > 0) {
-    Cell& cur = open_.Dequeue();
-    cur.Closed = true;
-    current = static_cast<int32_t>(&cur - cells);
-    if (cur.Location == goal) break;
-
-    g = cur.G + 1.0;
+  while (count > 0) {
+    current = pop();
+    mark[current] = closed;
+    if (current == goalIndex) break;
+    expanded[current >> 6] |= uint64_t{1} << (current & 63);
+    steps = (keys[current] >> 1) + 1;  // g
     orthogonalBlocked = false;
-    const int32_t cx = cur.Location.X;
-    const int32_t cy = cur.Location.Y;
     // Cells off the grid are skipped without raising the flag; away from the border none are.
-    const bool border = cx == 0 || cy == 0 || cx == width - 1 || cy == height - 1;
-    expand(std::make_index_sequence<8>{}, border, cx, cy);
+    if (border[current] != 0) {
+      const int32_t cx = current / height;
+      expand(std::make_index_sequence<8>{}, true, cx, current - cx * height);
+    } else {
+      expand(std::make_index_sequence<8>{}, false, 0, 0);
+    }
   }
+  count_ = count;
 
-  size_t length = 0;
-  for (int32_t at = current; at != Cell::kNone; at = cells[at].Parent) ++length;
-  answer.resize(length);
-  size_t slot = length;
-  for (int32_t at = current; at != Cell::kNone; at = cells[at].Parent) answer[--slot] = cells[at];
+  for (int32_t at = current; at != Cell::kNone; at = parent[at]) chain_.push_back(at);
+  std::reverse(chain_.begin(), chain_.end());
+  grid_.pending_ = this;
+}
+
+void AStarSearch::Answer(std::vector<Vector2Int>& answer) {
+  answer.resize(chain_.size());
+  for (size_t i = 0; i < chain_.size(); ++i) answer[i] = LocationOf(chain_[i]);
+}
+
+// The cells as the literal search would have left them: every cell it reached with its steps,
+// estimate, parent and closed flag, and each cell still in the heap with its slot.
+void AStarSearch::WriteBack() {
+  if (!searched_) return;
+  const uint32_t open = generation_ * 2;
+  const uint32_t closed = open + 1;
+  const uint32_t generation = grid_.Generation();
+  for (int32_t i = 0; i < size_; ++i) {
+    const uint32_t m = mark_[static_cast<size_t>(i)];
+    if (m != open && m != closed) continue;
+    Cell& cell = cells_[i];
+    const uint32_t key = key_[static_cast<size_t>(i)];
+    cell.Closed = m == closed;
+    cell.G = StepsOf(key);
+    cell.H = EstimateOf(key);
+    cell.F = cell.G + cell.H;
+    cell.Parent = parent_[static_cast<size_t>(i)];
+    cell.Stamp = generation;
+    if (cell.Closed) cell.QueueIndex = 1;
+  }
+  for (int32_t s = 1; s <= count_; ++s) {
+    cells_[static_cast<uint32_t>(heap_[static_cast<size_t>(s)])].QueueIndex = s;
+  }
 }
 
 }  // namespace AStarPathfinding

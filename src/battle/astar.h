@@ -11,16 +11,23 @@
 // thread (the battle's). Error policy: our own misuse is asserted; a start or goal outside the
 // grid gives an empty answer instead of an out-of-range index.
 //
-// Speed: one search allocates nothing but its answer. Instead of touching every cell on reset, the
-// grid bumps a generation number; a cell whose `Stamp` differs from the grid's generation counts
-// as reset (no parent, not closed, F = G = H = 0) and is brought up to date the first time it is
-// used. `Blocked`, `Location` and `QueueIndex` survive resets as always.
+// Speed: one search allocates nothing but its answer, and runs on flat arrays of its own (a copy
+// of the blocked flags, a mark, the step count and the parent of each cell, and a heap of packed
+// slots) rather than on the grid's cells. The heap keeps the rules below; only its key is an
+// integer, 2 x steps + 1 for a diagonal last step, which orders and ties exactly as F does, since
+// F is always a whole number of steps plus 1 or 1.4142135623730951 (0 for the start).
 //
-// A search is a pure function of the blocked cells, the start and the goal, so the search object
-// keeps recent answers and hands out a copy when the same trip is asked again on an unchanged
-// grid. The grid counts every mutable access from outside (`operator[]`, `operator()`, `Cells()`)
-// as a possible change of `Blocked`, which drops every kept answer. After an answer from memory
-// the grid's search fields still show the last search that really ran.
+// The grid's cells still read as the last search left them: the grid numbers its resets with a
+// generation (a cell whose `Stamp` differs counts as reset: no parent, not closed, F = G = H = 0),
+// and the search writes its state into the cells the first time anyone reads a cell after it ran.
+// `Blocked`, `Location` and `QueueIndex` survive resets as always.
+//
+// A search is a pure function of the blocked flags, the start and the goal, and it reads only the
+// flags of the neighbours of the cells it expands. So the search object keeps its answers, each
+// with the set of cells it expanded, and hands one out again when the same trip is asked while
+// none of the flags that search read has changed. The grid counts every mutable access from
+// outside (`operator[]`, `operator()`, `Cells()`) as a possible change; the search then compares
+// its copy of the flags with the cells and forgets the answers that read a changed flag.
 #pragma once
 
 #include <array>
@@ -28,6 +35,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -95,6 +103,16 @@ class IGridProvider {
   // Changes whenever a cell may have been changed from outside; 0 means "unknown", and then no
   // answer is kept.
   virtual uint64_t Version() const { return 0; }
+
+ protected:
+  // Before the cells are read from outside: the last search writes its state into them.
+  void ShowLastSearch() const;
+  // After a reset the last search's state is gone for good.
+  void ForgetLastSearch() const { pending_ = nullptr; }
+
+ private:
+  friend class AStarSearch;
+  mutable class AStarSearch* pending_ = nullptr;
 };
 
 class Grid final : public IGridProvider {
@@ -116,6 +134,7 @@ class Grid final : public IGridProvider {
   void Reset() override;
 
   std::span<Cell> Cells() override {
+    ShowLastSearch();
     ++version_;
     return cells_;
   }
@@ -145,7 +164,8 @@ class Grid final : public IGridProvider {
 // decide which of several equal cells comes out first, and with that the paths; keep them as they
 // are. A slot holds a flat cell index into the span given at construction and a copy of that cell's
 // F, so that sifting compares without chasing the cell; a cell's F changes only through the heap
-// while it is in it.
+// while it is in it. The search runs the same rules on a packed heap of its own (see AStarSearch);
+// the model tests hold the two to the same answers.
 class FastPriorityQueue {
  public:
   static constexpr int32_t kEmpty = -1;
@@ -202,6 +222,7 @@ class FastPriorityQueue {
 class AStarSearch {
  public:
   explicit AStarSearch(IGridProvider& grid);
+  ~AStarSearch();
   AStarSearch(const AStarSearch&) = delete;
   AStarSearch& operator=(const AStarSearch&) = delete;
 
@@ -211,6 +232,8 @@ class AStarSearch {
   std::vector<Cell> Find(Vector2Int start, Vector2Int goal);
   // The same into a caller's vector (cleared first), so that repeated searches reuse its storage.
   void Find(Vector2Int start, Vector2Int goal, std::vector<Cell>& answer);
+  // The same chain as locations only (all a walked path needs).
+  void FindLocations(Vector2Int start, Vector2Int goal, std::vector<Vector2Int>& answer);
 
   void Reset();
 
@@ -218,27 +241,65 @@ class AStarSearch {
   // 1 orthogonal, 1.4142135623730951 diagonal.
   static double Heuristic(const Cell& cell, const Cell& goal);
 
-  const FastPriorityQueue& Open() const { return open_; }
+  // Cells left in the open heap by the last search.
+  int32_t OpenCount() const { return count_; }
   // Number of Find calls so far, and how many of them were answered from memory (benchmarks and
   // profiles read them).
   uint64_t Searches() const { return searches_; }
   uint64_t MemoryHits() const { return memoryHits_; }
-  // Kept answers (0 turns keeping off); rounded up to a power of two.
+  // How many answers are kept at most (0 turns keeping off); when full, all are forgotten at once.
   void SetMemorySize(size_t entries);
+  static constexpr size_t kDefaultMemorySize = 4096;
 
  private:
+  friend class IGridProvider;
+
   struct Kept {
-    uint64_t version = 0;  // 0: empty
-    Vector2Int start, goal;
-    std::vector<Cell> answer;
+    uint64_t trip = 0;
+    bool valid = false;
+    bool footprint = false;  // its expanded cells are kept (only on grids with a blocked cell)
+    std::vector<Vector2Int> answer;
   };
 
-  void Search(Vector2Int start, Vector2Int goal, std::vector<Cell>& answer);
+  // Runs the search; the answer is left in chain_ (flat indices, walking order).
+  void Search(Vector2Int start, Vector2Int goal);
+  void Answer(std::vector<Vector2Int>& answer);
+  void SyncBlocked();
+  void Forget(const std::vector<int32_t>& changed);
+  void WriteBack();
+  Vector2Int LocationOf(int32_t index) const { return {index / height_, index % height_}; }
+
 
   IGridProvider& grid_;
   Cell* cells_;
-  FastPriorityQueue open_;
+  int32_t width_;
+  int32_t height_;
+  int32_t size_;
+  uint32_t words_;  // 64-bit words of one set of cells
+
+  // The search's own state, per cell. mark_: 2 x generation while in the heap, one more once
+  // closed; anything else is untouched in this search.
+  std::vector<uint8_t> blocked_;
+  std::vector<uint8_t> border_;  // 1 on the grid's edge, where some neighbours lie off the grid
+  int32_t blockedCount_ = 0;
+  uint64_t blockedVersion_ = 0;
+  bool blockedKnown_ = false;
+  std::vector<uint32_t> mark_;
+  std::vector<uint32_t> key_;  // 2 x steps + 1 when the last step was diagonal
+  std::vector<int32_t> parent_;
+  std::vector<uint64_t> expanded_;
+  std::vector<int32_t> chain_;
+  std::vector<int32_t> changed_;
+  uint32_t generation_ = 0;
+  // The heap, from slot 1: key in the high half, cell index in the low half.
+  std::vector<uint64_t> heap_;
+  int32_t count_ = 0;
+  bool searched_ = false;  // the per-cell state above belongs to a search that ran
+
+  size_t memorySize_ = 0;
   std::vector<Kept> kept_;
+  std::vector<uint64_t> footprints_;  // words_ per kept answer
+  std::unordered_map<uint64_t, uint32_t> keptIndex_;
   uint64_t searches_ = 0;
   uint64_t memoryHits_ = 0;
 };

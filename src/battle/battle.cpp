@@ -203,6 +203,13 @@ bool Battle::Initialize(std::vector<Building> buildings, DateTime time, AttackCa
   return true;
 }
 
+void Battle::SetRepeatShortcuts(bool on) {
+  shortcuts_ = on;
+  const std::size_t memory = on ? AStarPathfinding::AStarSearch::kDefaultMemorySize : 0;
+  if (search) search->SetMemorySize(memory);
+  if (unlimitedSearch) unlimitedSearch->SetMemorySize(memory);
+}
+
 bool Battle::IsInsideGrid(BattleVector2Int cell) {
   return cell.x >= 0 && cell.y >= 0 && cell.x < kGridWidth && cell.y < kGridWidth;
 }

@@ -344,6 +344,12 @@ class Battle {
   PathChoice GetPathToBuilding(std::int32_t buildingIndex, std::int32_t unitIndex);
   PathChoice GetPathToWall(std::int32_t unitIndex, TargetMap& targets);
 
+  // On by default: the searches' kept answers and the other ways of not redoing work whose
+  // result cannot differ. Off: every question is worked out afresh, so tests and benchmarks can
+  // compare. Call after Initialize.
+  void SetRepeatShortcuts(bool on);
+  bool RepeatShortcuts() const { return shortcuts_; }
+
   // The first tile of blockedTiles at a cell, or null.
   const Tile* FirstTileAt(Point cell) const;
 
@@ -361,4 +367,5 @@ class Battle {
   // lookups by cell; same entries, same order within a cell).
   std::vector<std::vector<Tile>> tilesAtCell_;
   bool initialized_ = false;
+  bool shortcuts_ = true;
 };

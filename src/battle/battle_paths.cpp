@@ -43,14 +43,11 @@ std::array<Corner, 4> CornersOf(const Data::Building& r) {
 }  // namespace
 
 bool Battle::Path::Create(AStarPathfinding::AStarSearch& search_, BattleVector2Int start_, BattleVector2Int end_) {
-  const std::vector<AStarPathfinding::Cell> found = search_.Find(ToPoint(start_), ToPoint(end_));
-  if (!IsValid(found, ToPoint(start_), ToPoint(end_))) {
+  search_.FindLocations(ToPoint(start_), ToPoint(end_), points);
+  if (!IsValid(points, ToPoint(start_), ToPoint(end_))) {
     points.clear();
     return false;
   }
-  points.clear();
-  points.reserve(found.size());
-  for (const AStarPathfinding::Cell& c : found) points.push_back(c.Location);
   start = start_;
   end = end_;
   return true;
@@ -195,14 +192,14 @@ Battle::PathChoice Battle::GetPathToWall(std::int32_t unitIndex, TargetMap& targ
   std::stable_sort(ordered.begin(), ordered.end(),
                    [](const auto& a, const auto& b) { return DistanceLess(a.second, b.second); });
 
-  std::vector<AStarPathfinding::Cell> found;
+  std::vector<Point> found;
   for (const auto& [buildingIndex, distance] : ordered) {
     (void)distance;
     const Data::Building& record = _buildings[static_cast<std::size_t>(buildingIndex)].building;
     const BattleVector2Int origin{record.x, record.y};
     // An origin off the grid can neither be reached nor searched for.
     if (!IsInsideGrid(origin)) continue;
-    search->Find(ToPoint(origin), ToPoint(u), found);
+    search->FindLocations(ToPoint(origin), ToPoint(u), found);
     if (Path::IsValid(found, ToPoint(origin), ToPoint(u))) continue;  // reachable without breaking a wall
 
     Path path;

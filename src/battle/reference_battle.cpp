@@ -159,7 +159,15 @@ struct Wave {
   std::vector<std::pair<UnitID, std::int32_t>> units;  // kind, count
 };
 
-Data::Unit MakeUnit(UnitID id, std::int64_t databaseID) {
+}  // namespace
+
+std::optional<Data::Building> BuildingRecord(BuildingID id, std::int32_t level, std::int32_t x, std::int32_t y) {
+  const KindDefinition* def = FindKind(id);
+  if (def == nullptr) return std::nullopt;
+  return MakeRecord(*def, level, x, y);
+}
+
+Data::Unit UnitRecord(UnitID id, std::int64_t databaseID) {
   Data::Unit u;
   u.id = id;
   u.databaseID = databaseID;
@@ -211,7 +219,7 @@ Data::Unit MakeUnit(UnitID id, std::int64_t databaseID) {
   return u;
 }
 
-Data::Spell MakeSpell(SpellID id, std::int64_t databaseID) {
+Data::Spell SpellRecord(SpellID id, std::int64_t databaseID) {
   Data::Spell s;
   s.id = id;
   s.databaseID = databaseID;
@@ -244,6 +252,8 @@ Data::Spell MakeSpell(SpellID id, std::int64_t databaseID) {
   s.server = server;
   return s;
 }
+
+namespace {
 
 Battle::BattleVector2Int BaseCellOf(Battle::BattleVector2 position) {
   const Battle::BattleVector2Int cell = Battle::WorldToGridPosition(position);
@@ -324,7 +334,7 @@ class Attacker {
       for (std::int32_t i = 0; i < count; ++i, ++k) {
         Battle::BattleVector2Int cell = SideCell(wave.side, k);
         if (!battle_.CanAddUnit(cell.x, cell.y)) continue;
-        const Data::Unit unit = MakeUnit(kind, nextUnitId_++);
+        const Data::Unit unit = UnitRecord(kind, nextUnitId_++);
         if (!battle_.AddUnit(unit, cell.x, cell.y)) continue;
         Data::BattleFrameUnit entry;
         entry.id = unit.databaseID;
@@ -338,7 +348,7 @@ class Attacker {
 
   void Cast(SpellID id, Battle::BattleVector2 at, std::vector<Data::BattleFrame>& played) {
     const Battle::BattleVector2Int cell = BaseCellOf(at);
-    const Data::Spell spell = MakeSpell(id, 7000 + spellsCast_);
+    const Data::Spell spell = SpellRecord(id, 7000 + spellsCast_);
     if (!battle_.AddSpell(spell, cell.x, cell.y)) return;
     Data::BattleFrameSpell entry;
     entry.id = spell.databaseID;
@@ -417,6 +427,8 @@ bool TimeLeft(const Battle& battle) {
 
 bool Destroyed(const Battle& battle) { return !(std::abs(battle.percentage - 1.0) > 0.0001); }
 
+}  // namespace
+
 void Finish(const Battle& battle, Outcome& out) {
   out.frames = battle.frameCount;
   out.finalDigest = StateDigest(battle);
@@ -427,8 +439,6 @@ void Finish(const Battle& battle, Outcome& out) {
   out.pathSearches = battle.search->Searches() + battle.unlimitedSearch->Searches();
   out.pathSearchesFromMemory = battle.search->MemoryHits() + battle.unlimitedSearch->MemoryHits();
 }
-
-}  // namespace
 
 std::vector<Data::Building> BaseRecords() {
   const std::optional<Data::BuildingAvailability> row = Data::GetTownHallLimits(kTownhallLevel);
@@ -584,6 +594,7 @@ std::uint64_t StateDigest(const Battle& battle) {
 Outcome RunScripted(const RunHooks& hooks) {
   Battle battle;
   SetUp(battle);
+  if (hooks.setUp) hooks.setUp(battle);
   Attacker attacker(battle);
   Outcome out;
   for (;;) {
@@ -603,6 +614,7 @@ Outcome RunScripted(const RunHooks& hooks) {
 Outcome Replay(const std::vector<Data::BattleFrame>& frames, std::int32_t totalFrames, const RunHooks& hooks) {
   Battle battle;
   SetUp(battle);
+  if (hooks.setUp) hooks.setUp(battle);
   Outcome out;
   size_t next = 0;
   while (battle.frameCount < totalFrames) {

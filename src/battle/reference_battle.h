@@ -15,12 +15,21 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "battle/battle.h"
 #include "data/records.h"
 
 namespace ReferenceBattle {
+
+// Records with the reference combat values, for other scripted battles. A building kind without
+// values (traps, kinds the enumeration lacks) gives nullopt; the unit kinds are barbarian, goblin,
+// archer, giant, wallbreaker, healer, balloon and minion, the spells lightning, healing, rage and
+// freeze (with their server definitions).
+std::optional<Data::Building> BuildingRecord(Data::BuildingID id, std::int32_t level, std::int32_t x, std::int32_t y);
+Data::Unit UnitRecord(Data::UnitID id, std::int64_t databaseID);
+Data::Spell SpellRecord(Data::SpellID id, std::int64_t databaseID);
 
 // The base's records in base cells (as a server stores them), walls last.
 std::vector<Data::Building> BaseRecords();
@@ -50,10 +59,14 @@ struct Outcome {
 
 // Hooks around each ExecuteFrame (for timing or extra checks); either may be empty.
 struct RunHooks {
+  std::function<void(Battle&)> setUp;              // once, after the set-up and before any frame
   std::function<void(const Battle&)> beforeFrame;  // after the frame's deployments were added
   std::function<void(const Battle&)> afterFrame;
   bool frameDigests = true;  // off: only the final digest is computed
 };
+
+// Fills the outcome's summary from a finished battle.
+void Finish(const Battle& battle, Outcome& out);
 
 // The scripted attack on the reference base, to its end: the time is up, the base is destroyed,
 // or no unit is alive and the script has nothing left to deploy.

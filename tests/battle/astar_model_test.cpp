@@ -4,6 +4,7 @@
 // answer shows here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -225,6 +226,55 @@ TEST(AStarSearchMemory, RepeatsAreAnsweredFromMemoryUntilACellChanges) {
   EXPECT_EQ(search.Find({2, 2}, {17, 2}).size(), through.size());
   EXPECT_EQ(search.MemoryHits(), 1u);
   EXPECT_EQ(search.Searches(), 4u);
+}
+
+// Kept answers against the model while cells are blocked and freed between trips: an answer is
+// handed out again only while no flag its search read has changed, so it is always the fresh one.
+TEST(AStarSearchMemory, KeptAnswersMatchTheModelWhileCellsFlipBothWays) {
+  Lcg rng{77};
+  Grid grid(49, 49);
+  ModelSearch model(49, 49);
+  AStarSearch search(grid);
+  std::vector<double> modelG, modelF;
+  for (int x = 0; x < 49; ++x) {
+    for (int y = 0; y < 49; ++y) {
+      const bool blocked = rng.Below(100) < 25;
+      grid(x, y).Blocked = blocked;
+      model.At(x, y).blocked = blocked;
+    }
+  }
+  std::vector<std::pair<Vector2Int, Vector2Int>> pool;
+  for (int i = 0; i < 12; ++i) pool.push_back({{rng.Below(49), rng.Below(49)}, {rng.Below(49), rng.Below(49)}});
+  for (int trip = 0; trip < 600; ++trip) {
+    const auto [a, b] = pool[static_cast<size_t>(rng.Below(12))];
+    const std::vector<Vector2Int> expected = model.Find(a, b, &modelG, &modelF);
+    std::vector<Vector2Int> got;
+    search.FindLocations(a, b, got);
+    ASSERT_EQ(got, expected) << "trip " << trip;
+    if (trip % 5 == 0) {
+      // Flips near the pool's trips, so that some kept answers read them and some do not.
+      const auto [c, d] = pool[static_cast<size_t>(rng.Below(12))];
+      const int x = std::clamp(c.X + rng.Below(9) - 4, 0, 48), y = std::clamp(c.Y + rng.Below(9) - 4, 0, 48);
+      (void)d;
+      const bool blocked = !model.At(x, y).blocked;
+      grid(x, y).Blocked = blocked;
+      model.At(x, y).blocked = blocked;
+    }
+  }
+  EXPECT_GT(search.MemoryHits(), 100u);
+  EXPECT_LT(search.MemoryHits(), search.Searches());
+}
+
+// A full memory forgets everything at once and goes on keeping.
+TEST(AStarSearchMemory, AFullMemoryStartsAgain) {
+  Grid grid(30, 30);
+  AStarSearch search(grid);
+  search.SetMemorySize(4);
+  std::vector<Vector2Int> first, again;
+  for (int i = 0; i < 6; ++i) search.FindLocations({0, 0}, {i + 3, 20}, first);
+  search.FindLocations({0, 0}, {8, 20}, again);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(search.MemoryHits(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, AgainstModel,

@@ -160,7 +160,7 @@ TEST(AStarSearch, BlockedGoalEndsAtTheLastCellTaken) {
   AStarSearch search(grid);
   const std::vector<Cell> path = search.Find({0, 0}, {2, 2});
   EXPECT_EQ(Show(Locations(path)), "[0,0][1,0][2,1]");
-  EXPECT_EQ(search.Open().Count(), 0);
+  EXPECT_EQ(search.OpenCount(), 0);
 }
 
 // The start is never tested for Blocked: a unit may search out of the blocked centre of a 3 by 3
