@@ -6,6 +6,7 @@ find_package(pugixml REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(CLI11 REQUIRED)
+find_package(SQLite3 REQUIRED)  # the development server's state
 find_package(PkgConfig REQUIRED)
 
 # Standalone Asio is header-only.

@@ -121,6 +121,36 @@ std::int32_t GetResourceGemCost(std::int32_t gold, std::int32_t elixir, std::int
   return Numeric::CeilingToInt32(static_cast<double>(dark) * 0.1 + static_cast<double>(goldAndElixir) * 0.001);
 }
 
+ResourceAmounts GetResourcePackAmounts(BuyResourcePack pack, std::int64_t freeGold, std::int64_t freeElixir,
+                                       std::int64_t freeDark) {
+  auto part = [](std::int64_t free, double share) -> std::int32_t {
+    const std::int32_t v = Numeric::FloorToInt32(static_cast<double>(free) * share);
+    return v > 0 ? v : 0;
+  };
+  auto all = [](std::int64_t free) -> std::int32_t {
+    if (free <= 0) return 0;
+    return free > 2147483647 ? 2147483647 : static_cast<std::int32_t>(free);
+  };
+  ResourceAmounts a;
+  switch (pack) {
+    case BuyResourcePack::gold_10: a.gold = part(freeGold, 0.1); break;
+    case BuyResourcePack::gold_50: a.gold = part(freeGold, 0.5); break;
+    case BuyResourcePack::gold_100: a.gold = all(freeGold); break;
+    case BuyResourcePack::elixir_10: a.elixir = part(freeElixir, 0.1); break;
+    case BuyResourcePack::elixir_50: a.elixir = part(freeElixir, 0.5); break;
+    case BuyResourcePack::elixir_100: a.elixir = all(freeElixir); break;
+    case BuyResourcePack::dark_10: a.dark = part(freeDark, 0.1); break;
+    case BuyResourcePack::dark_50: a.dark = part(freeDark, 0.5); break;
+    case BuyResourcePack::dark_100: a.dark = all(freeDark); break;
+    default:
+      a.gold = all(freeGold);
+      a.elixir = all(freeElixir);
+      a.dark = all(freeDark);
+      break;
+  }
+  return a;
+}
+
 std::int32_t GetNexLevelRequiredXp(std::int32_t currentLevel) {
   const std::int32_t L = currentLevel;
   if (L == 1) return 30;

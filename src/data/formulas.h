@@ -26,6 +26,17 @@ std::int32_t GetBoostResourcesCost(BuildingID id, std::int32_t level);
 // Gems for an amount of resources; gold and elixir are summed as int32 (wrapping).
 std::int32_t GetResourceGemCost(std::int32_t gold, std::int32_t elixir, std::int32_t dark);
 
+// What a store resource pack buys from these free amounts (capacity less
+// stored): 10 %, 50 % or all of one resource, floored in double; a value
+// outside the nine packs buys all three. Never negative. The store and the
+// development server price the same amounts.
+struct ResourceAmounts {
+  std::int32_t gold = 0, elixir = 0, dark = 0;
+  friend bool operator==(const ResourceAmounts&, const ResourceAmounts&) = default;
+};
+ResourceAmounts GetResourcePackAmounts(BuyResourcePack pack, std::int64_t freeGold, std::int64_t freeElixir,
+                                       std::int64_t freeDark);
+
 // Experience needed to leave player level `currentLevel`.
 std::int32_t GetNexLevelRequiredXp(std::int32_t currentLevel);
 

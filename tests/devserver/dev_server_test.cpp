@@ -33,7 +33,7 @@ using Sarnelle::Packet;
 using DevServerTesting::TestClient;
 using DevServerTesting::Wait;
 
-constexpr std::int32_t AUTH = 1, SYNC = 2, SENDCODE = 32, CONFIRMCODE = 33, BUYSHIELD = 44, CHECKNAME = 54;
+constexpr std::int32_t AUTH = 1, SYNC = 2, SENDCODE = 32, CONFIRMCODE = 33, BYUGOLD = 46, CHECKNAME = 54;
 
 class DevServerTest : public ::testing::Test {
  protected:
@@ -213,12 +213,13 @@ TEST_F(DevServerTest, RecoveryCodes) {
 
 TEST_F(DevServerTest, UnknownRequestsAreRefusedInTheLogWithoutAnAnswer) {
   TestClient c(server->port());
-  Packet shield;
-  shield.Write(BUYSHIELD);
-  shield.Write(std::int32_t{1});
-  c.Send(shield);
-  ASSERT_TRUE(server->WaitForCount(BUYSHIELD, 1));
-  EXPECT_TRUE(Logged("request 44 (BUYSHIELD) is not supported"));
+  // BYUGOLD is reserved: no client sends it and no server answers it.
+  Packet reserved;
+  reserved.Write(BYUGOLD);
+  reserved.Write(std::int32_t{1});
+  c.Send(reserved);
+  ASSERT_TRUE(server->WaitForCount(BYUGOLD, 1));
+  EXPECT_TRUE(Logged("request 46 (BYUGOLD) is not supported"));
   // The next request still gets its answer, and it is the only one.
   Packet check;
   check.Write(CHECKNAME);

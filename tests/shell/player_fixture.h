@@ -180,19 +180,19 @@ class PlayerGame : public ::testing::Test {
   }
 
   // Everything the client sent before this call has reached the server
-  // when it returns (TCP keeps the order): sends LOGOUT, which the
-  // development server records and leaves unanswered.
+  // when it returns (TCP keeps the order): sends the reserved BYUGOLD,
+  // which the development server records, leaves unanswered and ignores.
   void Barrier() {
-    const int before = server->Count(ToInt(RequestsID::LOGOUT));
+    const int before = server->Count(ToInt(RequestsID::BYUGOLD));
     Sarnelle::Packet p;
-    p.Write(ToInt(RequestsID::LOGOUT));
+    p.Write(ToInt(RequestsID::BYUGOLD));
     p.Write(std::string("barrier"));
     Sarnelle::Sender::TCP_Send(p);
-    ASSERT_TRUE(server->WaitForCount(ToInt(RequestsID::LOGOUT), before + 1));
+    ASSERT_TRUE(server->WaitForCount(ToInt(RequestsID::BYUGOLD), before + 1));
   }
 
   // Sends a CUSTOM frame from the server and steps until the client ran it
-  // (a LOGOUT round trip behind it proves it arrived and was handled).
+  // (a BYUGOLD round trip behind it proves it arrived and was handled).
   void ServerSends(const Sarnelle::Packet& body) {
     ASSERT_TRUE(server->SendCustom(body));
     // The frame ahead of this marker has been executed once the marker has.

@@ -117,14 +117,15 @@ class StartGame : public ::testing::Test {
   bool WaitInGame() { return StepUntil([&] { return InGame(); }); }
 
   // Everything the client sent before has reached the server when this
-  // returns (TCP keeps order): LOGOUT is recorded and left unanswered.
+  // returns (TCP keeps order): the reserved BYUGOLD is recorded, left
+  // unanswered and changes nothing.
   void Barrier() {
-    const int before = server->Count(ToInt(RequestsID::LOGOUT));
+    const int before = server->Count(ToInt(RequestsID::BYUGOLD));
     Sarnelle::Packet p;
-    p.Write(ToInt(RequestsID::LOGOUT));
+    p.Write(ToInt(RequestsID::BYUGOLD));
     p.Write(std::string("barrier"));
     Sarnelle::Sender::TCP_Send(p);
-    ASSERT_TRUE(server->WaitForCount(ToInt(RequestsID::LOGOUT), before + 1));
+    ASSERT_TRUE(server->WaitForCount(ToInt(RequestsID::BYUGOLD), before + 1));
   }
 
   // The bodies (after the request id) of every request with this id.

@@ -7,7 +7,8 @@
 //     one, the level's capacities, health and weapon apply, and the level's
 //     experience is added (the player's level rises with it);
 //   - mines produce level x 1 gold or elixir a second (a dark elixir drill a
-//     tenth of that) up to their capacity, except while being built;
+//     tenth of that; twice as much while boosted) up to their capacity,
+//     except while being built;
 //   - only the first unit of the training queue trains, and only while a
 //     barracks stands; a unit is ready when its training time is reached, and
 //     the time left over goes on to the next one; spells brew the same way in
@@ -198,6 +199,7 @@ void Settle(Account& account, const Data::InitializationData& defs, Data::DateTi
   }
   const std::int64_t seconds =
       (now.ticks - account.settled.ticks) / Data::DateTime::kTicksPerSecond;  // both in range: no overflow
+  const Data::DateTime from = account.settled;
   account.settled = account.settled.AddSeconds(seconds);
 
   for (Data::Building& b : base.buildings)
@@ -206,7 +208,10 @@ void Settle(Account& account, const Data::InitializationData& defs, Data::DateTi
   if (seconds > 0) {
     for (Data::Building& b : base.buildings) {
       if (b.isConstructing || b.level < 1) continue;
-      const std::int64_t made = seconds * b.level;
+      // A boosted mine makes twice as much until its boost ends.
+      const std::int64_t boosted =
+          b.boost > from ? std::min(seconds, (b.boost.ticks - from.ticks) / Data::DateTime::kTicksPerSecond) : 0;
+      const std::int64_t made = (seconds + boosted) * b.level;
       if (b.id == B::goldmine)
         b.goldStorage = static_cast<std::int32_t>(std::min<std::int64_t>(b.goldCapacity, b.goldStorage + made));
       if (b.id == B::elixirmine)

@@ -18,6 +18,8 @@
 #include "data/codec.h"
 #include "data/settings.h"
 #include "data/text.h"
+#include "devserver/database.h"
+#include "devserver/stored_state.h"
 #include "devserver/requests.h"
 #include "net/packet.h"
 
@@ -35,6 +37,8 @@ constexpr std::int32_t kJoinClan = 17, kLeaveClan = 18, kEditClan = 19, kCreateC
                        kStartWar = 22, kCancelWar = 23, kWarAttack = 25, kWarReportList = 26, kWarReport = 27,
                        kJoinRequests = 28, kJoinResponse = 29, kKickMember = 37, kPromoteMember = 41,
                        kDemoteMember = 42, kScout = 43, kReportChat = 47;
+constexpr std::int32_t kEmailCode = 34, kEmailConfirm = 35, kLogout = 36, kBuyShield = 44, kBuyGem = 45, kBoost = 49,
+                       kBuyResource = 50, kRename = 53;
 constexpr std::int32_t kMaxFrame = 16 * 1024 * 1024;
 
 const char* Name(std::int32_t id) {
@@ -122,6 +126,11 @@ Handler HandlerFor(std::int32_t id) {
     case kWarReportList: return R::WarReportList;
     case kWarReport: return R::WarReport;
     case kScout: return R::Scout;
+    case kBuyShield: return R::BuyShield;
+    case kBuyResource: return R::BuyResource;
+    case kBuyGem: return R::BuyGem;
+    case kBoost: return R::Boost;
+    case kRename: return R::Rename;
     default: return nullptr;
   }
 }
@@ -180,6 +189,13 @@ struct Server::Impl {
   SocialRules socialRules;
   int handshakes = 0;
   int hellos = 0;
+  std::unique_ptr<Database> db;  // null: nothing outlives the server
+
+  // Every kind of state besides the accounts (stored_state.h).
+  StoredState Stored();
+  void Restore(Database::State state);
+  // Writes what a request changed; called with the lock held.
+  void Persist();
 
   void Accept();
   void Read(const std::shared_ptr<Session>& s);
@@ -204,6 +220,9 @@ struct Server::Impl {
   Packet CheckName(Packet& in);
   Packet SendCode(Packet& in);
   Packet ConfirmCode(Packet& in);
+  Packet EmailCode(Session& s, Packet& in);
+  Packet EmailConfirm(Session& s, Packet& in);
+  void Logout(Session& s, Packet& in);
   Account* ByName(const std::string& base64Name);
   Data::DateTime Now() const;
   Account& Create(const std::string& base64Name, const std::string& password, const std::string& device);
@@ -354,6 +373,9 @@ void Server::Impl::Custom(const std::shared_ptr<Session>& s, Packet& packet) {
         case kCheckName: answer = CheckName(packet); break;
         case kSendCode: answer = SendCode(packet); break;
         case kConfirmCode: answer = ConfirmCode(packet); break;
+        case kEmailCode: answer = EmailCode(*s, packet); break;
+        case kEmailConfirm: answer = EmailConfirm(*s, packet); break;
+        case kLogout: Logout(*s, packet); break;
         default:
           if (Handler handler = HandlerFor(id)) {
             Requests::Caller caller{s->id, s->account, s->battle};
@@ -367,6 +389,7 @@ void Server::Impl::Custom(const std::shared_ptr<Session>& s, Packet& packet) {
     } catch (const std::exception& e) {
       log->warn("client {}: request {} ({}) could not be read: {}", s->id, id, Name(id), e.what());
     }
+    Persist();
   }
   changed.notify_all();
   if (answer) Send(s, CustomFrame(std::move(*answer)));
@@ -383,6 +406,24 @@ void Server::Impl::SendNotices(std::vector<Requests::Notice>& notices) {
     }
     const Bytes frame = CustomFrame(std::move(n.packet));
     for (const auto& session : to) Send(session, frame);
+  }
+}
+
+StoredState Server::Impl::Stored() { return StoredState{nextAccount, nextRecordId, chat, social}; }
+
+void Server::Impl::Restore(Database::State state) {
+  accounts = std::move(state.accounts);
+  for (const auto& [id, a] : accounts) nextAccount = std::max(nextAccount, id + 1);
+  FromRows(state.records, Stored());
+}
+
+void Server::Impl::Persist() {
+  if (!db) return;
+  try {
+    db->Save(accounts, ToRows(Stored()));
+  } catch (const std::exception& e) {
+    // The state in memory is still whole; the next request tries again.
+    log->error("the state could not be saved: {}", e.what());
   }
 }
 
@@ -532,6 +573,70 @@ Packet Server::Impl::ConfirmCode(Packet& in) {
   return out;
 }
 
+// Binding an e-mail: 0 without a log-in or for an address without '@', 3
+// when another account holds the address, else 1 and a code in the log.
+Packet Server::Impl::EmailCode(Session& s, Packet& in) {
+  (void)in.ReadString();  // device id
+  const std::string email = in.ReadString();
+  Packet out(kEmailCode);
+  std::int32_t result = 0;
+  auto it = accounts.find(s.account);
+  if (it != accounts.end() && email.find('@') != std::string::npos) {
+    const bool other = std::any_of(accounts.begin(), accounts.end(), [&](const auto& entry) {
+      return entry.first != s.account && entry.second.email == email;
+    });
+    result = other ? 3 : 1;
+  }
+  if (result == 1) {
+    Code code{Data::RandomCode(6), std::chrono::steady_clock::now() + std::chrono::seconds(codeLifetime)};
+    log->info("EMAILCODE: the confirmation code for {} is {} (valid {} s)", email, code.code, codeLifetime);
+    codes[email] = code;
+  } else {
+    log->info("EMAILCODE for {}: refused ({})", email, result);
+  }
+  out.Write(result);
+  out.Write(result == 1 ? codeLifetime : 0);
+  return out;
+}
+
+Packet Server::Impl::EmailConfirm(Session& s, Packet& in) {
+  (void)in.ReadString();  // device id
+  const std::string email = in.ReadString();
+  const std::string code = in.ReadString();
+  Packet out(kEmailConfirm);
+  std::int32_t result = 0;
+  auto it = accounts.find(s.account);
+  auto c = codes.find(email);
+  if (it != accounts.end() && c != codes.end() && c->second.code == code &&
+      std::chrono::steady_clock::now() < c->second.expires) {
+    const bool other = std::any_of(accounts.begin(), accounts.end(), [&](const auto& entry) {
+      return entry.first != s.account && entry.second.email == email;
+    });
+    result = other ? 3 : 1;
+    codes.erase(c);
+    if (result == 1) {
+      it->second.email = email;
+      it->second.base.email = email;
+    }
+  }
+  log->info("EMAILCONFIRM for {}: {}", email, result == 1 ? "bound" : "refused");
+  out.Write(result);
+  // The client ignores what follows; the password is never sent back here.
+  out.Write(std::string());
+  return out;
+}
+
+// Ends the session's log-in and forgets the device, so the next start of
+// that device creates or recovers an account instead of finding this one.
+void Server::Impl::Logout(Session& s, Packet& in) {
+  const std::string device = in.ReadString();
+  auto it = accounts.find(s.account);
+  if (it == accounts.end()) return;
+  if (it->second.deviceId == device) it->second.deviceId.clear();
+  log->info("client {}: account {} logged out", s.id, it->first);
+  s.account = 0;
+}
+
 // ---------------------------------------------------------------------------
 
 Server::Server() : Server(Options{}) {}
@@ -542,6 +647,11 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
   impl_->socialRules.clanHelpers = std::clamp<std::int32_t>(options.clanHelpers, 0, Data::clanMaxMembers - 1);
   impl_->socialRules.prepSeconds = impl_->socialRules.battleSeconds =
       std::max<std::int64_t>(0, options.warDayMinutes) * 60;
+  if (!options.database.empty()) {
+    impl_->db = std::make_unique<Database>(options.database);
+    impl_->Restore(impl_->db->Load());
+    impl_->log->info("state kept in {} ({} accounts)", options.database, impl_->accounts.size());
+  }
   const auto address = asio::ip::make_address(options.host);
   // TCP and UDP share the port: the client says hello on UDP to the same one.
   for (int attempt = 0; attempt < 50 && port_ == 0; ++attempt) {
@@ -594,6 +704,7 @@ std::int64_t Server::AddAccount(const std::string& name, const std::string& pass
   std::lock_guard lock(impl_->mutex);
   Account& a = impl_->Create(Data::EncodeString(name), password, "");
   a.email = email;
+  impl_->Persist();
   return a.id;
 }
 
@@ -611,6 +722,7 @@ std::size_t Server::AccountCount() const {
 void Server::SetBanned(const std::string& name, bool banned) {
   std::lock_guard lock(impl_->mutex);
   if (Account* a = impl_->ByName(Data::EncodeString(name))) a->base.banned = banned;
+  impl_->Persist();
 }
 
 bool Server::UpdateAccount(const std::string& name, const std::function<void(Account&)>& change) {
@@ -618,6 +730,7 @@ bool Server::UpdateAccount(const std::string& name, const std::function<void(Acc
   Account* a = impl_->ByName(Data::EncodeString(name));
   if (!a) return false;
   change(*a);
+  impl_->Persist();
   return true;
 }
 

@@ -11,15 +11,20 @@
 // battle_requests.cpp), chat and ranking (GETCHATS, SENDCHAT, REPORTCHAT,
 // PLAYERSRANK, GETCLANS, OPENCLAN: social_requests.cpp), clans (CREATECLAN,
 // EDITCLAN, JOINCLAN, LEAVECLAN, JOINREQUESTS, JOINRESPONSE, KICKMEMBER,
-// PROMOTEMEMBER, DEMOTEMEMBER: clan_requests.cpp) and clan wars (OPENWAR,
+// PROMOTEMEMBER, DEMOTEMEMBER: clan_requests.cpp), clan wars (OPENWAR,
 // STARTWAR, CANCELWAR, WARATTACK, WARREPORTLIST, WARREPORT, SCOUT, and the
-// WARSTARTED notice: war_requests.cpp); every other request is logged as
+// WARSTARTED notice: war_requests.cpp), the store and the account
+// (BUYSHIELD, BUYRESOURCE, BUYGEM, BOOST, RENAME: store_requests.cpp;
+// EMAILCODE, EMAILCONFIRM, LOGOUT: here); every other request is logged as
 // refused and gets no answer. Notices (WARSTARTED, and the rank and kick
 // notices) go to every session logged in as the account concerned. Its rules are as small as a
 // playable test peer needs and are written at the top of each of those
 // files; it is not a game server. Constructions, training, brewing, research
 // and mines move with the server's clock, settled at SYNC and before every
 // request that reads the base.
+//
+// State: in memory, or kept in an SQLite file (Options::database,
+// database.h) that is written after every request that changed it.
 //
 // Accounts: AUTH with a name the server has not seen creates the account
 // with that name and password (there is no creation request); a known name
@@ -66,6 +71,7 @@ struct Account {
   Data::Player base;  // the synced record (its banned flag included)
   std::vector<Data::Research> research;  // handed out at AUTH
   Data::DateTime settled;                // the base is up to date until here
+  // A field added here is stored only once database.cpp writes it too.
 };
 
 // One CUSTOM frame a client sent: the request id and the bytes after it.
@@ -91,6 +97,10 @@ class Server {
     std::int32_t clanHelpers = 0;
     // Minutes each day of a clan war lasts; 0: the settings' hours.
     std::int32_t warDayMinutes = 0;
+    // An SQLite file that keeps the state across restarts (database.h);
+    // empty: the state lives in memory only. A file that can't be opened or
+    // holds another schema makes the constructor throw DatabaseError.
+    std::string database;
   };
 
   Server();

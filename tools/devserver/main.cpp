@@ -13,9 +13,10 @@
 #include "devserver/dev_server.h"
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Development game server with in-memory accounts"};
+  CLI::App cli{"Development game server"};
   std::string host = "127.0.0.1";
   int port = 0;
+  std::string database;
   cli.add_option("--host", host, "Numeric address to listen on")->capture_default_str();
   cli.add_option("--port", port, "Port for TCP and UDP; 0 picks a free one")->check(CLI::Range(0, 65535))
       ->capture_default_str();
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
                  "Minutes each day of a clan war (preparation, battle) lasts; 0: 24 hours")
       ->check(CLI::Range(0, 1440))
       ->capture_default_str();
+  cli.add_option("--db", database,
+                 "SQLite file that keeps accounts, bases, clans, chats, reports and wars across restarts; "
+                 "without it the state lives in memory");
   CLI11_PARSE(cli, argc, argv);
 
   // Blocked before the server's thread starts, so only sigwait sees them.
@@ -51,6 +55,7 @@ int main(int argc, char** argv) {
     options.startTownHall = startTownHall;
     options.clanHelpers = clanHelpers;
     options.warDayMinutes = warDayMinutes;
+    options.database = database;
     DevServer::Server server(options);
     std::cout << server.port() << std::endl;
     int received = 0;

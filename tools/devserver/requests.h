@@ -161,6 +161,14 @@ std::optional<Packet> BattleFrame(World& w, Caller& c, Packet& in);
 std::optional<Packet> BattleEnd(World& w, Caller& c, Packet& in);
 std::optional<Packet> BattleReports(World& w, Caller& c, Packet& in);
 
+std::optional<Packet> BuyShield(World& w, Caller& c, Packet& in);
+std::optional<Packet> BuyResource(World& w, Caller& c, Packet& in);
+std::optional<Packet> BuyGem(World& w, Caller& c, Packet& in);
+std::optional<Packet> Boost(World& w, Caller& c, Packet& in);
+std::optional<Packet> Rename(World& w, Caller& c, Packet& in);
+// The gems a rewarded advert of gem pack `pack` pays; 0 for no such pack.
+std::int32_t GemPackReward(std::int32_t pack);
+
 std::optional<Packet> GetChats(World& w, Caller& c, Packet& in);
 std::optional<Packet> SendChat(World& w, Caller& c, Packet& in);
 std::optional<Packet> PlayersRank(World& w, Caller& c, Packet& in);

@@ -142,33 +142,7 @@ UI_ResourcePack::UI_ResourcePack(UI_Store& store, StorePackWidgets widgets, Data
 
 UI_ResourcePack::Amounts UI_ResourcePack::AmountsFor(Data::BuyResourcePack pack, std::int64_t freeGold,
                                                      std::int64_t freeElixir, std::int64_t freeDark) {
-  // Products in double, floored; nothing below 0.
-  auto part = [](std::int64_t free, double share) -> std::int32_t {
-    const std::int32_t v = Numeric::FloorToInt32(static_cast<double>(free) * share);
-    return v > 0 ? v : 0;
-  };
-  auto all = [](std::int64_t free) -> std::int32_t {
-    if (free <= 0) return 0;
-    return free > 2147483647 ? 2147483647 : static_cast<std::int32_t>(free);
-  };
-  Amounts a;
-  switch (pack) {
-    case Data::BuyResourcePack::gold_10: a.gold = part(freeGold, 0.1); break;
-    case Data::BuyResourcePack::gold_50: a.gold = part(freeGold, 0.5); break;
-    case Data::BuyResourcePack::gold_100: a.gold = all(freeGold); break;
-    case Data::BuyResourcePack::elixir_10: a.elixir = part(freeElixir, 0.1); break;
-    case Data::BuyResourcePack::elixir_50: a.elixir = part(freeElixir, 0.5); break;
-    case Data::BuyResourcePack::elixir_100: a.elixir = all(freeElixir); break;
-    case Data::BuyResourcePack::dark_10: a.dark = part(freeDark, 0.1); break;
-    case Data::BuyResourcePack::dark_50: a.dark = part(freeDark, 0.5); break;
-    case Data::BuyResourcePack::dark_100: a.dark = all(freeDark); break;
-    default:
-      a.gold = all(freeGold);
-      a.elixir = all(freeElixir);
-      a.dark = all(freeDark);
-      break;
-  }
-  return a;
+  return Data::GetResourcePackAmounts(pack, freeGold, freeElixir, freeDark);
 }
 
 UI_ResourcePack::Amounts UI_ResourcePack::CurrentAmounts() const {

@@ -16,6 +16,7 @@
 
 #include "data/date_time.h"
 #include "data/enums.h"
+#include "data/formulas.h"
 #include "data/records.h"
 #include "engine/button.h"
 #include "engine/handle.h"
@@ -80,10 +81,7 @@ class UI_ResourcePack {
   Data::BuyResourcePack pack() const { return _pack; }
   void setPack(Data::BuyResourcePack pack) { _pack = pack; }
 
-  struct Amounts {
-    std::int32_t gold = 0, elixir = 0, dark = 0;
-    friend bool operator==(const Amounts&, const Amounts&) = default;
-  };
+  using Amounts = Data::ResourceAmounts;
   // What the pack buys from these free amounts (capacity less stored);
   // a value outside the nine packs buys all three. Never negative.
   static Amounts AmountsFor(Data::BuyResourcePack pack, std::int64_t freeGold, std::int64_t freeElixir,
