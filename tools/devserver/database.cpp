@@ -24,6 +24,7 @@ CREATE TABLE accounts(
   email TEXT NOT NULL,
   device TEXT NOT NULL,
   settled INTEGER NOT NULL,
+  settled_kind INTEGER NOT NULL,
   base TEXT NOT NULL,
   research TEXT NOT NULL);
 CREATE TABLE records(
@@ -84,6 +85,7 @@ std::vector<std::string> RowOf(const Account& a) {
           a.email,
           a.deviceId,
           std::to_string(a.settled.ticks),
+          std::to_string(static_cast<int>(a.settled.kind)),
           Data::Serialize(a.base),
           Data::Serialize(a.research)};
 }
@@ -158,7 +160,7 @@ void Database::Exec(const char* sql) {
 Database::State Database::Load() {
   State state;
   {
-    Statement s(db_, "SELECT id, name, password, email, device, settled, base, research FROM accounts");
+    Statement s(db_, "SELECT id, name, password, email, device, settled, settled_kind, base, research FROM accounts");
     while (s.Step()) {
       Account a;
       a.id = s.Int(0);
@@ -166,9 +168,9 @@ Database::State Database::Load() {
       a.password = s.Text(2);
       a.email = s.Text(3);
       a.deviceId = s.Text(4);
-      a.settled.ticks = s.Int(5);
-      auto base = Data::Desrialize<Data::Player>(s.Text(6));
-      auto research = Data::Desrialize<std::vector<Data::Research>>(s.Text(7));
+      a.settled = Data::DateTime(s.Int(5), static_cast<Data::DateTimeKind>(s.Int(6)));
+      auto base = Data::Desrialize<Data::Player>(s.Text(7));
+      auto research = Data::Desrialize<std::vector<Data::Research>>(s.Text(8));
       if (!base || !research) throw DatabaseError("database " + path_ + ": account " + std::to_string(a.id) + " is null");
       a.base = std::move(*base);
       a.research = std::move(*research);
@@ -192,18 +194,15 @@ void Database::Save(const std::map<std::int64_t, Account>& current, const std::m
   Exec("BEGIN IMMEDIATE");
   try {
     Statement put(db_,
-                  "INSERT OR REPLACE INTO accounts(id, name, password, email, device, settled, base, research) "
-                  "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    for (const auto& [id, row] : accounts) {
+                  "INSERT OR REPLACE INTO accounts(id, name, password, email, device, settled, settled_kind, base, "
+                  "research) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    for (const auto& [id, a] : current) {
+      const std::vector<std::string>& row = accounts.at(id);
       auto was = savedAccounts_.find(id);
       if (was != savedAccounts_.end() && was->second == row) continue;
-      put.Bind(1, id);
-      for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i == 4)
-          put.Bind(6, static_cast<std::int64_t>(std::stoll(row[i])));
-        else
-          put.Bind(static_cast<int>(i) + 2, row[i]);
-      }
+      put.Bind(1, id).Bind(2, a.name).Bind(3, a.password).Bind(4, a.email).Bind(5, a.deviceId);
+      put.Bind(6, a.settled.ticks).Bind(7, std::int64_t{static_cast<int>(a.settled.kind)});
+      put.Bind(8, row[6]).Bind(9, row[7]);
       put.Run();
     }
     Statement dropAccount(db_, "DELETE FROM accounts WHERE id = ?1");

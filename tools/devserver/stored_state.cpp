@@ -44,6 +44,11 @@ WarSide SideFromJson(const Json& j) {
   return side;
 }
 
+Json TimeToJson(const Data::DateTime& t) { return Json::array({t.ticks, static_cast<int>(t.kind)}); }
+Data::DateTime TimeFromJson(const Json& j) {
+  return Data::DateTime(j.at(0).get<std::int64_t>(), static_cast<Data::DateTimeKind>(j.at(1).get<int>()));
+}
+
 // Row keys 1, 2, ... of the counter kind.
 enum Counter : std::int64_t { kNextAccount = 1, kNextRecord = 2, kNextClan = 3, kNextWar = 4 };
 
@@ -67,13 +72,13 @@ std::map<std::string, Database::Rows> ToRows(const StoredState& state) {
   n = 0;
   for (const ChatReport& r : social.chatReports)
     rows["chatreport"][++n] =
-        Json{{"reporter", r.reporter}, {"message", r.message}, {"time", r.time.ticks}}.dump();
+        Json{{"reporter", r.reporter}, {"message", r.message}, {"time", TimeToJson(r.time)}}.dump();
   n = 0;
   for (const WarSearch& s : social.searches)
     rows["warsearch"][++n] =
-        Json{{"clan", s.clan}, {"starter", s.starter}, {"members", s.members}, {"time", s.time.ticks}}.dump();
+        Json{{"clan", s.clan}, {"starter", s.starter}, {"members", s.members}, {"time", TimeToJson(s.time)}}.dump();
   for (const auto& [id, war] : social.wars)
-    rows["war"][id] = Json{{"start", war.start.ticks},
+    rows["war"][id] = Json{{"start", TimeToJson(war.start)},
                            {"size", war.size},
                            {"sides", {SideToJson(war.sides[0]), SideToJson(war.sides[1])}},
                            {"botAttacked", war.botAttacked},
@@ -116,7 +121,7 @@ void FromRows(const std::map<std::string, Database::Rows>& rows, const StoredSta
       ChatReport r;
       r.reporter = j.at("reporter").get<std::int64_t>();
       r.message = j.at("message").get<std::int64_t>();
-      r.time.ticks = j.at("time").get<std::int64_t>();
+      r.time = TimeFromJson(j.at("time"));
       social.chatReports.push_back(r);
     }
     for (const auto& [n, text] : kind("warsearch")) {
@@ -125,14 +130,14 @@ void FromRows(const std::map<std::string, Database::Rows>& rows, const StoredSta
       s.clan = j.at("clan").get<std::int64_t>();
       s.starter = j.at("starter").get<std::int64_t>();
       s.members = j.at("members").get<std::vector<std::int64_t>>();
-      s.time.ticks = j.at("time").get<std::int64_t>();
+      s.time = TimeFromJson(j.at("time"));
       social.searches.push_back(std::move(s));
     }
     for (const auto& [id, text] : kind("war")) {
       const Json j = Json::parse(text);
       War w;
       w.id = id;
-      w.start.ticks = j.at("start").get<std::int64_t>();
+      w.start = TimeFromJson(j.at("start"));
       w.size = j.at("size").get<std::int32_t>();
       w.sides[0] = SideFromJson(j.at("sides").at(0));
       w.sides[1] = SideFromJson(j.at("sides").at(1));
