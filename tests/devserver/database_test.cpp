@@ -165,6 +165,7 @@ TEST(StoredState, EveryKindReadsBackAsItWasWritten) {
   DevServer::War war;
   war.id = 2;
   war.size = 2;
+  war.length = 7200;
   war.start = Data::DateTime::FromUnixMilliseconds(3000, Data::DateTimeKind::Utc);
   war.sides[0].clan = 2;
   war.sides[0].record = clan;
@@ -205,6 +206,7 @@ TEST(StoredState, EveryKindReadsBackAsItWasWritten) {
   ASSERT_EQ(social2.wars.count(2), 1u);
   const DevServer::War& back = social2.wars[2];
   EXPECT_EQ(back.start, war.start);
+  EXPECT_EQ(back.length, 7200);
   EXPECT_EQ(back.sides[0].roster, war.sides[0].roster);
   EXPECT_TRUE(back.sides[1].bot);
   EXPECT_EQ(back.sides[1].attacks, war.sides[1].attacks);

@@ -5,7 +5,8 @@
 // members are not kept here: an account belongs to the clan its base's
 // `clanID` names, at the base's `clanRank`.
 //
-// Guarded by the server's lock, like the accounts.
+// Guarded by the server's lock, like the accounts. A field added here is
+// kept across restarts only once stored_state.cpp writes and reads it.
 
 #include <cstdint>
 #include <map>

@@ -79,6 +79,7 @@ std::map<std::string, Database::Rows> ToRows(const StoredState& state) {
         Json{{"clan", s.clan}, {"starter", s.starter}, {"members", s.members}, {"time", TimeToJson(s.time)}}.dump();
   for (const auto& [id, war] : social.wars)
     rows["war"][id] = Json{{"start", TimeToJson(war.start)},
+                           {"length", war.length},
                            {"size", war.size},
                            {"sides", {SideToJson(war.sides[0]), SideToJson(war.sides[1])}},
                            {"botAttacked", war.botAttacked},
@@ -138,6 +139,7 @@ void FromRows(const std::map<std::string, Database::Rows>& rows, const StoredSta
       War w;
       w.id = id;
       w.start = TimeFromJson(j.at("start"));
+      w.length = j.at("length").get<std::int64_t>();
       w.size = j.at("size").get<std::int32_t>();
       w.sides[0] = SideFromJson(j.at("sides").at(0));
       w.sides[1] = SideFromJson(j.at("sides").at(1));
