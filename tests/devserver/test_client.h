@@ -18,6 +18,7 @@
 #include "data/codec.h"
 #include "data/text.h"
 #include "devserver/dev_server.h"
+#include "devserver/requests.h"
 #include "net/sarnelle.h"
 
 namespace DevServerTesting {
@@ -208,6 +209,7 @@ inline void AddReadyBarbarians(DevServer::Account& a, int count, std::int64_t fi
     u.databaseID = firstId + i;
     u.level = 1;
     u.ready = u.trained = true;
+    DevServer::Requests::ApplyUnitStats(u);  // they fight: battles are re-run by the server
     u.health = 45;
     a.base.units.push_back(u);
   }

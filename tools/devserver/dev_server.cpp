@@ -32,7 +32,7 @@ constexpr std::int32_t kAuth = 1, kSync = 2, kBuild = 3, kReplace = 4, kCollect 
                        kTrain = 9, kCancelTrain = 10, kBattleFind = 11, kBattleStart = 12, kBattleFrame = 13,
                        kBattleEnd = 14, kOpenClan = 15, kGetClans = 16, kGetChats = 30, kSendChat = 31,
                        kSendCode = 32, kConfirmCode = 33, kBrew = 38, kCancelBrew = 39, kResearch = 40,
-                       kPlayersRank = 48, kBattleReports = 51, kCheckName = 54;
+                       kPlayersRank = 48, kBattleReports = 51, kBattleReport = 52, kCheckName = 54;
 constexpr std::int32_t kJoinClan = 17, kLeaveClan = 18, kEditClan = 19, kCreateClan = 20, kOpenWar = 21,
                        kStartWar = 22, kCancelWar = 23, kWarAttack = 25, kWarReportList = 26, kWarReport = 27,
                        kJoinRequests = 28, kJoinResponse = 29, kKickMember = 37, kPromoteMember = 41,
@@ -104,6 +104,7 @@ Handler HandlerFor(std::int32_t id) {
     case kBattleFrame: return R::BattleFrame;
     case kBattleEnd: return R::BattleEnd;
     case kBattleReports: return R::BattleReports;
+    case kBattleReport: return R::BattleReport;
     case kGetChats: return R::GetChats;
     case kSendChat: return R::SendChat;
     case kPlayersRank: return R::PlayersRank;
@@ -184,6 +185,7 @@ struct Server::Impl {
   std::int64_t nextRecordId = 10'000'000;
   std::vector<Data::CharMessage> chat;
   std::int32_t botTurn = 0;
+  std::vector<Requests::StoredReport> reports;
   std::int32_t startTownHall = 1;
   Social social;
   SocialRules socialRules;
@@ -209,7 +211,8 @@ struct Server::Impl {
     return Requests::World{accounts, definitions, *log, Now(), nextRecordId, chat, botTurn, social, notices,
                            socialRules, [this](const std::string& name) -> Account& {
                              return Create(name, Data::RandomCode(20), "");
-                           }};
+                           },
+                           reports};
   }
   // To every session logged in as the notice's account; called without the lock.
   void SendNotices(std::vector<Requests::Notice>& notices);
@@ -487,7 +490,8 @@ Packet Server::Impl::Auth(Session& s, Packet& in) {
   init.versions = versions;
   out.Write(std::int32_t{1});
   Data::WriteCompressed(out, init);
-  out.Write(unread);
+  // A scripted count wins over the defences not yet listed.
+  out.Write(unread != 0 ? unread : Requests::UnreadReports(reports, account->id));
   log->info("client {}: logged in as account {} '{}'", s.id, account->id, Data::DecodeString(account->name));
   return out;
 }

@@ -7,8 +7,9 @@
 // SENDCODE and CONFIRMCODE (here), the base requests (BUILD, REPLACE,
 // COLLECT, UPGRADE, INSTANTBUILD: base_requests.cpp), the army (TRAIN,
 // CANCELTRAIN, BREW, CANCELBREW, RESEARCH: army_requests.cpp), attacks on
-// bot bases (BATTLEFIND, BATTLESTART, BATTLEFRAME, BATTLEEND, BATTLEREPORTS:
-// battle_requests.cpp), chat and ranking (GETCHATS, SENDCHAT, REPORTCHAT,
+// bot bases and other accounts scored by re-running our own Battle, and
+// their reports (BATTLEFIND, BATTLESTART, BATTLEFRAME, BATTLEEND,
+// BATTLEREPORTS, BATTLEREPORT: battle_requests.cpp), chat and ranking (GETCHATS, SENDCHAT, REPORTCHAT,
 // PLAYERSRANK, GETCLANS, OPENCLAN: social_requests.cpp), clans (CREATECLAN,
 // EDITCLAN, JOINCLAN, LEAVECLAN, JOINREQUESTS, JOINRESPONSE, KICKMEMBER,
 // PROMOTEMEMBER, DEMOTEMEMBER: clan_requests.cpp), clan wars (OPENWAR,
@@ -19,7 +20,9 @@
 // refused and gets no answer. Notices (WARSTARTED, and the rank and kick
 // notices) go to every session logged in as the account concerned. Its rules are as small as a
 // playable test peer needs and are written at the top of each of those
-// files; it is not a game server. Constructions, training, brewing, research
+// files; it is not a game server. Its definitions of buildings, units and
+// spells are one table (definitions.cpp); the bases it makes, for new
+// accounts at any town-hall level and for bots, are starting_bases.cpp. Constructions, training, brewing, research
 // and mines move with the server's clock, settled at SYNC and before every
 // request that reads the base.
 //

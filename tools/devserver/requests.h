@@ -32,19 +32,40 @@ namespace DevServer::Requests {
 
 using Sarnelle::Packet;
 
-// The attack a session is in, from BATTLEFIND to BATTLEEND.
+// What a re-run of a battle found: the answer to BATTLEEND and what the reports keep.
+struct BattleResult {
+  std::int32_t stars = 0;
+  std::int32_t unitsDeployed = 0;  // housing space
+  std::int32_t frame = 0;          // the last frame run
+  double percentage = 0.0;
+  std::int32_t lootedGold = 0, lootedElixir = 0, lootedDark = 0;
+  std::int32_t trophies = 0;  // what the attacker wins (negative: loses)
+  // Loot taken, by the defending building's database id.
+  std::vector<Data::BattleStartBuildingData> lootedFrom;
+  std::vector<Data::Building> buildings;  // the defender's records in battle cells, as the battle used them
+  std::vector<Data::BattleFrame> frames;  // the deployments that were made, records attached
+};
+
+// The attack a session is in, from the offer (BATTLEFIND, or WARATTACK) to BATTLEEND.
 struct BattleState {
-  std::optional<Data::OpponentData> opponent;  // the last opponent offered
+  std::optional<Data::OpponentData> opponent;  // the opponent offered, as the client got it
+  Data::BattleType type = Data::BattleType::normal;
+  std::int64_t defender = 0;  // the defending account; 0 for a bot
   bool started = false;
   std::int32_t winTrophies = 0;
   std::int32_t loseTrophies = 0;
-  std::int32_t lootGold = 0;  // what the opponent's base holds to be looted
-  std::int32_t lootElixir = 0;
-  std::int32_t lootDark = 0;
-  std::vector<std::int64_t> deployedUnits;  // database ids, each once
-  std::vector<std::int64_t> deployedSpells;
+  std::vector<Data::BattleStartBuildingData> loot;  // confirmed at BATTLESTART
+  std::vector<Data::BattleFrame> frames;  // deployments as they arrived, our records attached
   std::int64_t war = 0;          // a war battle: the war's id (0: a normal battle)
   std::int64_t warDefender = 0;  // and the member attacked
+};
+
+// A battle kept for the reports of both sides.
+struct StoredReport {
+  Data::BattleReportItem item;  // username: filled for each reader with the other side's name
+  Data::BattleReport report;
+  std::string attackerName, defenderName;  // Base64
+  bool seenByDefender = false;
 };
 
 // Who sent the request.
@@ -74,6 +95,7 @@ struct World {
   const SocialRules& rules;
   // Makes an account that no one can log in to (a clan's helper), with the server's starting base.
   std::function<Account&(const std::string& base64Name)> newAccount;
+  std::vector<StoredReport>& reports;    // every stored battle, oldest first
 
   Account* Find(const Caller& caller);
   std::int64_t NewId() { return nextRecordId++; }
@@ -141,6 +163,21 @@ Data::Player BotBase(std::int64_t botId, std::int32_t townHall);
 // the buildings that stand on the battle's layout (x, y; warX, warY in a war).
 void AssignShares(std::vector<Data::Building>& buildings, Data::BattleType type);
 
+// ---- battles (battle_requests.cpp)
+
+// Offers `opponent` to the caller for a battle of `type` against `defender` (an
+// account id, 0 for a bot): what BATTLESTART then confirms. Replaces any battle
+// the caller was in; a war attack sets `war` and `warDefender` after it.
+void OfferBattle(Caller& c, Data::OpponentData opponent, Data::BattleType type, std::int64_t defender);
+// The opponent record of a base as a search or a war attack hands it out: the
+// player without private fields, the buildings apart with their shares.
+Data::OpponentData OpponentOf(const Data::Player& base, Data::BattleType type);
+// Runs the battle with our own simulation exactly as the attacker's client ran it:
+// the offered buildings, the confirmed loot and trophies, each stored frame's
+// deployments before that frame, up to `endFrame` (or the end of time, or the
+// base destroyed). Deployments the client could not have made are left out.
+BattleResult ScoreBattle(const BattleState& battle, std::int32_t endFrame);
+
 // ---- handlers
 
 std::optional<Packet> Build(World& w, Caller& c, Packet& in);
@@ -160,6 +197,9 @@ std::optional<Packet> BattleStart(World& w, Caller& c, Packet& in);
 std::optional<Packet> BattleFrame(World& w, Caller& c, Packet& in);
 std::optional<Packet> BattleEnd(World& w, Caller& c, Packet& in);
 std::optional<Packet> BattleReports(World& w, Caller& c, Packet& in);
+std::optional<Packet> BattleReport(World& w, Caller& c, Packet& in);
+// Reports in which the account defended and that it has not listed yet.
+std::int32_t UnreadReports(const std::vector<StoredReport>& reports, std::int64_t account);
 
 std::optional<Packet> BuyShield(World& w, Caller& c, Packet& in);
 std::optional<Packet> BuyResource(World& w, Caller& c, Packet& in);

@@ -450,17 +450,13 @@ std::optional<Packet> WarAttack(World& w, Caller& c, Packet& in) {
     out.Write(std::int64_t{0});
     return out;
   }
-  Data::OpponentData opponent;
+  Data::OpponentData opponent = OpponentOf(*base, Data::BattleType::war);
   opponent.id = member;
-  opponent.buildings = base->buildings;
-  base->buildings.clear();
-  opponent.data = *base;
-  c.battle = BattleState{};
-  c.battle.opponent = opponent;
-  c.battle.war = war->id;
-  c.battle.warDefender = member;
   out.Write(member);
   Data::WriteCompressed(out, opponent);
+  OfferBattle(c, std::move(opponent), Data::BattleType::war, member);
+  c.battle.war = war->id;
+  c.battle.warDefender = member;
   return out;
 }
 
