@@ -181,11 +181,23 @@ TEST(StoredState, EveryKindReadsBackAsItWasWritten) {
   war.stars[1] = 4;
   social.wars[2] = war;
 
-  const auto rows = DevServer::ToRows({nextAccount, nextRecord, chat, social});
+  std::vector<DevServer::Requests::StoredReport> reports(2);
+  for (int i = 0; i < 2; ++i) {
+    reports[i].item.id = 100 + i;
+    reports[i].item.stars = i + 1;
+    reports[i].report.totalFrames = 300 * (i + 1);
+    reports[i].report.frames.push_back(Data::BattleFrame{4, {Data::BattleFrameUnit{8, 44, 3, Data::Unit{}}}, {}});
+    reports[i].attackerName = Data::EncodeString("Ann");
+    reports[i].defenderName = Data::EncodeString("Bo");
+  }
+  reports[1].seenByDefender = true;
+
+  const auto rows = DevServer::ToRows({nextAccount, nextRecord, chat, social, reports});
   std::int64_t account2 = 1, record2 = 0;
   std::vector<Data::CharMessage> chat2;
   DevServer::Social social2;
-  DevServer::FromRows(rows, {account2, record2, chat2, social2});
+  std::vector<DevServer::Requests::StoredReport> reports2;
+  DevServer::FromRows(rows, {account2, record2, chat2, social2, reports2});
 
   EXPECT_EQ(account2, 7);
   EXPECT_EQ(record2, 10'000'123);
@@ -213,6 +225,14 @@ TEST(StoredState, EveryKindReadsBackAsItWasWritten) {
   EXPECT_TRUE(back.ended);
   EXPECT_EQ(back.winner, 90);
   EXPECT_EQ(back.stars[1], 4);
+  ASSERT_EQ(reports2.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(reports2[i].item, reports[i].item);
+    EXPECT_EQ(reports2[i].report, reports[i].report);
+    EXPECT_EQ(reports2[i].attackerName, reports[i].attackerName);
+    EXPECT_EQ(reports2[i].defenderName, reports[i].defenderName);
+    EXPECT_EQ(reports2[i].seenByDefender, reports[i].seenByDefender);
+  }
 
   // A row that does not read is refused, never half taken.
   auto broken = rows;
@@ -220,7 +240,8 @@ TEST(StoredState, EveryKindReadsBackAsItWasWritten) {
   std::int64_t a3 = 1, r3 = 0;
   std::vector<Data::CharMessage> c3;
   DevServer::Social s3;
-  EXPECT_THROW(DevServer::FromRows(broken, {a3, r3, c3, s3}), DevServer::DatabaseError);
+  std::vector<DevServer::Requests::StoredReport> rep3;
+  EXPECT_THROW(DevServer::FromRows(broken, {a3, r3, c3, s3, rep3}), DevServer::DatabaseError);
 }
 
 }  // namespace

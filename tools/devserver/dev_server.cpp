@@ -412,7 +412,7 @@ void Server::Impl::SendNotices(std::vector<Requests::Notice>& notices) {
   }
 }
 
-StoredState Server::Impl::Stored() { return StoredState{nextAccount, nextRecordId, chat, social}; }
+StoredState Server::Impl::Stored() { return StoredState{nextAccount, nextRecordId, chat, social, reports}; }
 
 void Server::Impl::Restore(Database::State state) {
   accounts = std::move(state.accounts);

@@ -87,6 +87,13 @@ std::map<std::string, Database::Rows> ToRows(const StoredState& state) {
                            {"winner", war.winner},
                            {"stars", {war.stars[0], war.stars[1]}}}
                           .dump();
+  for (const Requests::StoredReport& r : state.reports)
+    rows["battlereport"][r.item.id] = Json{{"item", Data::Serialize(r.item)},
+                                           {"report", Data::Serialize(r.report)},
+                                           {"attacker", r.attackerName},
+                                           {"defender", r.defenderName},
+                                           {"seen", r.seenByDefender}}
+                                          .dump();
   return rows;
 }
 
@@ -149,6 +156,17 @@ void FromRows(const std::map<std::string, Database::Rows>& rows, const StoredSta
       w.stars[0] = j.at("stars").at(0).get<std::int32_t>();
       w.stars[1] = j.at("stars").at(1).get<std::int32_t>();
       social.wars[id] = std::move(w);
+    }
+    // Ids grow with time, so the map's order is the reports' order.
+    for (const auto& [id, text] : kind("battlereport")) {
+      const Json j = Json::parse(text);
+      Requests::StoredReport r;
+      r.item = Read<Data::BattleReportItem>(j.at("item").get<std::string>(), "battle report item");
+      r.report = Read<Data::BattleReport>(j.at("report").get<std::string>(), "battle report");
+      r.attackerName = j.at("attacker").get<std::string>();
+      r.defenderName = j.at("defender").get<std::string>();
+      r.seenByDefender = j.at("seen").get<bool>();
+      state.reports.push_back(std::move(r));
     }
   } catch (const Json::exception& e) {
     throw DatabaseError(std::string("database: a stored row does not read: ") + e.what());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devserver/database.h"
+#include "devserver/requests.h"
 #include "devserver/social_state.h"
 
 namespace DevServer {
@@ -20,6 +21,7 @@ struct StoredState {
   std::int64_t& nextRecordId;
   std::vector<Data::CharMessage>& chat;  // the global chat, oldest first
   Social& social;
+  std::vector<Requests::StoredReport>& reports;  // battle reports, oldest first
 };
 
 std::map<std::string, Database::Rows> ToRows(const StoredState& state);
