@@ -129,6 +129,11 @@ class Grid final : public IGridProvider {
   Cell& operator()(int32_t x, int32_t y) { return At(x, y); }
   // The cell as it is, without counting a change (for readers).
   const Cell& Peek(int32_t x, int32_t y) const;
+  // Its Blocked flag (which no search changes), read without bringing the search fields up to date.
+  bool IsBlocked(int32_t x, int32_t y) const {
+    assert(x >= 0 && y >= 0 && x < width_ && y < height_);
+    return cells_[static_cast<size_t>(x) * static_cast<size_t>(height_) + static_cast<size_t>(y)].Blocked;
+  }
   // Logically gives every cell no parent, not closed and F = G = H = 0, keeping Blocked,
   // Location and QueueIndex.
   void Reset() override;

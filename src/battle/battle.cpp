@@ -302,12 +302,14 @@ void Battle::ExecuteFrame() {
     if (entry.callback) entry.callback(databaseID, kind, where, radius);
   }
 
+  if (shortcuts_) BucketUnits();
   for (std::size_t i = 0; i < _buildings.size(); ++i) {
     const Building& b = _buildings[i];
     if (b.building.targetType != Data::BuildingTargetType::none && b.health > 0.0f) {
       HandleBuilding(static_cast<std::int32_t>(i), dt);
     }
   }
+  bucketsValid_ = false;
   for (std::size_t i = 0; i < _units.size(); ++i) {
     if (_units[i].health > 0.0f) HandleUnit(static_cast<std::int32_t>(i), dt);
   }
@@ -375,6 +377,7 @@ void Battle::Building::TakeDamage(float damage, Battle& battle) {
 
   if (health > 0.0f) return;
 
+  ++battle.destroyedBuildings_;
   battle.FreeFootprint(building);
   if (percentage > 0.0) battle.percentage += percentage;
   if (destroyCallback) destroyCallback(building.databaseID, percentage);

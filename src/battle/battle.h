@@ -169,6 +169,10 @@ class Battle {
     FloatCallback damageCallback;
     FloatCallback healCallback;
     IndexCallback targetCallback;
+    // Where, and after how many destroyed buildings, this unit's last search for a target found
+    // none. The same search would find none again, so it is not repeated (SetRepeatShortcuts).
+    BattleVector2 idlePosition;
+    std::int64_t idleAfter = -1;
 
     Unit() = default;
     explicit Unit(const Data::Unit& record) : unit(record) {}
@@ -350,6 +354,10 @@ class Battle {
   void SetRepeatShortcuts(bool on);
   bool RepeatShortcuts() const { return shortcuts_; }
 
+  // Cells from which a search on the blocked grid reaches `goal` (1) or not (0), x-major; kept for
+  // the last goal while no building falls. The same yes or no as Path::IsValid of that search.
+  const std::vector<std::uint8_t>& CellsReaching(BattleVector2Int goal);
+
   // The first tile of blockedTiles at a cell, or null.
   const Tile* FirstTileAt(Point cell) const;
 
@@ -368,4 +376,19 @@ class Battle {
   std::vector<std::vector<Tile>> tilesAtCell_;
   bool initialized_ = false;
   bool shortcuts_ = true;
+  // Buildings destroyed so far: the blocked grid, the tiles and the candidate targets change only
+  // when this grows.
+  std::int64_t destroyedBuildings_ = 0;
+  std::vector<std::uint8_t> reaching_;
+  BattleVector2Int reachingGoal_{-1, -1};
+  std::int64_t reachingAfter_ = -1;
+  std::vector<std::int32_t> reachingQueue_;
+  // Living units by square of kBucket cells, each list in index order, for the defences' target
+  // choice; valid while the buildings take their turns (no unit moves or joins meanwhile).
+  static constexpr std::int32_t kBucket = 4;
+  static constexpr std::int32_t kBuckets = (kGridWidth + kBucket - 1) / kBucket;
+  void BucketUnits();
+  bool bucketsValid_ = false;
+  std::vector<std::vector<std::int32_t>> buckets_;
+  std::vector<std::int32_t> unbucketed_;  // units whose position lies off the grid
 };

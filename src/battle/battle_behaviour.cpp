@@ -1,5 +1,6 @@
 // The turns of one frame: defending buildings, units, the healer and spells.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "battle/battle.h"
@@ -110,30 +111,88 @@ float Battle::GetUnitMoveSpeed(std::int32_t index) const {
 
 // ---- buildings ----
 
+void Battle::BucketUnits() {
+  buckets_.resize(static_cast<std::size_t>(kBuckets * kBuckets));
+  for (std::vector<std::int32_t>& bucket : buckets_) bucket.clear();
+  unbucketed_.clear();
+  for (std::size_t i = 0; i < _units.size(); ++i) {
+    const Unit& u = _units[i];
+    if (!(u.health > 0.0f)) continue;  // no unit comes back to life during the buildings' turns
+    const float x = u.position.x / Data::gridCellSize;
+    const float y = u.position.y / Data::gridCellSize;
+    if (!(x >= 0.0f && y >= 0.0f && x < static_cast<float>(kGridWidth) && y < static_cast<float>(kGridWidth))) {
+      unbucketed_.push_back(static_cast<std::int32_t>(i));
+      continue;
+    }
+    const std::int32_t bx = static_cast<std::int32_t>(x) / kBucket;
+    const std::int32_t by = static_cast<std::int32_t>(y) / kBucket;
+    buckets_[static_cast<std::size_t>(bx * kBuckets + by)].push_back(static_cast<std::int32_t>(i));
+  }
+  bucketsValid_ = true;
+}
+
+// The first unit in list order that the building may shoot. During the buildings' turns only the
+// units in the squares around its reach are looked at, each square's in list order, and the
+// smallest index of those that qualify wins: the same unit as a scan of the whole list.
 bool Battle::FindTargetForBuilding(std::int32_t index) {
   Building& b = _buildings[static_cast<std::size_t>(index)];
   const Data::BuildingTargetType type = b.building.targetType;
   // A unit farther than the reach (plus a cell) on one axis is out of range whatever the
   // other axis says, since the float distance is never below either axis' difference.
   const float box = b.building.radius * Data::gridCellSize + 1.0f;
-  for (std::size_t i = 0; i < _units.size(); ++i) {
+  const auto qualifies = [&](std::size_t i) {
     const Unit& u = _units[i];
-    if (u.health <= 0.0f) continue;
-    if (u.unit.movement == Data::UnitMoveType::underground && u.path) continue;
+    if (u.health <= 0.0f) return false;
+    if (u.unit.movement == Data::UnitMoveType::underground && u.path) return false;
     const bool flyer = u.unit.movement == Data::UnitMoveType::fly;
-    if (flyer && type == Data::BuildingTargetType::ground) continue;
-    if (!flyer && type == Data::BuildingTargetType::air) continue;
+    if (flyer && type == Data::BuildingTargetType::ground) return false;
+    if (!flyer && type == Data::BuildingTargetType::air) return false;
     if (std::abs(b.worldCenterPosition.x - u.position.x) > box ||
         std::abs(b.worldCenterPosition.y - u.position.y) > box) {
-      continue;
+      return false;
     }
     const std::int32_t unitIndex = static_cast<std::int32_t>(i);
-    if (!IsUnitInRange(unitIndex, index) || !IsUnitCanBeSeen(unitIndex, index)) continue;
-    b.attackTimer = static_cast<double>(b.building.speed);
-    b.target = unitIndex;
-    return true;
+    return IsUnitInRange(unitIndex, index) && IsUnitCanBeSeen(unitIndex, index);
+  };
+  std::int32_t found = -1;
+  const float cellsLow = (b.worldCenterPosition.x - box) / Data::gridCellSize;
+  const float cellsHigh = (b.worldCenterPosition.x + box) / Data::gridCellSize;
+  const float rowsLow = (b.worldCenterPosition.y - box) / Data::gridCellSize;
+  const float rowsHigh = (b.worldCenterPosition.y + box) / Data::gridCellSize;
+  if (bucketsValid_ && std::isfinite(cellsLow) && std::isfinite(cellsHigh) && std::isfinite(rowsLow) &&
+      std::isfinite(rowsHigh)) {
+    const auto bucketOf = [](float v) {
+      const float clamped = v < 0.0f ? 0.0f : (v > static_cast<float>(kGridWidth - 1) ? static_cast<float>(kGridWidth - 1) : v);
+      return static_cast<std::int32_t>(clamped) / kBucket;
+    };
+    // A cell of slack on each side covers the rounding of the box test.
+    const std::int32_t x0 = bucketOf(cellsLow - 1.0f), x1 = bucketOf(cellsHigh + 1.0f);
+    const std::int32_t y0 = bucketOf(rowsLow - 1.0f), y1 = bucketOf(rowsHigh + 1.0f);
+    const auto consider = [&](const std::vector<std::int32_t>& units) {
+      for (const std::int32_t i : units) {
+        if (found >= 0 && i >= found) return;
+        if (qualifies(static_cast<std::size_t>(i))) {
+          found = i;
+          return;
+        }
+      }
+    };
+    for (std::int32_t bx = x0; bx <= x1; ++bx) {
+      for (std::int32_t by = y0; by <= y1; ++by) consider(buckets_[static_cast<std::size_t>(bx * kBuckets + by)]);
+    }
+    consider(unbucketed_);
+  } else {
+    for (std::size_t i = 0; i < _units.size(); ++i) {
+      if (qualifies(i)) {
+        found = static_cast<std::int32_t>(i);
+        break;
+      }
+    }
   }
-  return false;
+  if (found < 0) return false;
+  b.attackTimer = static_cast<double>(b.building.speed);
+  b.target = found;
+  return true;
 }
 
 void Battle::HandleBuilding(std::int32_t index, double deltaTime) {
@@ -416,10 +475,19 @@ bool Battle::UnitTurn(std::int32_t index, double& dt) {
     }
   }
 
-  // Searching.
+  // Searching. A search depends on the unit's position and on which buildings stand (their
+  // cells, tiles and distances), so one that found nothing finds nothing again until either changes.
   if (u.target < 0) {
     u.moving = false;
+    if (shortcuts_ && u.idleAfter == destroyedBuildings_ &&
+        std::bit_cast<std::uint64_t>(u.idlePosition) == std::bit_cast<std::uint64_t>(u.position)) {
+      return false;
+    }
     FindTargets(index, u.unit.priority);
+    if (u.target < 0) {
+      u.idlePosition = u.position;
+      u.idleAfter = destroyedBuildings_;
+    }
     return u.target >= 0;
   }
   return false;

@@ -184,6 +184,49 @@ Battle::PathChoice Battle::GetPathToBuilding(std::int32_t buildingIndex, std::in
   return {wall.index, std::move(best)};
 }
 
+// A search ends at its goal exactly when the goal can be reached: it takes every cell it can reach
+// before it gives up. Walking its steps backwards from the goal: a step enters only an unblocked
+// cell, leaves any cell (a search may start on a blocked one, and goes on only from unblocked
+// ones), and is diagonal only from a cell none of whose orthogonal neighbours on the grid is
+// blocked. A blocked goal is reached only by a search that starts on it.
+const std::vector<std::uint8_t>& Battle::CellsReaching(BattleVector2Int goal) {
+  if (reachingAfter_ == destroyedBuildings_ && reachingGoal_ == goal && !reaching_.empty()) return reaching_;
+  reachingGoal_ = goal;
+  reachingAfter_ = destroyedBuildings_;
+  const std::size_t cells = static_cast<std::size_t>(kWidth) * static_cast<std::size_t>(kWidth);
+  reaching_.assign(cells, 0);
+  if (!IsInsideGrid(goal)) return reaching_;
+  const auto blockedAt = [&](std::int32_t x, std::int32_t y) { return grid->IsBlocked(x, y); };
+  const auto diagonalFrom = [&](std::int32_t x, std::int32_t y) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::int32_t nx = x + AStarPathfinding::PathingConstants::Directions[i].X;
+      const std::int32_t ny = y + AStarPathfinding::PathingConstants::Directions[i].Y;
+      if (InsideGrid(nx, ny) && blockedAt(nx, ny)) return false;
+    }
+    return true;
+  };
+  reaching_[CellIndex(goal.x, goal.y)] = 1;
+  if (blockedAt(goal.x, goal.y)) return reaching_;
+  reachingQueue_.clear();
+  reachingQueue_.push_back(static_cast<std::int32_t>(CellIndex(goal.x, goal.y)));
+  for (std::size_t head = 0; head < reachingQueue_.size(); ++head) {
+    const std::int32_t at = reachingQueue_[head];
+    const std::int32_t cx = at / kWidth;
+    const std::int32_t cy = at % kWidth;
+    for (std::size_t i = 0; i < 8; ++i) {
+      const std::int32_t px = cx - AStarPathfinding::PathingConstants::Directions[i].X;
+      const std::int32_t py = cy - AStarPathfinding::PathingConstants::Directions[i].Y;
+      if (!InsideGrid(px, py)) continue;
+      const std::size_t p = CellIndex(px, py);
+      if (reaching_[p] != 0) continue;
+      if (i >= 4 && !diagonalFrom(px, py)) continue;
+      reaching_[p] = 1;
+      if (!blockedAt(px, py)) reachingQueue_.push_back(static_cast<std::int32_t>(p));
+    }
+  }
+  return reaching_;
+}
+
 Battle::PathChoice Battle::GetPathToWall(std::int32_t unitIndex, TargetMap& targets) {
   const BattleVector2Int u = WorldToGridPosition(_units[static_cast<std::size_t>(unitIndex)].position);
   if (!IsInsideGrid(u)) return {};
@@ -192,6 +235,9 @@ Battle::PathChoice Battle::GetPathToWall(std::int32_t unitIndex, TargetMap& targ
   std::stable_sort(ordered.begin(), ordered.end(),
                    [](const auto& a, const auto& b) { return DistanceLess(a.second, b.second); });
 
+  // Whether b's origin reaches the unit is all that is asked of the first search: one flood from
+  // the unit answers it for every candidate.
+  const std::vector<std::uint8_t>* reaching = shortcuts_ ? &CellsReaching(u) : nullptr;
   std::vector<Point> found;
   for (const auto& [buildingIndex, distance] : ordered) {
     (void)distance;
@@ -199,8 +245,14 @@ Battle::PathChoice Battle::GetPathToWall(std::int32_t unitIndex, TargetMap& targ
     const BattleVector2Int origin{record.x, record.y};
     // An origin off the grid can neither be reached nor searched for.
     if (!IsInsideGrid(origin)) continue;
-    search->FindLocations(ToPoint(origin), ToPoint(u), found);
-    if (Path::IsValid(found, ToPoint(origin), ToPoint(u))) continue;  // reachable without breaking a wall
+    bool reachable;
+    if (reaching != nullptr) {
+      reachable = (*reaching)[CellIndex(origin.x, origin.y)] != 0;
+    } else {
+      search->FindLocations(ToPoint(origin), ToPoint(u), found);
+      reachable = Path::IsValid(found, ToPoint(origin), ToPoint(u));
+    }
+    if (reachable) continue;  // reachable without breaking a wall
 
     Path path;
     if (!path.Create(*unlimitedSearch, u, origin)) continue;
