@@ -212,12 +212,6 @@ void IGridProvider::ShowLastSearch() const {
 
 namespace {
 
-uint64_t TripKey(Vector2Int start, Vector2Int goal) {
-  return (static_cast<uint64_t>(static_cast<uint16_t>(start.X)) << 48) |
-         (static_cast<uint64_t>(static_cast<uint16_t>(start.Y)) << 32) |
-         (static_cast<uint64_t>(static_cast<uint16_t>(goal.X)) << 16) | static_cast<uint64_t>(static_cast<uint16_t>(goal.Y));
-}
-
 // Keys stay far below this.
 constexpr uint64_t kPastTheEnd = ~uint64_t{0};
 
@@ -239,45 +233,54 @@ AStarSearch::AStarSearch(IGridProvider& grid)
       words_(static_cast<uint32_t>((static_cast<size_t>(size_) + 63) / 64)) {
   assert(grid.Cells().size() == static_cast<size_t>(size_));
   blocked_.assign(static_cast<size_t>(size_), 0);
-  mark_.assign(static_cast<size_t>(size_), 0);
-  key_.assign(static_cast<size_t>(size_), 0);
-  parent_.assign(static_cast<size_t>(size_), Cell::kNone);
-  expanded_.assign(words_, 0);
-  // Children of the last slot are read too.
-  heap_.assign(static_cast<size_t>(size_) * 2 + 2, kPastTheEnd);
   border_.assign(static_cast<size_t>(size_), 0);
   for (int32_t x = 0; x < width_; ++x) {
     for (int32_t y = 0; y < height_; ++y) {
       if (x == 0 || y == 0 || x == width_ - 1 || y == height_ - 1) border_[static_cast<size_t>(x * height_ + y)] = 1;
     }
   }
-  // Trips are keyed by 16-bit coordinates.
-  SetMemorySize(width_ <= 0xffff && height_ <= 0xffff ? kDefaultMemorySize : 0);
+  Prepare(scratch_);
+  scratch_.open = generation_ * 2;
+  SetMemorySize(kDefaultMemorySize);
 }
 
 AStarSearch::~AStarSearch() {
   if (grid_.pending_ == this) grid_.ShowLastSearch();
 }
 
+void AStarSearch::Prepare(State& state) const {
+  state.mark.assign(static_cast<size_t>(size_), 0);
+  state.key.assign(static_cast<size_t>(size_), 0);
+  state.parent.assign(static_cast<size_t>(size_), Cell::kNone);
+  state.expanded.assign(words_, 0);
+  state.heap.assign(4, kPastTheEnd);
+  state.count = 0;
+  state.last = Cell::kNone;
+  state.unexpanded = Cell::kNone;
+}
+
 void AStarSearch::SetMemorySize(size_t entries) {
-  memorySize_ = width_ <= 0xffff && height_ <= 0xffff ? entries : 0;
+  if (grid_.pending_ == this && shown_ != &scratch_) grid_.ShowLastSearch();
+  memorySize_ = entries;
   kept_.clear();
   kept_.shrink_to_fit();
-  keptIndex_.clear();
-  footprints_.clear();
-  footprints_.shrink_to_fit();
+  kept_.reserve(entries);
 }
 
 void AStarSearch::Reset() {
   grid_.Reset();
-  std::fill(heap_.begin() + 1, heap_.begin() + 1 + count_, kPastTheEnd);
-  count_ = 0;
-  searched_ = false;
+  std::fill(scratch_.heap.begin() + 1, scratch_.heap.begin() + 1 + scratch_.count, kPastTheEnd);
+  scratch_.count = 0;
+  scratch_.last = Cell::kNone;
+  scratch_.unexpanded = Cell::kNone;
   if (generation_ >= 0x7ffffffeu) {
-    std::fill(mark_.begin(), mark_.end(), 0u);
+    // Kept searches carry marks of old generations; after the wrap they could read as current.
+    kept_.clear();
+    std::fill(scratch_.mark.begin(), scratch_.mark.end(), 0u);
     generation_ = 0;
   }
   ++generation_;
+  scratch_.open = generation_ * 2;
 }
 
 double AStarSearch::Heuristic(const Cell& cell, const Cell& goal) {
@@ -320,47 +323,63 @@ void AStarSearch::Find(Vector2Int start, Vector2Int goal, std::vector<Cell>& ans
 void AStarSearch::FindLocations(Vector2Int start, Vector2Int goal, std::vector<Vector2Int>& answer) {
   ++searches_;
   SyncBlocked();
-  const uint64_t version = grid_.Version();
   const bool inside = start.X >= 0 && start.Y >= 0 && start.X < width_ && start.Y < height_ && goal.X >= 0 &&
                       goal.Y >= 0 && goal.X < width_ && goal.Y < height_;
-  if (memorySize_ == 0 || version == 0 || !inside) {
-    Search(start, goal);
-    Answer(answer);
+  if (!inside) {
+    Reset();
+    answer.clear();
     return;
   }
-  const uint64_t trip = TripKey(start, goal);
-  const auto found = keptIndex_.find(trip);
-  if (found != keptIndex_.end() && kept_[found->second].valid) {
-    ++memoryHits_;
-    answer = kept_[found->second].answer;
-    return;
-  }
-  Search(start, goal);
-  Answer(answer);
-
-  uint32_t slot;
-  if (found != keptIndex_.end()) {
-    slot = found->second;
-  } else {
-    if (kept_.size() >= memorySize_) {
-      kept_.clear();
-      keptIndex_.clear();
+  const int32_t from = start.X * height_ + start.Y;
+  const int32_t to = goal.X * height_ + goal.Y;
+  const bool keep = memorySize_ > 0 && grid_.Version() != 0;
+  if (keep) {
+    if (State* kept = Kept(from)) {
+      ++memoryHits_;
+      kept->used = ++useClock_;
+      const uint32_t closed = kept->open + 1;
+      if (kept->mark[static_cast<size_t>(to)] == closed) {
+        Chain(*kept, to, answer);
+      } else if (kept->count == 0 && kept->unexpanded == Cell::kNone) {
+        Chain(*kept, kept->last, answer);  // it took every cell it could reach: not the goal
+      } else {
+        // The grid shows the fresh search this one began as; it must not see it go on.
+        if (grid_.pending_ == this && shown_ == kept) grid_.ShowLastSearch();
+        Chain(*kept, Grow(*kept, to), answer);
+      }
+      return;
     }
-    slot = static_cast<uint32_t>(kept_.size());
-    kept_.emplace_back();
-    keptIndex_.emplace(trip, slot);
   }
-  Kept& kept = kept_[slot];
-  kept.trip = trip;
-  kept.valid = true;
-  kept.answer = answer;
-  // On a grid without a blocked cell nothing is kept of the search's reach: a later change of
-  // any cell forgets the answer.
-  kept.footprint = blockedCount_ > 0;
-  if (kept.footprint) {
-    if (footprints_.empty()) footprints_.assign(memorySize_ * words_, 0);
-    std::copy(expanded_.begin(), expanded_.end(), footprints_.begin() + static_cast<std::ptrdiff_t>(slot * words_));
+  Reset();
+  Begin(scratch_, from);
+  Chain(scratch_, Grow(scratch_, to), answer);
+  shown_ = &scratch_;
+  grid_.pending_ = this;
+  if (!keep) return;
+
+  // Keep it in the slot used longest ago (the slots never move: room for all was reserved).
+  State* slot = nullptr;
+  if (kept_.size() < memorySize_) {
+    slot = &kept_.emplace_back();
+    Prepare(*slot);
+  } else {
+    for (State& state : kept_) {
+      if (slot == nullptr || !state.valid || (slot->valid && state.used < slot->used)) slot = &state;
+    }
   }
+  std::swap(*slot, scratch_);
+  slot->start = from;
+  slot->used = ++useClock_;
+  slot->valid = true;
+  shown_ = slot;
+  scratch_.valid = false;
+}
+
+AStarSearch::State* AStarSearch::Kept(int32_t start) {
+  for (State& state : kept_) {
+    if (state.valid && state.start == start) return &state;
+  }
+  return nullptr;
 }
 
 void AStarSearch::SyncBlocked() {
@@ -383,16 +402,11 @@ void AStarSearch::SyncBlocked() {
   if (!changed_.empty()) Forget(changed_);
 }
 
-// An answer stays true while no cell next to a cell its search expanded changed.
+// A kept search stays true while no cell next to a cell it expanded changed.
 void AStarSearch::Forget(const std::vector<int32_t>& changed) {
-  for (size_t slot = 0; slot < kept_.size(); ++slot) {
-    Kept& kept = kept_[slot];
+  for (State& kept : kept_) {
     if (!kept.valid) continue;
-    if (!kept.footprint) {
-      kept.valid = false;
-      continue;
-    }
-    const uint64_t* reach = footprints_.data() + slot * words_;
+    const uint64_t* reach = kept.expanded.data();
     for (const int32_t c : changed) {
       const int32_t cx = c / height_;
       const int32_t cy = c % height_;
@@ -416,28 +430,39 @@ void AStarSearch::Forget(const std::vector<int32_t>& changed) {
   }
 }
 
-void AStarSearch::Search(Vector2Int start, Vector2Int goal) {
-  Reset();
-  chain_.clear();
-  const auto inside = [&](Vector2Int v) { return v.X >= 0 && v.Y >= 0 && v.X < width_ && v.Y < height_; };
-  if (!inside(start) || !inside(goal)) return;
+void AStarSearch::Begin(State& state, int32_t start) {
+  std::fill(state.expanded.begin(), state.expanded.end(), 0);
+  state.mark[static_cast<size_t>(start)] = state.open;
+  state.key[static_cast<size_t>(start)] = 0;
+  state.parent[static_cast<size_t>(start)] = Cell::kNone;
+  state.heap[1] = static_cast<uint32_t>(start);  // key 0
+  state.count = 1;
+  state.last = Cell::kNone;
+  state.unexpanded = Cell::kNone;
+}
 
+int32_t AStarSearch::Grow(State& state, int32_t goal) {
   const int32_t height = height_;
   const int32_t width = width_;
-  const uint32_t open = generation_ * 2;
+  const uint32_t open = state.open;
   const uint32_t closed = open + 1;
-  uint32_t* const mark = mark_.data();
-  uint32_t* const keys = key_.data();
-  int32_t* const parent = parent_.data();
+  uint32_t* const mark = state.mark.data();
+  uint32_t* const keys = state.key.data();
+  int32_t* const parent = state.parent.data();
   const uint8_t* const blocked = blocked_.data();
   const uint8_t* const border = border_.data();
-  uint64_t* const expanded = expanded_.data();
-  uint64_t* const heap = heap_.data();
-  std::fill(expanded_.begin(), expanded_.end(), 0);
+  uint64_t* const expanded = state.expanded.data();
+  std::vector<uint64_t>& heapSlots = state.heap;
+  uint64_t* heap = heapSlots.data();
 
-  int32_t count = 0;
+  int32_t count = state.count;
   const auto push = [&](int32_t cell, uint32_t key) {
     int32_t slot = ++count;
+    // Room for the children of every slot in use, past-the-end slots included.
+    if (heapSlots.size() < static_cast<size_t>(slot) * 2 + 2) {
+      heapSlots.resize(static_cast<size_t>(slot) * 4 + 4, kPastTheEnd);
+      heap = heapSlots.data();
+    }
     while (slot > 1) {
       const int32_t up = slot >> 1;
       const uint64_t above = heap[up];
@@ -447,8 +472,6 @@ void AStarSearch::Search(Vector2Int start, Vector2Int goal) {
     }
     heap[slot] = (static_cast<uint64_t>(key) << 32) | static_cast<uint32_t>(cell);
   };
-  // Of two children the right one moves up unless the left is strictly smaller; a child moves up
-  // only when strictly smaller than the sinking cell. That is the heap's rule in one comparison.
   // Slots past the end hold a key above every real one, so a missing child never moves up and
   // needs no test of its own. The child is chosen by arithmetic, not by a branch: ties are common
   // and would be guessed wrong half the time.
@@ -473,14 +496,6 @@ void AStarSearch::Search(Vector2Int start, Vector2Int goal) {
     }
     return static_cast<int32_t>(static_cast<uint32_t>(top));
   };
-
-  const int32_t startIndex = start.X * height + start.Y;
-  const int32_t goalIndex = goal.X * height + goal.Y;
-  mark[startIndex] = open;
-  keys[startIndex] = 0;
-  parent[startIndex] = Cell::kNone;
-  push(startIndex, 0);
-  searched_ = true;
 
   int32_t current = Cell::kNone;
   uint32_t steps = 0;
@@ -532,11 +547,7 @@ void AStarSearch::Search(Vector2Int start, Vector2Int goal) {
   const auto expand = [&]<size_t... I>(std::index_sequence<I...>, bool checkBounds, int32_t cx, int32_t cy) {
     (visit(std::integral_constant<size_t, I>{}, checkBounds, cx, cy), ...);
   };
-
-  while (count > 0) {
-    current = pop();
-    mark[current] = closed;
-    if (current == goalIndex) break;
+  const auto expandCurrent = [&]() {
     expanded[current >> 6] |= uint64_t{1} << (current & 63);
     steps = (keys[current] >> 1) + 1;  // g
     orthogonalBlocked = false;
@@ -547,41 +558,59 @@ void AStarSearch::Search(Vector2Int start, Vector2Int goal) {
     } else {
       expand(std::make_index_sequence<8>{}, false, 0, 0);
     }
-  }
-  count_ = count;
+  };
 
-  for (int32_t at = current; at != Cell::kNone; at = parent[at]) chain_.push_back(at);
-  std::reverse(chain_.begin(), chain_.end());
-  grid_.pending_ = this;
+  // A search that stopped at its goal goes on by expanding that goal first, as a search with a
+  // farther goal would have done.
+  if (state.unexpanded != Cell::kNone) {
+    current = state.unexpanded;
+    state.unexpanded = Cell::kNone;
+    expandCurrent();
+  }
+  current = state.last;
+  while (count > 0) {
+    current = pop();
+    mark[current] = closed;
+    if (current == goal) {
+      state.unexpanded = current;
+      break;
+    }
+    expandCurrent();
+  }
+  state.count = count;
+  state.last = current;
+  return current;
 }
 
-void AStarSearch::Answer(std::vector<Vector2Int>& answer) {
-  answer.resize(chain_.size());
-  for (size_t i = 0; i < chain_.size(); ++i) answer[i] = LocationOf(chain_[i]);
+void AStarSearch::Chain(const State& state, int32_t from, std::vector<Vector2Int>& answer) const {
+  answer.clear();
+  for (int32_t at = from; at != Cell::kNone; at = state.parent[static_cast<size_t>(at)]) answer.push_back(LocationOf(at));
+  std::reverse(answer.begin(), answer.end());
 }
 
 // The cells as the literal search would have left them: every cell it reached with its steps,
 // estimate, parent and closed flag, and each cell still in the heap with its slot.
 void AStarSearch::WriteBack() {
-  if (!searched_) return;
-  const uint32_t open = generation_ * 2;
+  if (shown_ == nullptr) return;
+  const State& shown = *shown_;
+  const uint32_t open = shown.open;
   const uint32_t closed = open + 1;
   const uint32_t generation = grid_.Generation();
   for (int32_t i = 0; i < size_; ++i) {
-    const uint32_t m = mark_[static_cast<size_t>(i)];
+    const uint32_t m = shown.mark[static_cast<size_t>(i)];
     if (m != open && m != closed) continue;
     Cell& cell = cells_[i];
-    const uint32_t key = key_[static_cast<size_t>(i)];
+    const uint32_t key = shown.key[static_cast<size_t>(i)];
     cell.Closed = m == closed;
     cell.G = StepsOf(key);
     cell.H = EstimateOf(key);
     cell.F = cell.G + cell.H;
-    cell.Parent = parent_[static_cast<size_t>(i)];
+    cell.Parent = shown.parent[static_cast<size_t>(i)];
     cell.Stamp = generation;
     if (cell.Closed) cell.QueueIndex = 1;
   }
-  for (int32_t s = 1; s <= count_; ++s) {
-    cells_[static_cast<uint32_t>(heap_[static_cast<size_t>(s)])].QueueIndex = s;
+  for (int32_t s = 1; s <= shown.count; ++s) {
+    cells_[static_cast<uint32_t>(shown.heap[static_cast<size_t>(s)])].QueueIndex = s;
   }
 }
 

@@ -22,12 +22,15 @@
 // and the search writes its state into the cells the first time anyone reads a cell after it ran.
 // `Blocked`, `Location` and `QueueIndex` survive resets as always.
 //
-// A search is a pure function of the blocked flags, the start and the goal, and it reads only the
-// flags of the neighbours of the cells it expands. So the search object keeps its answers, each
-// with the set of cells it expanded, and hands one out again when the same trip is asked while
-// none of the flags that search read has changed. The grid counts every mutable access from
-// outside (`operator[]`, `operator()`, `Cells()`) as a possible change; the search then compares
-// its copy of the flags with the cells and forgets the answers that read a changed flag.
+// A search is a pure function of the blocked flags, the start and the goal; it reads only the
+// flags of the neighbours of the cells it expands, and the goal decides only where it stops (the
+// estimate looks at the cell a step came from, not at the goal). So the search object keeps the
+// searches of recent starts where they stopped: a later trip from the same start takes its answer
+// from the cells already taken, or goes on taking cells until its goal comes out, exactly as a
+// fresh search would. A kept search is dropped when a flag it read changes. The grid counts every
+// mutable access from outside (`operator[]`, `operator()`, `Cells()`) as a possible change; the
+// search then compares its copy of the flags with the cells. An answer from a kept search leaves
+// the grid's search fields as the last fresh search left them.
 #pragma once
 
 #include <array>
@@ -35,7 +38,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -246,34 +248,49 @@ class AStarSearch {
   // 1 orthogonal, 1.4142135623730951 diagonal.
   static double Heuristic(const Cell& cell, const Cell& goal);
 
-  // Cells left in the open heap by the last search.
-  int32_t OpenCount() const { return count_; }
+  // Cells left in the open heap by the last fresh search.
+  int32_t OpenCount() const { return scratch_.count; }
   // Number of Find calls so far, and how many of them were answered from memory (benchmarks and
   // profiles read them).
   uint64_t Searches() const { return searches_; }
   uint64_t MemoryHits() const { return memoryHits_; }
-  // How many answers are kept at most (0 turns keeping off); when full, all are forgotten at once.
+  // How many searches are kept to go on from (0 turns keeping off); when full, the one used
+  // longest ago makes room.
   void SetMemorySize(size_t entries);
-  static constexpr size_t kDefaultMemorySize = 4096;
+  static constexpr size_t kDefaultMemorySize = 64;
 
  private:
   friend class IGridProvider;
 
-  struct Kept {
-    uint64_t trip = 0;
+  // One search's state: the mark, steps and parent of each cell, the cells it expanded and its
+  // heap (from slot 1, key in the high half, cell index in the low half, slots past the end above
+  // every key). A fresh search uses the scratch state; a kept one goes on from where it stopped,
+  // since the order in which a search takes its cells does not depend on its goal.
+  struct State {
+    uint32_t open = 2;  // mark of a cell in the heap; one more once closed
+    std::vector<uint32_t> mark;
+    std::vector<uint32_t> key;  // 2 x steps + 1 when the last step was diagonal
+    std::vector<int32_t> parent;
+    std::vector<uint64_t> expanded;
+    std::vector<uint64_t> heap;
+    int32_t count = 0;
+    int32_t last = Cell::kNone;        // the last cell taken from the heap
+    int32_t unexpanded = Cell::kNone;  // the goal it stopped at: taken, not yet expanded
+    int32_t start = Cell::kNone;
+    uint64_t used = 0;
     bool valid = false;
-    bool footprint = false;  // its expanded cells are kept (only on grids with a blocked cell)
-    std::vector<Vector2Int> answer;
   };
 
-  // Runs the search; the answer is left in chain_ (flat indices, walking order).
-  void Search(Vector2Int start, Vector2Int goal);
-  void Answer(std::vector<Vector2Int>& answer);
+  void Prepare(State& state) const;
+  void Begin(State& state, int32_t start);
+  // Takes cells until the goal is taken or the heap is empty; the last cell taken.
+  int32_t Grow(State& state, int32_t goal);
+  void Chain(const State& state, int32_t from, std::vector<Vector2Int>& answer) const;
+  State* Kept(int32_t start);
   void SyncBlocked();
   void Forget(const std::vector<int32_t>& changed);
   void WriteBack();
   Vector2Int LocationOf(int32_t index) const { return {index / height_, index % height_}; }
-
 
   IGridProvider& grid_;
   Cell* cells_;
@@ -282,29 +299,19 @@ class AStarSearch {
   int32_t size_;
   uint32_t words_;  // 64-bit words of one set of cells
 
-  // The search's own state, per cell. mark_: 2 x generation while in the heap, one more once
-  // closed; anything else is untouched in this search.
-  std::vector<uint8_t> blocked_;
-  std::vector<uint8_t> border_;  // 1 on the grid's edge, where some neighbours lie off the grid
+  std::vector<uint8_t> blocked_;  // the search's copy of the flags
+  std::vector<uint8_t> border_;   // 1 on the grid's edge, where some neighbours lie off the grid
   int32_t blockedCount_ = 0;
   uint64_t blockedVersion_ = 0;
   bool blockedKnown_ = false;
-  std::vector<uint32_t> mark_;
-  std::vector<uint32_t> key_;  // 2 x steps + 1 when the last step was diagonal
-  std::vector<int32_t> parent_;
-  std::vector<uint64_t> expanded_;
-  std::vector<int32_t> chain_;
   std::vector<int32_t> changed_;
-  uint32_t generation_ = 0;
-  // The heap, from slot 1: key in the high half, cell index in the low half.
-  std::vector<uint64_t> heap_;
-  int32_t count_ = 0;
-  bool searched_ = false;  // the per-cell state above belongs to a search that ran
+  uint32_t generation_ = 1;
+  State scratch_;                 // marks 2 x generation_ and one more, so a reset touches no cell
+  const State* shown_ = nullptr;  // the last fresh search, which the grid's cells show
 
   size_t memorySize_ = 0;
-  std::vector<Kept> kept_;
-  std::vector<uint64_t> footprints_;  // words_ per kept answer
-  std::unordered_map<uint64_t, uint32_t> keptIndex_;
+  std::vector<State> kept_;
+  uint64_t useClock_ = 0;
   uint64_t searches_ = 0;
   uint64_t memoryHits_ = 0;
 };

@@ -265,16 +265,46 @@ TEST(AStarSearchMemory, KeptAnswersMatchTheModelWhileCellsFlipBothWays) {
   EXPECT_LT(search.MemoryHits(), search.Searches());
 }
 
-// A full memory forgets everything at once and goes on keeping.
-TEST(AStarSearchMemory, AFullMemoryStartsAgain) {
+// A full memory makes room by dropping the search used longest ago; answers stay the fresh ones.
+TEST(AStarSearchMemory, AFullMemoryDropsTheSearchUsedLongestAgo) {
   Grid grid(30, 30);
+  for (int y = 0; y < 25; ++y) grid(15, y).Blocked = true;
   AStarSearch search(grid);
+  AStarSearch fresh(grid);
+  fresh.SetMemorySize(0);
   search.SetMemorySize(4);
-  std::vector<Vector2Int> first, again;
-  for (int i = 0; i < 6; ++i) search.FindLocations({0, 0}, {i + 3, 20}, first);
-  search.FindLocations({0, 0}, {8, 20}, again);
-  EXPECT_EQ(again, first);
+  std::vector<Vector2Int> got, expected;
+  for (int i = 0; i < 6; ++i) search.FindLocations({i, 0}, {29, 3}, got);  // starts 0 and 1 dropped
+  EXPECT_EQ(search.MemoryHits(), 0u);
+  search.FindLocations({5, 0}, {20, 10}, got);  // kept: goes on to a new goal
+  fresh.FindLocations({5, 0}, {20, 10}, expected);
+  EXPECT_EQ(got, expected);
   EXPECT_EQ(search.MemoryHits(), 1u);
+  search.FindLocations({0, 0}, {29, 3}, got);
+  fresh.FindLocations({0, 0}, {29, 3}, expected);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(search.MemoryHits(), 1u);
+}
+
+// A kept search that stopped at one goal goes on to farther ones, and answers nearer ones and
+// unreachable ones, exactly as fresh searches do.
+TEST(AStarSearchMemory, AKeptSearchGoesOnFromWhereItStopped) {
+  Lcg rng{5};
+  Grid grid(49, 49);
+  for (int x = 0; x < 49; ++x)
+    for (int y = 0; y < 49; ++y) grid(x, y).Blocked = rng.Below(100) < 30;
+  AStarSearch search(grid);
+  AStarSearch fresh(grid);
+  fresh.SetMemorySize(0);
+  std::vector<Vector2Int> got, expected;
+  for (int trip = 0; trip < 300; ++trip) {
+    const Vector2Int start{rng.Below(3) * 20, 24};
+    const Vector2Int goal{rng.Below(49), rng.Below(49)};
+    search.FindLocations(start, goal, got);
+    fresh.FindLocations(start, goal, expected);
+    ASSERT_EQ(got, expected) << "trip " << trip;
+  }
+  EXPECT_GT(search.MemoryHits(), 250u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, AgainstModel,
