@@ -171,7 +171,7 @@ bool Battle::Initialize(std::vector<Building> buildings, DateTime time, AttackCa
     b.canShoot = std::isfinite(r.speed) && r.speed >= kMinimumShotInterval;
     if (!b.canShoot && r.targetType != Data::BuildingTargetType::none) {
       spdlog::warn("Battle: building {} ({}) has a shot interval of {} s, below 0.001 s or not a number: it does not shoot",
-                   r.databaseID, Data::NameOf(r.id).value_or("?"), r.speed);
+                   r.databaseID, Data::NameOf(r.id).value_or("?"), static_cast<double>(r.speed));
     }
     b.worldCenterPosition = {
         (static_cast<float>(r.x) + static_cast<float>(r.columns) * 0.5f) * Data::gridCellSize,
