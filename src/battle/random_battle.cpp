@@ -163,27 +163,11 @@ class Attacker {
     }
   }
 
-  Data::BattleFrame& FrameFor(std::vector<Data::BattleFrame>& played) {
-    const std::int32_t frame = battle_.frameCount + 1;
-    if (played.empty() || played.back().frame != frame) {
-      Data::BattleFrame f;
-      f.frame = frame;
-      played.push_back(f);
-    }
-    return played.back();
-  }
-
   void Deploy(const Wave& wave, std::vector<Data::BattleFrame>& played) {
     std::int32_t k = 0;
     for (const Data::Unit& unit : wave.units) {
       const Battle::BattleVector2Int cell = SideCell(wave.side, k++);
-      if (!battle_.CanAddUnit(cell.x, cell.y) || !battle_.AddUnit(unit, cell.x, cell.y)) continue;
-      Data::BattleFrameUnit entry;
-      entry.id = unit.databaseID;
-      entry.x = cell.x;
-      entry.y = cell.y;
-      entry.unit = unit;
-      FrameFor(played).units.push_back(entry);
+      if (battle_.CanAddUnit(cell.x, cell.y)) ReferenceBattle::DeployUnit(battle_, unit, cell, played);
     }
   }
 
@@ -214,14 +198,7 @@ class Attacker {
     const Battle::BattleVector2Int cell = Battle::WorldToGridPosition(*at);
     const std::int32_t x = std::clamp(cell.x - Data::battleGridOffset, -2, kSize + 1);
     const std::int32_t y = std::clamp(cell.y - Data::battleGridOffset, -2, kSize + 1);
-    const Data::Spell spell = ReferenceBattle::SpellRecord(plan_.spell, 7000);
-    if (!battle_.AddSpell(spell, x, y)) return;
-    Data::BattleFrameSpell entry;
-    entry.id = spell.databaseID;
-    entry.x = x;
-    entry.y = y;
-    entry.spell = spell;
-    FrameFor(played).spells.push_back(entry);
+    ReferenceBattle::CastSpell(battle_, ReferenceBattle::SpellRecord(plan_.spell, 7000), {x, y}, played);
   }
 
   Battle& battle_;

@@ -318,44 +318,20 @@ class Attacker {
     return {outer, along};
   }
 
-  Data::BattleFrame& FrameFor(std::vector<Data::BattleFrame>& played) {
-    const std::int32_t frame = battle_.frameCount + 1;
-    if (played.empty() || played.back().frame != frame) {
-      Data::BattleFrame f;
-      f.frame = frame;
-      played.push_back(f);
-    }
-    return played.back();
-  }
-
   void Deploy(const Wave& wave, std::vector<Data::BattleFrame>& played) {
     std::int32_t k = 0;
     for (const auto& [kind, count] : wave.units) {
       for (std::int32_t i = 0; i < count; ++i, ++k) {
         Battle::BattleVector2Int cell = SideCell(wave.side, k);
         if (!battle_.CanAddUnit(cell.x, cell.y)) continue;
-        const Data::Unit unit = UnitRecord(kind, nextUnitId_++);
-        if (!battle_.AddUnit(unit, cell.x, cell.y)) continue;
-        Data::BattleFrameUnit entry;
-        entry.id = unit.databaseID;
-        entry.x = cell.x;
-        entry.y = cell.y;
-        entry.unit = unit;
-        FrameFor(played).units.push_back(entry);
+        DeployUnit(battle_, UnitRecord(kind, nextUnitId_++), cell, played);
       }
     }
   }
 
   void Cast(SpellID id, Battle::BattleVector2 at, std::vector<Data::BattleFrame>& played) {
     const Battle::BattleVector2Int cell = BaseCellOf(at);
-    const Data::Spell spell = SpellRecord(id, 7000 + spellsCast_);
-    if (!battle_.AddSpell(spell, cell.x, cell.y)) return;
-    Data::BattleFrameSpell entry;
-    entry.id = spell.databaseID;
-    entry.x = cell.x;
-    entry.y = cell.y;
-    entry.spell = spell;
-    FrameFor(played).spells.push_back(entry);
+    if (!CastSpell(battle_, SpellRecord(id, 7000 + spellsCast_), cell, played)) return;
     ++spellsCast_;
   }
 
@@ -427,7 +403,41 @@ bool TimeLeft(const Battle& battle) {
 
 bool Destroyed(const Battle& battle) { return !(std::abs(battle.percentage - 1.0) > 0.0001); }
 
+Data::BattleFrame& FrameFor(const Battle& battle, std::vector<Data::BattleFrame>& played) {
+  const std::int32_t frame = battle.frameCount + 1;
+  if (played.empty() || played.back().frame != frame) {
+    Data::BattleFrame f;
+    f.frame = frame;
+    played.push_back(f);
+  }
+  return played.back();
+}
+
 }  // namespace
+
+bool DeployUnit(Battle& battle, const Data::Unit& unit, Battle::BattleVector2Int cell,
+                std::vector<Data::BattleFrame>& played) {
+  if (!battle.AddUnit(unit, cell.x, cell.y)) return false;
+  Data::BattleFrameUnit entry;
+  entry.id = unit.databaseID;
+  entry.x = cell.x;
+  entry.y = cell.y;
+  entry.unit = unit;
+  FrameFor(battle, played).units.push_back(entry);
+  return true;
+}
+
+bool CastSpell(Battle& battle, const Data::Spell& spell, Battle::BattleVector2Int cell,
+               std::vector<Data::BattleFrame>& played) {
+  if (!battle.AddSpell(spell, cell.x, cell.y)) return false;
+  Data::BattleFrameSpell entry;
+  entry.id = spell.databaseID;
+  entry.x = cell.x;
+  entry.y = cell.y;
+  entry.spell = spell;
+  FrameFor(battle, played).spells.push_back(entry);
+  return true;
+}
 
 void Finish(const Battle& battle, Outcome& out) {
   out.frames = battle.frameCount;

@@ -31,6 +31,14 @@ std::optional<Data::Building> BuildingRecord(Data::BuildingID id, std::int32_t l
 Data::Unit UnitRecord(Data::UnitID id, std::int64_t databaseID);
 Data::Spell SpellRecord(Data::SpellID id, std::int64_t databaseID);
 
+// A deployment added for the frame about to run and recorded as the battle screen records it
+// (frame = frameCount + 1, base cells, the record attached). False, and nothing recorded, when the
+// battle refuses it (a unit on a live building's footprint, among others).
+bool DeployUnit(Battle& battle, const Data::Unit& unit, Battle::BattleVector2Int cell,
+                std::vector<Data::BattleFrame>& played);
+bool CastSpell(Battle& battle, const Data::Spell& spell, Battle::BattleVector2Int cell,
+               std::vector<Data::BattleFrame>& played);
+
 // The base's records in base cells (as a server stores them), walls last.
 std::vector<Data::Building> BaseRecords();
 
