@@ -18,6 +18,7 @@ void Object::Destroy() {
 App::App(Backend& backend, Services& services)
     : backend_(backend), services_(services), music_(backend.audio()), effects_(backend.audio()) {
   ui_.SetScreenSize(backend.ScreenSize());
+  ui_.SetTextMeasure(&backend.renderer());
   camera_.screenSize = backend.ScreenSize();
   ui_.SetTextInputHook([this](bool on) {
     if (on) backend_.StartTextInput();

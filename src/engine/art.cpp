@@ -71,9 +71,15 @@ void Ring(Renderer& r, Vec2 c, float radius, float thickness, Color color, int s
   r.Triangles(v);
 }
 
-void RoundedRect(Renderer& r, const Rect& rc, float radius, Color color) {
-  radius = std::clamp(radius, 0.0f, std::min(rc.w, rc.h) * 0.5f);
-  if (radius < 0.5f) {
+void RoundedRect(Renderer& r, const Rect& in, float radius, Color color) {
+  // On whole pixels: the pieces then meet exactly. Edges at fractions summed
+  // in float and snapped apart left a one-pixel gap beside a corner.
+  const float x0 = std::floor(in.x), y0 = std::floor(in.y);
+  const Rect rc{x0, y0, std::floor(in.x + in.w) - x0, std::floor(in.y + in.h) - y0};
+  if (rc.w <= 0.0f || rc.h <= 0.0f) return;
+  radius = std::floor(std::clamp(radius, 0.0f, std::min(rc.w, rc.h) * 0.5f) + 0.5f);
+  radius = std::min(radius, std::floor(std::min(rc.w, rc.h) * 0.5f));
+  if (radius < 1.0f) {
     r.FillRect(rc, color);
     return;
   }

@@ -178,6 +178,8 @@ void Input::Process(const InputEvent& e, double now, bool uiTook) {
       if (e.button == 1) releaseAt = e.position;
       break;
     case T::MouseWheel:
+      // The wheel over a widget is the widget's (a list scrolls), never the camera's.
+      if (uiTook) return;
       wheel_ += e.wheel;
       valueEvent = true;
       break;

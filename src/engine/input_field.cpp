@@ -1,5 +1,6 @@
 #include "engine/input_field.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui.h"
@@ -36,7 +37,7 @@ InputField::InputField(std::string name) : Image(std::move(name)) {
   placeholder_->SetWrap(false);
   textComponent_ = &Add<Text>("Text");
   textComponent_->Stretch(10, 4, 10, 4);
-  textComponent_->SetWrap(false);
+  textComponent_->SetOverflow(Overflow::Clip);
   Refresh();
 }
 
@@ -158,14 +159,75 @@ void InputField::Update(float dt) {
   if (focused_) blink_ = std::fmod(blink_ + dt, 1.0f);
 }
 
+void InputField::ScrollToCaret(Renderer& r) {
+  const std::string shown = displayText();
+  const float size = textComponent_->style().size;
+  const float width = std::max(0.0f, textComponent_->ScreenRect().w);
+  if (size != advanceSize_ || &r != advanceRenderer_) {
+    advances_.clear();
+    advanceSize_ = size;
+    advanceRenderer_ = &r;
+    summed_.clear();
+    sums_.clear();
+  }
+  if (sums_.empty() || shown != summed_) {
+    // Letter by letter: a text as long as the limit is measured once, in
+    // pieces the renderer has seen before, not as one huge line.
+    sums_.assign(1, 0.0f);
+    char buffer[8];
+    for (std::size_t i = 0; i < shown.size();) {
+      const std::size_t at = i;
+      const char32_t c = Utf8::NextCodePoint(shown, i);
+      auto it = advances_.find(c);
+      if (it == advances_.end()) {
+        const std::size_t n = std::min<std::size_t>(i - at, sizeof buffer);
+        std::copy_n(shown.data() + at, n, buffer);
+        it = advances_.emplace(c, r.MeasureText(std::string_view(buffer, n), size).x).first;
+      }
+      sums_.push_back(sums_.back() + it->second);
+    }
+    summed_ = shown;
+  }
+  const std::size_t n = sums_.size() - 1;
+  const std::size_t caret = std::min(caret_, n);
+  auto span = [&](std::size_t a, std::size_t b) { return sums_[b] - sums_[a]; };
+  if (span(0, n) <= width) {
+    first_ = 0;
+  } else {
+    first_ = std::min(first_, caret);
+    while (first_ < caret && span(first_, caret) > width) ++first_;
+    // Deleting at the end pulls the text back in from the left.
+    while (first_ > 0 && span(first_ - 1, n) <= width) --first_;
+  }
+  std::size_t last = first_;
+  while (last < n && span(first_, last + 1) <= width) ++last;
+  last = std::max(last, std::min(caret, n));
+  const std::size_t a = Utf8::Offset(shown, first_), b = Utf8::Offset(shown, last);
+  std::string window = shown.substr(a, b - a);
+  // Joined letters measure otherwise than alone: trim the side away from the caret.
+  for (int i = 0; i < 8 && last > first_ && r.MeasureText(window, size).x > width + 0.5f; ++i) {
+    if (last > caret) --last;
+    else ++first_;
+    const std::size_t a2 = Utf8::Offset(shown, first_), b2 = Utf8::Offset(shown, last);
+    window = shown.substr(a2, b2 - a2);
+  }
+  if (textComponent_->text() != window) textComponent_->SetText(std::move(window));
+}
+
+void InputField::Draw(DrawContext& ctx, const Rect& rect) {
+  Image::Draw(ctx, rect);
+  ScrollToCaret(ctx.renderer());
+}
+
 void InputField::DrawOver(DrawContext& ctx, const Rect&) {
   if (!focused_ || blink_ >= 0.5f) return;
   const Rect tr = textComponent_->ScreenRect();
   const TextStyle& st = textComponent_->style();
-  const std::string shown = displayText();
+  const std::string& shown = textComponent_->text();
   Renderer& r = ctx.renderer();
+  const std::size_t caret = caret_ >= first_ ? caret_ - first_ : 0;
   float full = r.MeasureText(shown, st.size).x;
-  float before = r.MeasureText(Utf8::Prefix(shown, caret_), st.size).x;
+  float before = r.MeasureText(Utf8::Prefix(shown, caret), st.size).x;
   float start = tr.x;
   if (st.halign == HAlign::Center) start = tr.x + (tr.w - full) * 0.5f;
   if (st.halign == HAlign::Right) start = tr.x + tr.w - full;

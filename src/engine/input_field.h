@@ -5,9 +5,13 @@
 // "Placeholder" (shown while the text is empty) and "Text" are ordinary
 // Text widgets, styled by the owner. Password fields show one '*' per
 // character and never expose the text through their children.
+// A text longer than the field scrolls sideways so that the caret stays in
+// view; "Text" then holds only the part that fits (the window), so any text
+// within the character limit draws and edits at the same speed.
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/image.h"
@@ -52,11 +56,17 @@ class InputField : public Image {
   void OnTextInput(std::string_view utf8) override;
   void OnKey(InputEvent::Key key) override;
   void Update(float dt) override;
+  void Draw(DrawContext& ctx, const Rect& rect) override;
   void DrawOver(DrawContext& ctx, const Rect& rect) override;
+
+  // The first code point in view (0 unless the text is scrolled).
+  std::size_t scrollStart() const { return first_; }
 
  private:
   void Refresh();
   void Changed();
+  // Picks the part of the shown text around the caret that fits the width.
+  void ScrollToCaret(Renderer& r);
 
   std::string text_;
   Text* placeholder_ = nullptr;
@@ -67,6 +77,13 @@ class InputField : public Image {
   int limit_ = 0;
   std::size_t caret_ = 0;
   float blink_ = 0.0f;
+  std::size_t first_ = 0;
+  // Advance of each code point at the text's size, and their running sums.
+  std::unordered_map<char32_t, float> advances_;
+  float advanceSize_ = -1.0f;
+  const Renderer* advanceRenderer_ = nullptr;
+  std::vector<float> sums_;
+  std::string summed_;
   std::vector<Listener> valueChanged_;
   std::vector<Listener> endEdit_;
 };

@@ -394,6 +394,15 @@ std::vector<LayoutFinding> CheckLayout(Ui& ui, Renderer& renderer) {
       if (p->clipChildren()) seen = Intersect(seen, p->ScreenRect());
     if (seen.w <= 0.0f || seen.h <= 0.0f) continue;
     const Widget* window = WindowOf(w);
+    // A panel laid over the whole list or group the widget belongs to hides
+    // it on purpose (a sub-panel over a list).
+    const Widget* group = w.parent();
+    for (const Widget* p = w.parent(); p; p = p->parent())
+      if (dynamic_cast<const ScrollView*>(p)) {
+        group = p;
+        break;
+      }
+    Rect groupSeen = group && group->parent() ? Intersect(group->ScreenRect(), screen) : Rect{};
     for (std::size_t j = i + 1; j < all.size(); ++j) {
       Widget& o = *all[j];
       if (!o.raycastTarget() || !o.activeInHierarchy() || IsAncestor(w, o)) continue;
@@ -401,6 +410,10 @@ std::vector<LayoutFinding> CheckLayout(Ui& ui, Renderer& renderer) {
       const Rect& orc = rects[j];
       if (Inside(screen, orc, 0.0f)) continue;  // a blocker over everything
       if (!Inside(seen, orc, 0.0f) || ScrolledAway(o, orc)) continue;
+      bool overlay = false;
+      for (const Widget* q = &o; q && !overlay && groupSeen.w > 0.0f; q = q->parent())
+        overlay = q->raycastTarget() && !IsAncestor(*q, w) && q != &w && Inside(groupSeen, q->ScreenRect(), 0.0f);
+      if (overlay) continue;
       auto* t = dynamic_cast<Text*>(&w);
       Text* label = t ? t : w.FindInChildren<Text>();
       out.push_back({w.Path(), label ? label->text() : std::string(), "is covered by '" + o.Path() + "'"});

@@ -29,8 +29,9 @@ struct LayoutFinding {
 // - a text stays inside the parents that clip it (a scroll view's rows may
 //   be scrolled partly out);
 // - no interactable widget is fully covered by a widget drawn above it that
-//   is not its own child, within the same window (a window over another,
-//   or a screen-wide blocker, covers on purpose);
+//   is not its own child, within the same window (a window over another, a
+//   screen-wide blocker, or a panel over the whole list or group the widget
+//   is in, covers on purpose);
 // - no shown widget lies partly or wholly outside the screen, unless it is
 //   inside a scroll view or covers the whole screen (a backdrop).
 // Texts are measured with `renderer`: the SDL one for real letters.

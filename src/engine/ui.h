@@ -83,6 +83,11 @@ class Ui {
 
   float dragThreshold = 10.0f;
 
+  // The renderer that measures texts for widgets that size themselves by
+  // their text while the tree is laid out (null: none, sizes stay fixed).
+  Renderer* textMeasure() const { return textMeasure_; }
+  void SetTextMeasure(Renderer* renderer) { textMeasure_ = renderer; }
+
   // Internal bookkeeping used by Widget.
   bool walking() const { return walkDepth_ > 0; }
   const char* walkName() const { return walkName_; }
@@ -123,6 +128,7 @@ class Ui {
   std::int64_t primaryFinger_ = 0;
   Vec2 lastMouse_{};
   std::function<void(bool)> textInputHook_;
+  Renderer* textMeasure_ = nullptr;
 };
 
 }  // namespace Engine

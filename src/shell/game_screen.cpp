@@ -125,6 +125,7 @@ GameScreen::GameScreen(Engine::Widget& parent) {
   level.SetWrap(false);
   level_ = &level;
   auto& name = PanelStyle::AddLabel(profile, "Name", "", 24.0f, s);
+  name.SetOverflow(Engine::Overflow::Ellipsis);
   name.Place({0.0f, 0.0f}, {94.0f * s, 10.0f * s}, {224.0f * s, 32.0f * s});
   name.SetPivot({0.0f, 0.0f});
   name.SetAlignment(Engine::HAlign::Left, Engine::VAlign::Middle);

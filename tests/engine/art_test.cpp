@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "engine/art.h"
@@ -35,6 +36,24 @@ TEST(Art, ShapesStayInsideTheirBounds) {
   EXPECT_NEAR(f[2].rect.w, 20, 0.01);
   EXPECT_EQ(Art::Shade({200, 100, 50, 77}, 0.5f), (Color{100, 50, 25, 77}));
   EXPECT_EQ(Art::Tint({200, 100, 50, 255}, {255, 255, 255, 128}), (Color{200, 100, 50, 128}));
+}
+
+TEST(Art, RoundedRectPiecesMeetOnWholePixelsAtAnyPlace) {
+  // Places and radii whose float sums round across a pixel line.
+  const Rect places[] = {{0.3f, 0.7f, 253.3f, 69.3f}, {123.99999f, 10.5f, 91.4f, 33.33f}, {640.0f / 3.0f, 7.1f, 333.3f, 68.0f}};
+  for (const Rect& at : places) {
+    for (float radius : {14.6667f, 7.3333f, 22.0f * 0.6667f}) {
+      RecordingRenderer r;
+      Art::RoundedRect(r, at, radius, {1, 2, 3, 255});
+      const auto& f = r.frame();
+      ASSERT_EQ(f.size(), 4u);
+      const Rect middle = f[0].rect, left = f[1].rect, right = f[2].rect;
+      EXPECT_EQ(left.x + left.w, middle.x) << at.x << " " << radius;
+      EXPECT_EQ(middle.x + middle.w, right.x) << at.x << " " << radius;
+      EXPECT_EQ(std::floor(middle.x), middle.x);
+      EXPECT_EQ(left.y, middle.y + left.w);  // the sides start a radius down
+    }
+  }
 }
 
 TEST(Art, LetterTilesDrawTheirLetters) {

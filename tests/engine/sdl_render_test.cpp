@@ -182,6 +182,21 @@ TEST_F(SdlRender, PersianIsShapedAndChineseHasGlyphs) {
   EXPECT_NE(a.rgba, b.rgba);
 }
 
+TEST_F(SdlRender, EmojiAndSymbolsComeFromTheFallbackFont) {
+  FontLibrary& fonts = backend->sdlRenderer().fonts();
+  EXPECT_TRUE(fonts.HasGlyph(FontScript::Symbol, 32, 0x1F600));
+  EXPECT_NE(fonts.FileOf(FontScript::Symbol), fonts.FileOf(FontScript::Latin));
+  const TextLayout& l = backend->sdlRenderer().texts().Layout("ok \U0001F600\U0001F44D", 24, 0, false);
+  ASSERT_EQ(l.lines.size(), 1u);
+  EXPECT_EQ(l.lines[0].pieces.back().font, FontScript::Symbol);
+  // Two different emoji give different pixels (empty boxes would not).
+  auto draw = [&](const char* text) {
+    return Frame([&](Renderer& rr) { rr.DrawText({0, 0, 100, 100}, text, Style(48)); });
+  };
+  PixelImage a = draw("\U0001F600"), b = draw("\U0001F44D");
+  EXPECT_NE(a.rgba, b.rgba);
+}
+
 TEST_F(SdlRender, RightToLeftParagraphPutsItsFirstWordAtTheRight) {
   TextCache& texts = backend->sdlRenderer().texts();
   const TextLayout& rtl = texts.Layout("سلام ABC", 24, 0, true);

@@ -6,6 +6,7 @@
 
 #include "engine/button.h"
 #include "engine/image.h"
+#include "engine/input_field.h"
 #include "engine/recording_renderer.h"
 #include "engine/scroll_view.h"
 #include "engine/test_driver.h"
@@ -190,6 +191,66 @@ TEST(LayoutCheck, RowsOfAScrollViewMayLieOutsideItsViewAndTheScreen) {
   const auto found = w.Check();
   for (const auto& f : found) EXPECT_EQ(f.path.find("Panel/List/Viewport/Content/"), std::string::npos) << f.path;
   EXPECT_TRUE(Names(found, "Panel/List", "outside the screen")) << DescribeFindings(found);
+}
+
+// The caret bar of the last frame (the field's only two-pixel rectangle).
+std::optional<Rect> CaretOf(const RecordingRenderer& r) {
+  for (const auto& c : r.frame())
+    if (c.kind == DrawCommand::Kind::Rect && c.rect.w == 2.0f) return c.rect;
+  return std::nullopt;
+}
+
+TEST(InputFieldScroll, ALongTextScrollsSoTheCaretStaysInViewAndOnlyThePartInViewIsDrawn) {
+  Ui ui({800, 600});
+  auto& field = ui.root().Add<InputField>("Field");
+  field.Place({0, 0}, {100, 100}, {220, 40});  // 200 px of text: 20 letters at size 20
+  field.textComponent().SetFontSize(20);
+  RecordingRenderer r;
+  auto frame = [&] {
+    ui.Layout();
+    r.BeginFrame({});
+    ui.Draw(r);
+    r.EndFrame();
+  };
+  ui.Focus(&field);
+  std::string typed;
+  for (int i = 0; i < 8000; ++i) typed += static_cast<char>('a' + i % 26);
+  field.OnTextInput(typed);
+  frame();
+  const Rect box = field.textComponent().ScreenRect();
+  EXPECT_EQ(field.textComponent().text().size(), 20u);
+  EXPECT_EQ(field.scrollStart(), 7980u);
+  EXPECT_EQ(field.textComponent().text(), typed.substr(7980));
+  auto caret = CaretOf(r);
+  ASSERT_TRUE(caret);
+  EXPECT_GE(caret->x, box.x);
+  EXPECT_LE(caret->x + caret->w, box.x + box.w + 2.0f);
+  for (const auto& c : r.frame())
+    if (c.kind == DrawCommand::Kind::Text) {
+      EXPECT_LE(c.text.size(), 20u);
+    }
+
+  field.OnKey(InputEvent::Key::Home);
+  frame();
+  EXPECT_EQ(field.scrollStart(), 0u);
+  EXPECT_EQ(field.textComponent().text(), typed.substr(0, 20));
+  caret = CaretOf(r);
+  ASSERT_TRUE(caret);
+  EXPECT_FLOAT_EQ(caret->x, box.x);
+
+  // Walking right past the edge scrolls by one letter.
+  for (int i = 0; i < 21; ++i) field.OnKey(InputEvent::Key::Right);
+  frame();
+  EXPECT_EQ(field.scrollStart(), 1u);
+  caret = CaretOf(r);
+  ASSERT_TRUE(caret);
+  EXPECT_FLOAT_EQ(caret->x, box.x + 200.0f);
+
+  // Deleting from the end pulls the text back in.
+  field.SetText("short");
+  frame();
+  EXPECT_EQ(field.scrollStart(), 0u);
+  EXPECT_EQ(field.textComponent().text(), "short");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Every message-box layout drawn offscreen by the SDL backend in English,
-// Persian and Chinese. The PNGs (sdl_output/message_box_<lang>_<layout>.png
+// Persian and Chinese, at 1280x720 and 1920x1080. The PNGs
+// (sdl_output/message_box_<lang>_<layout>_<size>.png
 // next to the test executable) are there to be looked at; the test checks
 // that the text, the buttons and the input field put ink where they stand.
 
@@ -61,15 +62,17 @@ const Script kScripts[] = {
      8,
      {{{"与服务器的连接已断开。"}, {"重试"}, {}},
       {{"你的基地受护盾保护，剩余 2小时 30分。"}, {"好"}, {}},
-      {{"请输入我们发送到你邮箱的验证码。"}, {"确认", "取消"}, {"验证码"}},
+      {{"请输入我们发送到你邮箱的验证码。"}, {"加群联系作者询问原因", "加群联系作者要最新版"}, {"验证码"}},
       {{"改变语言 English؟"}, {"是", "否"}, {}},
       {{"为你的村庄取一个新名字。"}, {"确认", "取消"}, {"名字"}}}},
 };
 
-TEST(SdlMessageBox, EveryLayoutInThreeScripts) {
+TEST(SdlMessageBox, EveryLayoutInThreeScriptsAndTwoSizes) {
   const std::filesystem::path dir = OutputDir();
+  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
   for (const Script& script : kScripts) {
-    auto backend = Engine::SdlTest::Offscreen(1920, 1080);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    auto backend = Engine::SdlTest::Offscreen(width, height);
     ASSERT_TRUE(backend);
     Engine::Services services = Engine::MakeMemoryServices(script.name);
     services.preferences->SetInt("language", script.language);
@@ -90,10 +93,13 @@ TEST(SdlMessageBox, EveryLayoutInThreeScripts) {
                        t.inputs.empty() ? MessageBox::Strings() : MessageBox::Strings(t.inputs));
       if (layout == 4) box.layouts()[4].inputs[0]->SetText(script.typed);
       app.Frame();
-      const std::string file = (dir / ("message_box_" + std::string(script.name) + "_" + std::to_string(layout) + ".png")).string();
+      const std::string file =
+          (dir / ("message_box_" + std::string(script.name) + "_" + std::to_string(layout) + "_" + size + ".png"))
+              .string();
       ASSERT_TRUE(backend->SaveScreenshot(file)) << file;
 
       const Engine::PixelImage image = backend->Capture();
+      Engine::SdlTest::ExpectLayoutFits(app, std::string(script.name) + " layout " + std::to_string(layout) + " " + size);
       const auto& l = box.layouts()[static_cast<std::size_t>(layout)];
       const Engine::Color panel{34, 42, 62, 255};
       EXPECT_GT(CountInk(image, l.texts[0]->ScreenRect(), panel), 200) << script.name << " layout " << layout << " text";
@@ -108,6 +114,7 @@ TEST(SdlMessageBox, EveryLayoutInThreeScripts) {
       }
     }
     Shell::Detach();
+  }
   }
   ThreadDispatcher::Shutdown();
 }

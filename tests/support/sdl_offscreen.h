@@ -18,6 +18,7 @@
 
 #include "engine/app.h"
 #include "engine/sdl/sdl_backend.h"
+#include "engine/test_driver.h"
 #include "support/step_until.h"
 
 // LeakSanitizer reads lsan_sdl.supp (leaks inside system libraries that live
@@ -52,6 +53,13 @@ inline std::unique_ptr<SdlBackend> Offscreen(int w = 640, int h = 400, FontChoic
   o.fonts = std::move(fonts);
   o.textCache = limits;
   return SdlBackend::Create(o);
+}
+
+// The layout check (test_driver.h) over the App's tree, letters measured by
+// its SDL renderer; a failure lists every finding.
+inline void ExpectLayoutFits(App& app, const std::string& where) {
+  const auto found = CheckLayout(app.ui(), app.backend().renderer());
+  EXPECT_TRUE(found.empty()) << where << ":\n" << DescribeFindings(found);
 }
 
 inline bool Near(Color a, Color b, int tolerance = 2) {

@@ -16,6 +16,7 @@ const char* ScriptName(FontScript s) {
     case FontScript::Latin: return "Latin";
     case FontScript::Arabic: return "Arabic";
     case FontScript::Han: return "Chinese";
+    case FontScript::Symbol: return "emoji and symbol";
   }
   return "?";
 }
@@ -26,6 +27,7 @@ char32_t ProbeOf(FontScript s) {
     case FontScript::Latin: return U'A';
     case FontScript::Arabic: return 0x0633;  // seen
     case FontScript::Han: return 0x4F60;     // you
+    case FontScript::Symbol: return 0x1F600;  // grinning face
   }
   return U'A';
 }

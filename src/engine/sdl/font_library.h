@@ -30,6 +30,7 @@ struct FontChoices {
       {"DejaVu Sans", "en", "", 0},
       {"Noto Sans Arabic", "fa", "", 0},
       {"WenQuanYi Micro Hei", "zh-cn", "", 0},
+      {"Symbola", "", "", 0},
   }};
   FontSource& operator[](FontScript s) { return sources[static_cast<std::size_t>(s)]; }
 };

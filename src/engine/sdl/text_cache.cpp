@@ -300,7 +300,9 @@ void TextCache::Render(TextPiece& piece, int size, Color color, std::size_t& byt
   TTF_SetFontDirection(f, piece.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
   TTF_SetFontScriptName(f, piece.script);
   if (piece.width > kMaxTextureSide) {
-    Log::Error("text: a line {} pixels wide is too wide to draw", piece.width);
+    // Once: the same line comes back every frame.
+    if (!warnedWide_) Log::Error("text: a line {} pixels wide is too wide to draw", piece.width);
+    warnedWide_ = true;
     return;
   }
   SDL_Surface* surface = TTF_RenderUTF8_Blended(f, piece.utf8.c_str(), SDL_Color{color.r, color.g, color.b, color.a});

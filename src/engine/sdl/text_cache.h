@@ -118,6 +118,7 @@ class TextCache {
   std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
   std::size_t textureBytes_ = 0;
   bool warnedLong_ = false;
+  bool warnedWide_ = false;
   bool warnedShaping_ = false;
 };
 

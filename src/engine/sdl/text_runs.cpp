@@ -308,7 +308,8 @@ std::vector<TextRun> ItemizeParagraph(std::u32string_view text, bool rightToLeft
     }
   }
   if (hasGlyph) {
-    static constexpr FontScript kOrder[] = {FontScript::Latin, FontScript::Arabic, FontScript::Han};
+    static constexpr FontScript kOrder[] = {FontScript::Latin, FontScript::Arabic, FontScript::Han,
+                                            FontScript::Symbol};
     for (std::size_t i = 0; i < n; ++i) {
       if (hasGlyph(font[i], text[i])) continue;
       for (FontScript f : kOrder) {
@@ -320,7 +321,15 @@ std::vector<TextRun> ItemizeParagraph(std::u32string_view text, bool rightToLeft
     }
   }
 
-  auto defaultTag = [](FontScript f) { return f == FontScript::Arabic ? "Arab" : (f == FontScript::Han ? "Hani" : "Latn"); };
+  auto defaultTag = [](FontScript f) {
+    switch (f) {
+      case FontScript::Arabic: return "Arab";
+      case FontScript::Han: return "Hani";
+      case FontScript::Symbol: return "Zyyy";
+      case FontScript::Latin: break;
+    }
+    return "Latn";
+  };
   TextRun run;
   run.begin = 0;
   run.font = font[0];

@@ -16,8 +16,9 @@
 
 namespace Engine {
 
-enum class FontScript : std::uint8_t { Latin, Arabic, Han };
-inline constexpr int kFontScriptCount = 3;
+// Symbol is no script's own: it draws emoji and signs the others lack.
+enum class FontScript : std::uint8_t { Latin, Arabic, Han, Symbol };
+inline constexpr int kFontScriptCount = 4;
 
 struct TextRun {
   std::size_t begin = 0, end = 0;  // code point indices, end exclusive
@@ -41,7 +42,7 @@ using GlyphTest = std::function<bool(FontScript, char32_t)>;
 // Runs of one paragraph (no newlines) in logical order. Characters of no
 // script (spaces, digits, punctuation) use the family of a neighbour at the
 // same level. With `hasGlyph`, a code point whose family lacks it moves to
-// the first family (Latin, Arabic, Han) that has it.
+// the first family (Latin, Arabic, Han, Symbol) that has it.
 std::vector<TextRun> ItemizeParagraph(std::u32string_view text, bool rightToLeft,
                                       const GlyphTest& hasGlyph = {});
 

@@ -219,6 +219,7 @@ void UI_Battle::Build() {
   opponent.SetPivot({0.0f, 0.0f});
   {
     auto& name = Label(opponent, "Name", "", 26.0f, s, Engine::HAlign::Left, PanelStyle::kAccent);
+    name.SetOverflow(Engine::Overflow::Ellipsis);
     name.Place({0.0f, 0.0f}, {16.0f * s, 10.0f * s}, {270.0f * s, 36.0f * s});
     name.SetPivot({0.0f, 0.0f});
     _playerNameText = &name;

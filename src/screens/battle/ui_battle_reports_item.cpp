@@ -47,6 +47,7 @@ UI_BattleReportsItem::UI_BattleReportsItem(float s) {
   _defendIcon = &placeIcon("DefendIcon", ScoutLook::kDefend, "D");
 
   auto& name = ScoutLook::AddText(*this, "Name", "", 26.0f, s);
+  name.SetOverflow(Engine::Overflow::Ellipsis);
   name.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
   name.SetPivot({0.0f, 0.0f});
   name.SetPosition(Vec2{80.0f, 8.0f} * s);

@@ -89,6 +89,7 @@ void UI_Scout::Build(Engine::Widget& layer) {
   auto& top = ScoutLook::AddPanel(root, "Top", ScoutLook::kBarBack, 14.0f * s);
   top.Place({0.5f, 0.0f}, Vec2{0.0f, 48.0f} * s, Vec2{520.0f, 64.0f} * s);
   auto& name = ScoutLook::AddText(top, "Name", "", 30.0f, s, HAlign::Center, PanelStyle::kText);
+  name.SetOverflow(Engine::Overflow::Ellipsis);
   name.Stretch(16.0f * s, 4.0f * s, 16.0f * s, 4.0f * s);
   _playerNameText = &name;
 

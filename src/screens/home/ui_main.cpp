@@ -477,6 +477,7 @@ void UI_Main::Build(Engine::Widget& canvas) {
   level.Stretch();
   _levelText = &level;
   auto& name = HomeLook::Label(profile, "Name", "", 26.0f * s, white, Engine::HAlign::Left);
+  name.SetOverflow(Engine::Overflow::Ellipsis);
   name.Place({0.0f, 0.0f}, {96.0f * s, 8.0f * s}, {250.0f * s, 34.0f * s});
   _usernameText = &name;
   Engine::Image& xpFill = Fill(profile, "Xp", PanelStyle::kXp, {250.0f * s, 30.0f * s}, s);

@@ -127,15 +127,20 @@ QueueFrame MakeQueueFrame(Engine::Widget& parent, const std::string& name, const
   strip.SetSprite(Engine::MakeBox(kStrip, 0.0f));
   strip.SetSize({0.0f, 0.012f * H});
 
-  auto& queueRoot = q.frame.root->Add<Engine::Widget>("Queue");
+  // A long queue scrolls sideways, so every item can be seen and cancelled.
+  auto& queueRoot = q.frame.root->Add<Engine::ScrollView>("Queue");
   queueRoot.SetAnchors({0.015f, queueTop}, {0.985f, queueBottom});
   queueRoot.SetSize({0.0f, 0.0f});
+  queueRoot.vertical = false;
+  queueRoot.horizontal = true;
   q.queueRoot = &queueRoot;
-  auto& queue = queueRoot.Add<Engine::HorizontalLayout>("Items");
-  queue.Stretch();
+  auto& queue = static_cast<Engine::HorizontalLayout&>(
+      queueRoot.SetContent(std::make_unique<Engine::HorizontalLayout>("Items")));
+  queue.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
+  queue.SetSize({0.0f, 0.0f});
   queue.spacing = 0.01f * H;
   queue.childAlignment = Engine::Align::Center;
-  queue.SetClipChildren(true);
+  queue.fitContent = true;
   q.queue = &queue;
   return q;
 }

@@ -60,8 +60,9 @@ struct Frame {
 Frame MakeFrame(Engine::Widget& parent, const std::string& name, const std::string& title, bool withHousing);
 
 // The frame of the barracks or spell-factory screen: housing "0/0" beside
-// the icon of `housingBuilding`, the queue strip and the queue ("Queue",
-// its row "Items") between `queueTop` and `queueBottom` of the screen height.
+// the icon of `housingBuilding`, the queue strip and the queue ("Queue", a
+// sideways scroll view whose content row holds the items) between
+// `queueTop` and `queueBottom` of the screen height.
 struct QueueFrame {
   Frame frame;
   Engine::Widget* queueRoot = nullptr;

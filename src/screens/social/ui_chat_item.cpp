@@ -1,6 +1,9 @@
 #include "screens/social/ui_chat_item.h"
 
+#include <algorithm>
+
 #include "data/text.h"
+#include "engine/ui.h"
 #include "screens/social/social_look.h"
 #include "screens/social/social_text.h"
 #include "screens/social/ui_chat.h"
@@ -15,6 +18,9 @@ using Engine::Vec2;
 
 constexpr float kHeight = 100.0f;
 constexpr float kOptionsHeight = 50.0f;
+// Above and below the message inside a row.
+constexpr float kMessageTop = 32.0f;
+constexpr float kMessageBottom = 6.0f;
 
 void Click() {
   if (SoundManager* s = SoundManager::instanse()) s->PlaySound(s->buttonClickSound);
@@ -28,6 +34,7 @@ UI_ChatItem::UI_ChatItem(float s) : scale_(s) {
   SetSize({0.0f, kHeight * s});
 
   auto& name = SocialLook::AddText(*this, "Name", "", 19.0f, s, HAlign::Left, PanelStyle::kAccent);
+  name.SetOverflow(Engine::Overflow::Ellipsis);
   name.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
   name.SetPivot({0.0f, 0.0f});
   name.SetPosition(Vec2{10.0f, 4.0f} * s);
@@ -42,8 +49,8 @@ UI_ChatItem::UI_ChatItem(float s) : scale_(s) {
   message.SetAlignment(HAlign::Left, Engine::VAlign::Top);
   message.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
   message.SetPivot({0.0f, 0.0f});
-  message.SetPosition(Vec2{10.0f, 32.0f} * s);
-  message.SetSize(Vec2{-64.0f, 62.0f} * s);
+  message.SetPosition(Vec2{10.0f, kMessageTop} * s);
+  message.SetSize(Vec2{-64.0f, kHeight - kMessageTop - kMessageBottom} * s);
 
   auto& more = SocialLook::AddButton(*this, "Options", "...", {255, 255, 255, 40}, {40.0f, 30.0f}, s, 18.0f);
   more.SetAnchor({1.0f, 0.0f});
@@ -104,8 +111,27 @@ void UI_ChatItem::UpdareColor() {
 void UI_ChatItem::SetOptions(bool shown) {
   options_ = shown;
   if (_options) _options->SetActive(shown);
-  SetSize({size().x, (kHeight + (shown ? kOptionsHeight : 0.0f)) * scale_});
+  SetSize({size().x, (textHeight_ + (shown ? kOptionsHeight : 0.0f)) * scale_});
   if (UI_Chat* chat = UI_Chat::instanse()) chat->RefreshList();
+}
+
+void UI_ChatItem::MeasureContent() {
+  // The row grows with its wrapped message, and the options strip goes below it.
+  Engine::Ui* ui = this->ui();
+  Engine::Renderer* r = ui ? ui->textMeasure() : nullptr;
+  if (!r || !_messageText) return;
+  const float width = _messageText->ScreenRect().w;
+  if (width <= 0.0f) return;
+  const Engine::TextStyle& st = _messageText->style();
+  const float lines = _messageText->text().empty()
+                          ? 0.0f
+                          : r->MeasureWrapped(_messageText->text(), st.size, width, st.rightToLeft).y;
+  const float h = std::max(kHeight, kMessageTop + kMessageBottom + lines / scale_ + 2.0f);
+  if (h == textHeight_) return;
+  textHeight_ = h;
+  _messageText->SetSize({_messageText->size().x, (h - kMessageTop - kMessageBottom) * scale_});
+  if (_options) _options->SetPosition({0.0f, h * scale_});
+  SetSize({size().x, (h + (options_ ? kOptionsHeight : 0.0f)) * scale_});
 }
 
 void UI_ChatItem::OptionsClicked() {

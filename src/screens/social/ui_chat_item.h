@@ -30,6 +30,7 @@ class UI_ChatItem : public Engine::Image {
   std::int64_t id() const { return _data.id; }
   const Data::CharMessage& data() const { return _data; }
   bool options() const { return options_; }
+  void MeasureContent() override;
 
   Engine::Color _yourColor{46, 112, 74, 255};
   Engine::Color _othersColor{48, 58, 84, 255};
@@ -44,4 +45,5 @@ class UI_ChatItem : public Engine::Image {
   Data::CharMessage _data;
   bool options_ = false;
   float scale_ = 1.0f;
+  float textHeight_ = 100.0f;  // the row without its options strip, unscaled
 };

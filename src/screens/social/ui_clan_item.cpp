@@ -17,6 +17,7 @@ UI_ClanItem::UI_ClanItem(float s) {
   SocialLook::PlaceTopLeft(rank, Vec2{6.0f, 0.0f} * s, Vec2{70.0f, 64.0f} * s);
   emblem_ = SocialLook::AddEmblem(*this, "Emblem", Vec2{80.0f, 6.0f} * s, 52.0f * s);
   auto& name = SocialLook::AddText(*this, "Name", "", 26.0f, s);
+  name.SetOverflow(Engine::Overflow::Ellipsis);
   name.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
   name.SetPivot({0.0f, 0.5f});
   name.SetPosition({150.0f * s, 0.0f});

@@ -22,6 +22,7 @@ UI_ClanJoinRequest::UI_ClanJoinRequest(float s) {
   SetSprite(Engine::MakeBox(SocialLook::kRow, 8.0f * s));
   SetSize({0.0f, 70.0f * s});
   auto& name = SocialLook::AddText(*this, "Name", "", 24.0f, s);
+  name.SetOverflow(Engine::Overflow::Ellipsis);
   SocialLook::PlaceTopLeft(name, Vec2{14.0f, 4.0f} * s, Vec2{300.0f, 34.0f} * s);
   auto& trophies = SocialLook::AddText(*this, "Trophies", "", 19.0f, s, HAlign::Left, PanelStyle::kGold);
   SocialLook::PlaceTopLeft(trophies, Vec2{42.0f, 38.0f} * s, Vec2{110.0f, 28.0f} * s);

@@ -82,6 +82,7 @@ void UI_Clan::BuildProfile(Engine::Widget& window) {
   auto& panel = AddPanelArea(window, "Profile");
   profileEmblem_ = SocialLook::AddEmblem(panel, "Emblem", Vec2{30.0f, 24.0f} * s, 130.0f * s);
   auto& name = SocialLook::AddText(panel, "Name", "", 32.0f, s);
+  name.SetOverflow(Engine::Overflow::Ellipsis);
   SocialLook::PlaceTopLeft(name, Vec2{176.0f, 24.0f} * s, Vec2{270.0f, 44.0f} * s);
   auto& level = SocialLook::AddText(panel, "Level", "", 22.0f, s, HAlign::Left, PanelStyle::kXp);
   SocialLook::PlaceTopLeft(level, Vec2{176.0f, 70.0f} * s, Vec2{270.0f, 30.0f} * s);

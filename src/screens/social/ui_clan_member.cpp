@@ -36,6 +36,7 @@ UI_ClanMember::UI_ClanMember(float s, float screenHeight) {
   SetSprite(Engine::MakeBox(SocialLook::kRow, 8.0f * s));
   SetSize({0.0f, screenHeight * 0.15f});
   auto& name = SocialLook::AddText(*this, "Name", "", 24.0f, s);
+  name.SetOverflow(Engine::Overflow::Ellipsis);
   SocialLook::PlaceTopLeft(name, Vec2{14.0f, 8.0f} * s, Vec2{300.0f, 32.0f} * s);
   auto& rank = SocialLook::AddText(*this, "Rank", "", 19.0f, s, HAlign::Left, PanelStyle::kAccent);
   SocialLook::PlaceTopLeft(rank, Vec2{14.0f, 42.0f} * s, Vec2{200.0f, 26.0f} * s);

@@ -35,6 +35,7 @@ UI_PlayerRank::UI_PlayerRank(float s) {
   rank.SetPosition({8.0f * s, 0.0f});
   rank.SetSize({70.0f * s, 0.0f});
   auto& name = SocialLook::AddText(*this, "Name", "", 24.0f, s);
+  name.SetOverflow(Engine::Overflow::Ellipsis);
   name.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
   name.SetPivot({0.0f, 0.5f});
   name.SetPosition({90.0f * s, 0.0f});
@@ -111,6 +112,9 @@ void UI_PlayersRanking::Awake() {
   auto& hTrophies = SocialLook::AddText(header, "Trophies", "Trophies", 20.0f, s, HAlign::Right, PanelStyle::kMuted);
   SocialLook::PlaceTopLeft(hTrophies, Vec2{732.0f - 14.0f - 140.0f, 0.0f} * s, Vec2{140.0f, 30.0f} * s);
   SocialLook::Translate(hTrophies, {{L::persian, "جام"}, {L::chinese, "奖杯"}});
+  // A header stands over its column, which keeps its side in every language.
+  hName.SetAlignment(HAlign::Left);
+  hTrophies.SetAlignment(HAlign::Right);
 
   auto& list = SocialLook::AddList(window, "Players", 6.0f * s);
   SocialLook::PlaceTopLeft(list, Vec2{24.0f, 104.0f} * s, Vec2{732.0f, 440.0f} * s);

@@ -17,6 +17,7 @@ UI_WarMemberSelect::UI_WarMemberSelect(ClanWarPanel& panel, float s) : panel_(pa
   SetSprite(Engine::MakeBox(SocialLook::kRow, 8.0f * s));
   SetSize({0.0f, 60.0f * s});
   auto& name = SocialLook::AddText(*this, "Name", "", 24.0f, s);
+  name.SetOverflow(Engine::Overflow::Ellipsis);
   name.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
   name.SetPivot({0.0f, 0.5f});
   name.SetPosition({16.0f * s, 0.0f});

@@ -53,7 +53,7 @@ Data::Building Make(std::int64_t id, B kind, int x, int y, int size, int level =
 // The development server's starting base, with a cannon under construction.
 Data::Player StartingBase(Data::DateTime now) {
   Data::Player p;
-  p.name = "Um9zdGFt";  // "Rostam"
+  p.name = "V1dXV1dXV1dXV1dXV1dXV1dXV1c=";  // "WWWWWWWWWWWWWWWWWWWW": twenty of the widest letter
   p.gems = 250;
   p.level = 3;
   p.xp = 42;
@@ -119,6 +119,8 @@ Data::InitializationData Definitions() {
 struct Script {
   const char* name;
   int language;
+  int width, height;
+  std::string Tag() const { return std::string(name) + "_" + std::to_string(width) + "x" + std::to_string(height); }
 };
 
 class HudRender : public ::testing::TestWithParam<Script> {
@@ -129,7 +131,7 @@ class HudRender : public ::testing::TestWithParam<Script> {
 TEST_P(HudRender, HomeLayerOverTheStartingBase) {
   const Script script = GetParam();
   Seams::WorldScreens::instance() = {};
-  auto backend = Engine::SdlTest::Offscreen(1920, 1080);
+  auto backend = Engine::SdlTest::Offscreen(script.width, script.height);
   ASSERT_TRUE(backend);
   Engine::Services services = Engine::MakeMemoryServices(script.name);
   services.preferences->SetInt("language", script.language);
@@ -159,8 +161,9 @@ TEST_P(HudRender, HomeLayerOverTheStartingBase) {
     const std::filesystem::path dir = OutputDir();
     auto save = [&](const std::string& view) {
       app.Frame();
-      const std::string file = (dir / ("hud_" + std::string(script.name) + "_" + view + ".png")).string();
+      const std::string file = (dir / ("hud_" + script.Tag() + "_" + view + ".png")).string();
       ASSERT_TRUE(backend->SaveScreenshot(file)) << file;
+      Engine::SdlTest::ExpectLayoutFits(app, script.Tag() + " " + view);
     };
     const Engine::Color ground{96, 150, 70, 255};
     save("base");
@@ -220,7 +223,9 @@ TEST_P(HudRender, HomeLayerOverTheStartingBase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, HudRender,
-                         ::testing::Values(Script{"en", 0}, Script{"fa", 1}, Script{"zh", 8}),
-                         [](const ::testing::TestParamInfo<Script>& info) { return std::string(info.param.name); });
+                         ::testing::Values(Script{"en", 0, 1280, 720}, Script{"fa", 1, 1280, 720},
+                                           Script{"zh", 8, 1280, 720}, Script{"en", 0, 1920, 1080},
+                                           Script{"fa", 1, 1920, 1080}, Script{"zh", 8, 1920, 1080}),
+                         [](const ::testing::TestParamInfo<Script>& info) { return info.param.Tag(); });
 
 }  // namespace

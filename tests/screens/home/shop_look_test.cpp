@@ -170,14 +170,18 @@ class ShopLook {
   FakeHome home;
 };
 
-TEST(ShopLookTest, TheShopInEnglishAndChinese) {
-  for (auto [language, name] : {std::pair{0, "shop_en"}, std::pair{8, "shop_zh"}}) {
+TEST(ShopLookTest, TheShopInEnglishChineseAndPersian) {
+  for (auto [language, name] : {std::pair{0, "shop_en"}, std::pair{8, "shop_zh"}, std::pair{1, "shop_fa"}}) {
     ShopLook scene(language);
     ASSERT_TRUE(scene.backend);
     scene.shop->SetStatus(true);
     ASSERT_TRUE(scene.Save(name));
+    Engine::SdlTest::ExpectLayoutFits(*scene.app, name);
     UI_Building* card = scene.shop->ui_buildings.front().get();
-    EXPECT_GT(scene.InkIn(*card->_titleText, {58, 70, 100, 255}), 80) << name;
+    // The building names have no Persian form: the title stays empty there.
+    if (language != 1) {
+      EXPECT_GT(scene.InkIn(*card->_titleText, {58, 70, 100, 255}), 80) << name;
+    }
     EXPECT_GT(scene.InkIn(*card->_resourceText, {24, 30, 46, 255}), 20) << name;
     EXPECT_GT(scene.InkIn(*scene.shop->_goldText, {20, 26, 40, 255}), 40) << name;
   }

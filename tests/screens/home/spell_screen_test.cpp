@@ -212,7 +212,7 @@ TEST_F(SpellScreen, CancelActsOnceAndOnConfirmedItemsOnly) {
   EXPECT_EQ(spell->brewingItems.size(), 2u);
 
   Engine::Handle<UI_SpellBrewing> confirmed(Brew(0));
-  ASSERT_TRUE(driver->CanClick("Spell/Queue/Items/Item/Remove"));
+  ASSERT_TRUE(driver->CanClick("Spell/Queue/Viewport/Content/Item/Remove"));
   confirmed->removeButton().Invoke();
   confirmed->removeButton().Invoke();  // a second tap in the same frame
   ASSERT_EQ(sent.size(), 1u);

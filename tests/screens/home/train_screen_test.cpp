@@ -191,7 +191,7 @@ TEST_F(TrainScreen, APlaceholderTakesTheResearchedLevel) {
   EXPECT_EQ(Item(0)->databaseID(), 0);
   EXPECT_EQ(Item(1)->unit()->level, 1);
   EXPECT_EQ(Item(1)->unit()->trainTime, 25);
-  EXPECT_EQ(driver->FillOf("Train/Queue/Items/Item/Track/Bar"), 0.0f);
+  EXPECT_EQ(driver->FillOf("Train/Queue/Viewport/Content/Item/Track/Bar"), 0.0f);
   // A researched level without a row leaves the item without a record.
   player->initializationData.research[0].level = 9;
   train->StartTrainUnit(U::barbarian);
@@ -250,7 +250,7 @@ TEST_F(TrainScreen, CancelActsOnConfirmedItemsOnly) {
   EXPECT_EQ(train->trainigItemsCount(), 2);
   EXPECT_EQ(Clicks(), 0);
 
-  ASSERT_TRUE(driver->Click("Train/Queue/Items/Item/Remove"));
+  ASSERT_TRUE(driver->Click("Train/Queue/Viewport/Content/Item/Remove"));
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], LongRequest(10, 0x0102030405LL));
   ASSERT_EQ(train->trainigItemsCount(), 1);

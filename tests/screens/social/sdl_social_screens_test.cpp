@@ -70,8 +70,9 @@ Data::Clan Clan(std::int64_t id, const std::string& name, int pattern, const cha
 
 class Scene {
  public:
-  explicit Scene(int language) {
-    backend = Engine::SdlTest::Offscreen(1920, 1080);
+  explicit Scene(int language, std::pair<int, int> screen = {1920, 1080}) {
+    size = "_" + std::to_string(screen.first) + "x" + std::to_string(screen.second);
+    backend = Engine::SdlTest::Offscreen(screen.first, screen.second);
     services = Engine::MakeMemoryServices("en");
     services.preferences->SetInt("language", language);
     app = std::make_unique<Engine::App>(*backend, services);
@@ -80,7 +81,7 @@ class Scene {
     SocialRequests::SetSink([](Sarnelle::Packet&) {});
     // Something behind the screens: the HUD's place.
     auto& hud = app->ui().root().Add<Engine::Text>("Hud", "Gold 52300   Elixir 18800   Gems 340");
-    hud.Place({1.0f, 0.0f}, {-460.0f, 40.0f}, {880.0f, 60.0f});
+    hud.Place({1.0f, 0.0f}, {-340.0f, 40.0f}, {640.0f, 60.0f});
     hud.SetFontSize(36.0f);
     layer = &app->ui().root().Add<Engine::Widget>("Screens");
     layer->Stretch();
@@ -108,7 +109,9 @@ class Scene {
   }
   bool FramesUntil(const std::function<bool()>& done) { return Engine::SdlTest::FramesUntil(*app, done); }
   Engine::PixelImage Save(const std::string& name) {
-    return Engine::SdlTest::SaveFrame(*app, *backend, "social_" + name + ".png");
+    Engine::PixelImage image = Engine::SdlTest::SaveFrame(*app, *backend, "social_" + name + size + ".png");
+    Engine::SdlTest::ExpectLayoutFits(*app, name + size);
+    return image;
   }
   Engine::Rect RectOf(const std::string& path) {
     Engine::Widget* w = app->ui().Find(path);
@@ -121,13 +124,18 @@ class Scene {
   std::unique_ptr<Engine::App> app;
   Engine::Widget* layer = nullptr;
   Player* player = nullptr;
+  std::string size;
 };
+
+// Every screen is looked at on the smallest and the usual window.
+const std::pair<int, int> kSizes[] = {{1280, 720}, {1920, 1080}};
 
 const char* Suffix(int language) { return language == 1 ? "fa" : language == 8 ? "zh" : "en"; }
 
 TEST(SdlSocialScreens, Chat) {
+  for (const auto& screen : kSizes)
   for (int language : {0, 8, 1}) {
-    Scene scene(language);
+    Scene scene(language, screen);
     ASSERT_TRUE(scene.backend);
     auto& chat = scene.app->Create<UI_Chat>("UI_Chat", *scene.layer);
     scene.Frames(1);
@@ -138,8 +146,12 @@ TEST(SdlSocialScreens, Chat) {
                               {"Me", "Count me in, my camps are full."},
                               {"شیرین", "سلام! من هم هستم."},
                               {"小龙", "我也来，大本营已经九级了。"},
-                              {"Rostam", "Remember to donate before the war starts, and upgrade your walls."}};
-    for (int i = 0; i < 5; ++i) {
+                              {"Rostam", "Remember to donate before the war starts, and upgrade your walls."},
+                              {"WWWWWWWWWWWWWWWWWWWW",
+                               "A long message that wraps over several lines of its row: we attack at nine, bring "
+                               "every archer and giant you have, fill the clan castle, and do not forget the spells, "
+                               "because the last war was lost by two stars. \U0001F600\U0001F44D"}};
+    for (int i = 0; i < 6; ++i) {
       Data::CharMessage m;
       m.id = 10 + i;
       m.accountID = i == 1 ? 100 : 200 + i;
@@ -165,8 +177,9 @@ TEST(SdlSocialScreens, Chat) {
 }
 
 TEST(SdlSocialScreens, ClanListProfileFormAndRequests) {
-  for (int language : {0, 1}) {
-    Scene scene(language);
+  for (const auto& screen : kSizes)
+  for (int language : {0, 1, 8}) {
+    Scene scene(language, screen);
     ASSERT_TRUE(scene.backend);
     auto& clan = scene.app->Create<UI_Clan>("UI_Clan", *scene.layer);
     auto& picker = scene.app->Create<UI_ColorPicker>("UI_ColorPicker", *scene.layer);
@@ -179,7 +192,8 @@ TEST(SdlSocialScreens, ClanListProfileFormAndRequests) {
     Data::ClansList list;
     list.page = 2;
     list.pagesCount = 6;
-    const char* names[] = {"Lions of Pars", "شیران", "Iron Wall", "龙之队", "Night Owls", "Stone Giants", "Ravens"};
+    const char* names[] = {"Lions of Pars", "شیران", "Iron Wall", "龙之队", "Night Owls",
+                           "The Very Long Clan Name Of Forty Letters", "Ravens"};
     const char* colors[][2] = {{"FFCC00", "203A80"}, {"FFFFFF", "8A1C1C"}, {"1A1A1A", "B8B8B8"}, {"FFD700", "C00000"},
                                {"E0E0FF", "101040"}, {"3B2A14", "C8A060"}, {"000000", "5A8A3A"}};
     for (int i = 0; i < 7; ++i) list.clans.push_back(Clan(21 + i, names[i], i, colors[i][0], colors[i][1]));
@@ -190,8 +204,9 @@ TEST(SdlSocialScreens, ClanListProfileFormAndRequests) {
     // The own clan's profile, with its members.
     scene.player->data.clanID = 7;
     clan.Open();
-    Data::Clan own = Clan(7, language == 1 ? "شیران پارس" : "Lions of Pars", 7, "FFCC00", "203A80");
-    own.members = {Member(100, "Me", 1, 11), Member(101, "Kaveh", 2, 10), Member(102, "شیرین", 3, 9),
+    Data::Clan own = Clan(7, language == 1 ? "شیران پارس" : "The Very Long Clan Name Of Forty Letters", 7, "FFCC00",
+                          "203A80");
+    own.members = {Member(100, "Me", 1, 11), Member(101, "WWWWWWWWWWWWWWWWWWWW", 2, 10), Member(102, "شیرین", 3, 9),
                    Member(103, "Rostam", 0, 9, 5), Member(104, "Zoe", 0, 6)};
     scene.Answer(RequestsID::OPENCLAN, [&](Sarnelle::Packet& p) {
       p.Write(true);
@@ -237,8 +252,9 @@ TEST(SdlSocialScreens, ClanListProfileFormAndRequests) {
 }
 
 TEST(SdlSocialScreens, Ranking) {
-  for (int language : {0, 8}) {
-    Scene scene(language);
+  for (const auto& screen : kSizes)
+  for (int language : {0, 8, 1}) {
+    Scene scene(language, screen);
     ASSERT_TRUE(scene.backend);
     auto& ranking = scene.app->Create<UI_PlayersRanking>("UI_PlayersRanking", *scene.layer);
     scene.Frames(1);
@@ -246,7 +262,7 @@ TEST(SdlSocialScreens, Ranking) {
     Data::PlayersRanking page;
     page.page = 1;
     page.pagesCount = 12;
-    const char* names[] = {"Rostam", "شیرین", "小龙", "Kaveh", "Zoe", "Arash", "Max", "Lena", "Omid"};
+    const char* names[] = {"Rostam", "شیرین", "小龙", "WWWWWWWWWWWWWWWWWWWW", "Zoe", "Arash", "Max", "Lena", "Omid"};
     for (int i = 0; i < 9; ++i) {
       Data::PlayerRank r;
       r.rank = i + 1;
