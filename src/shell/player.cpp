@@ -129,7 +129,10 @@ PlayerSettings& Player::settings() {
   return values;
 }
 
-Player::Player() : localClock(LocalNow), self_(std::make_shared<Player*>(this)) {
+Player::Player()
+    : localClock(LocalNow),
+      answers_([this] { return app().time().realtimeSinceStartup; }),
+      self_(std::make_shared<Player*>(this)) {
   lastUpdate = Now();
   lastUpdateSent = lastUpdate;
   // A new game scene has no battle screen shown.
@@ -199,6 +202,7 @@ MessageBox::MessageButtonCallback Player::BoxCallback() {
 }
 
 void Player::Update() {
+  answers_.Tick();
   RetryUnreadAuth();
   if (!connected_) return;
   if (!_inBattle && !updating_ && app().time().realtimeSinceStartup >= syncRetryAt_) {
@@ -248,7 +252,7 @@ void Player::ReceivedPaket(Packet& packet) {
   }
   const std::string_view name = RequestName(id);
   try {
-    Dispatch(id, packet);
+    answers_.Answer(id, [&] { Dispatch(id, packet); });
     return;
   } catch (const std::exception& e) {
     Engine::Log::Error("The answer to request {} ({}) was dropped: {}", id, name.empty() ? "?" : name, e.what());

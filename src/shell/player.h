@@ -35,6 +35,7 @@
 #include "data/records.h"
 #include "engine/object.h"
 #include "net/event.h"
+#include "shell/answer_deadline.h"
 #include "shell/requests_id.h"
 #include "shell/screen_seams.h"
 
@@ -106,6 +107,8 @@ class Player : public Engine::Object {
   bool connected() const { return connected_; }
   bool updating() const { return updating_; }
   bool firstSyncPending() const { return firstSyncProgress_; }
+  // The deadline every screen of the game scene gives the answers it waits for.
+  AnswerDeadline& answers() { return answers_; }
 
   // ---- engine hooks
   void Awake() override;
@@ -187,6 +190,7 @@ class Player : public Engine::Object {
   std::optional<double> authRetryAt_;
 
   std::deque<BuildAnswer> buildAnswers_;
+  AnswerDeadline answers_;
   std::optional<Sarnelle::Event<Sarnelle::Packet&>::Id> packetSubscription_;
   std::optional<Sarnelle::Event<>::Id> disconnectSubscription_;
   // Read by the disconnect subscriber on a network thread; emptied when the

@@ -1,5 +1,6 @@
 #include "shell/start_loading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string_view>
@@ -95,9 +96,34 @@ std::size_t Utf16Length(std::string_view utf8) {
   return n;
 }
 
+
+std::string AsciiDigits(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
+    const char32_t c = Engine::Utf8::NextCodePoint(text, i);
+    if (c >= U'\u06F0' && c <= U'\u06F9') {
+      out.push_back(static_cast<char>('0' + (c - U'\u06F0')));  // Persian
+    } else if (c >= U'\u0660' && c <= U'\u0669') {
+      out.push_back(static_cast<char>('0' + (c - U'\u0660')));  // Arabic-Indic
+    } else {
+      out.append(text.substr(at, i - at));
+    }
+  }
+  return out;
+}
+
+bool IsPrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
 }  // namespace StartText
 
-StartLoading::StartLoading(Engine::Widget& parent) : self_(std::make_shared<StartLoading*>(this)) { Build(parent); }
+StartLoading::StartLoading(Engine::Widget& parent)
+    : answers_([this] { return app().time().realtimeSinceStartup; }), self_(std::make_shared<StartLoading*>(this)) {
+  Build(parent);
+}
 
 StartLoading::~StartLoading() {
   *self_ = nullptr;
@@ -315,6 +341,7 @@ void StartLoading::Unsubscribe() {
 }
 
 void StartLoading::Update() {
+  answers_.Tick();
   if (!waitingForCode_ || app().time().frameCount <= codeFrame_) return;
   const std::chrono::duration<double> left = _expireTime - clock();
   if (std::floor(left.count()) > 0.0) return;
@@ -394,6 +421,16 @@ void StartLoading::ReceivedPaket(Packet& packet) {
   try {
     id = packet.ReadInt();
     Engine::Log::Info("id: {}", id);
+    answers_.Answer(id, [&] { Dispatch(id, packet); });
+  } catch (const std::exception& e) {
+    // The start scene goes on; the reason names the field type only.
+    Engine::Log::Warn("The answer {} of the start scene did not read and was dropped: {}", id, e.what());
+  } catch (...) {
+    Engine::Log::Warn("The answer {} of the start scene was dropped", id);
+  }
+}
+
+void StartLoading::Dispatch(std::int32_t id, Packet& packet) {
     switch (static_cast<RequestsID>(id)) {
       case RequestsID::SENDCODE: {
         const std::int32_t response = packet.ReadInt();
@@ -413,12 +450,6 @@ void StartLoading::ReceivedPaket(Packet& packet) {
       default:
         break;
     }
-  } catch (const std::exception& e) {
-    // The start scene goes on; the reason names the field type only.
-    Engine::Log::Warn("The answer {} of the start scene did not read and was dropped: {}", id, e.what());
-  } catch (...) {
-    Engine::Log::Warn("The answer {} of the start scene was dropped", id);
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -449,6 +480,7 @@ void StartLoading::RecoveryPanel() {
   waitingForCode_ = false;
   creatingNew_ = false;
   checkingName_ = false;
+  answers_.Forget(RequestsID::CHECKNAME);
   SetLog("");
   HideAll();
   SetShown(_buttonCreate, true);
@@ -529,6 +561,12 @@ void StartLoading::ConfirmCreate() {
     SetLog(Say("Name is not acceptable.", "این نام قابل قبول نیست."));
     return;
   }
+  // The wire strings are ASCII: any other letter would reach the server as "?".
+  if (!StartText::IsPrintableAscii(password)) {
+    SetLog(Say("The password may only hold English letters, digits and signs.",
+               "رمز عبور فقط می‌تواند حروف انگلیسی، رقم و نشانه داشته باشد.", "密码只能包含英文字母、数字和符号。"));
+    return;
+  }
   createName_ = Data::EncodeString(name);
   password_ = std::move(password);
   checkingName_ = true;
@@ -538,6 +576,10 @@ void StartLoading::ConfirmCreate() {
   packet.Write(createName_);
   Sarnelle::Sender::TCP_Send(packet);
   Engine::Log::Info("Sent CHECKNAME");
+  answers_.Expect(RequestsID::CHECKNAME, [this] {
+    checkingName_ = false;
+    if (!loading_) SetUsable(_buttonConfirm, true);
+  });
 }
 
 void StartLoading::RegisterAccount(int available) {
@@ -597,6 +639,12 @@ void StartLoading::SendEmail() {
   packet.Write(email_);
   Sarnelle::Sender::TCP_Send(packet);
   Engine::Log::Info("Sent SENDCODE");
+  answers_.Expect(RequestsID::SENDCODE, [this] {
+    if (loading_ || creatingNew_) return;
+    SetUsable(_inputEmail, true);
+    SetUsable(_buttonConfirm, true);
+    SetUsable(_buttonCancel, true);
+  });
 }
 
 void StartLoading::RecoverSendResponse(int response, int expiration) {
@@ -620,7 +668,7 @@ void StartLoading::RecoverSendResponse(int response, int expiration) {
 }
 
 void StartLoading::ConfirmCode() {
-  const std::string code = StartText::Trim(_inputCode ? _inputCode->text() : std::string());
+  const std::string code = StartText::AsciiDigits(StartText::Trim(_inputCode ? _inputCode->text() : std::string()));
   if (code.empty()) return;
   SetUsable(_inputCode, false);
   SetUsable(_buttonConfirm, false);
@@ -632,6 +680,12 @@ void StartLoading::ConfirmCode() {
   packet.Write(code);
   Sarnelle::Sender::TCP_Send(packet);
   Engine::Log::Info("Sent CONFIRMCODE");
+  answers_.Expect(RequestsID::CONFIRMCODE, [this] {
+    if (loading_ || creatingNew_) return;
+    SetUsable(_inputCode, true);
+    SetUsable(_buttonConfirm, true);
+    SetUsable(_buttonCancel, true);
+  });
 }
 
 void StartLoading::RecoverConfirmResponse(int response, const std::string& password) {

@@ -43,6 +43,7 @@
 #include "engine/routine.h"
 #include "engine/text.h"
 #include "net/event.h"
+#include "shell/answer_deadline.h"
 
 namespace Sarnelle {
 class Packet;
@@ -122,6 +123,7 @@ class StartLoading : public Engine::Object {
   void ConfirmCode();
   void ShowProgress(float fill);
   void Unsubscribe();
+  void Dispatch(std::int32_t id, Sarnelle::Packet& packet);
   Engine::Routine LoadGame();
 
   static StartLoading* _instance;
@@ -150,6 +152,7 @@ class StartLoading : public Engine::Object {
   std::string createName_;
   std::string password_;
 
+  AnswerDeadline answers_;
   std::optional<Sarnelle::Event<bool>::Id> connectionSubscription_;
   std::optional<Sarnelle::Event<Sarnelle::Packet&>::Id> packetSubscription_;
   std::optional<Sarnelle::Event<>::Id> disconnectSubscription_;
@@ -163,4 +166,8 @@ namespace StartText {
 std::string Trim(std::string_view text);
 // Length in UTF-16 code units (a character outside the basic plane counts two).
 std::size_t Utf16Length(std::string_view utf8);
+// Persian and Arabic-Indic digits as the ASCII digits they mean; the rest as it is.
+std::string AsciiDigits(std::string_view text);
+// Only the characters 0x20 to 0x7E: what the wire's ASCII strings carry.
+bool IsPrintableAscii(std::string_view text);
 }  // namespace StartText

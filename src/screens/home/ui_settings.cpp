@@ -338,7 +338,7 @@ void UI_Settings::MessageResponded(int layoutIndex, int buttonIndex) {
         MessageBox::Close();
         return;
       }
-      const std::string code = StartText::Trim(MessageBox::GetInputValue(2, 0));
+      const std::string code = StartText::AsciiDigits(StartText::Trim(MessageBox::GetInputValue(2, 0)));
       if (code.empty()) return;
       emailState_ = EmailState::waitingConfirmation;
       MessageBox::Close();
