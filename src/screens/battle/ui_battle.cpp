@@ -778,6 +778,22 @@ void UI_Battle::StartBattle() {
   baseTime = Now();
   BattleRequests::Start(*opponentBytes, _battleType);
   startSent_ = true;
+  Await(RequestsID::BATTLESTART, [this] {
+    if (!startSent_) return;
+    startSent_ = false;
+    // As a refusal: nothing more will come for this attack.
+    SetShown(_surrenderButton, false);
+    SetShown(_closeButton, true);
+  });
+}
+
+void UI_Battle::Await(RequestsID id, std::function<void()> restore) {
+  Player* me = Player::instanse();
+  if (!me) return;
+  Engine::Handle<UI_Battle> self(this);
+  me->answers().Expect(id, [self, restore = std::move(restore)] {
+    if (self && self->_active) restore();
+  });
 }
 
 void UI_Battle::PreparationCountdown() {
@@ -922,6 +938,14 @@ void UI_Battle::EndBattle(bool surrendered, int surrenderFrame) {
   isStarted = false;
   BattleRequests::End(surrendered, surrenderFrame);
   endSent_ = true;
+  Await(RequestsID::BATTLEEND, [this] {
+    if (!endSent_ || !battle) return;
+    // The client's own result, and the way home; the next SYNC tells the truth.
+    const Battle::LootedResources loot = battle->GetlootedResources();
+    BattleEnded(battle->stars(), 0, loot.lootedGold, loot.lootedElixir, loot.lootedDark, 0, 0);
+    SetText(_endTrophiesText, "?");
+    if (Player* me = Player::instanse()) me->RushSyncRequest();
+  });
 }
 
 void UI_Battle::BattleEnded(int stars, int, int lootedGold, int lootedElixir, int lootedDark, int trophies, int) {

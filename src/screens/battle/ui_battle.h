@@ -51,6 +51,7 @@
 #include "screens/battle/battle_views.h"
 #include "screens/battle/ui_battle_items.h"
 #include "screens/battle/ui_battle_seams.h"
+#include "shell/requests_id.h"
 #include "shell/screen_seams.h"
 #include "world/world_seams.h"
 
@@ -158,6 +159,8 @@ class UI_Battle : public Engine::Object, public Seams::BattleScreen, public Seam
   void OnDestroy() override;
 
  private:
+  // Gives the answer to `id` the shared deadline; `restore` runs if it passes while the screen is up.
+  void Await(RequestsID id, std::function<void()> restore);
   void Build();
   void Register(bool on);
   void RunFrame();

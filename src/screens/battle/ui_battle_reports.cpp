@@ -97,6 +97,9 @@ UI_BattleReportsItem& UI_BattleReports::NewRow() {
   assert(list && "the reports list is built in Awake");
   auto& row = list->content().Add<UI_BattleReportsItem>("Report" + std::to_string(items.size()), scale_);
   row.onReply = [this](std::int64_t) { ++pendingReplays_; };
+  row.onReplyLost = [this](std::int64_t) {
+    if (pendingReplays_ > 0) --pendingReplays_;
+  };
   return row;
 }
 

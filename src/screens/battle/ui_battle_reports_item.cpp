@@ -1,3 +1,4 @@
+#include "shell/player.h"
 #include "screens/battle/ui_battle_reports_item.h"
 
 #include <string>
@@ -119,4 +120,12 @@ void UI_BattleReportsItem::Reply() {
   if (Engine::Button* play = _playButton.get()) play->SetInteractable(false);
   ScoutRequests::Report(_data.id);
   if (onReply) onReply(_data.id);
+  if (Player* player = Player::instanse()) {
+    Engine::Handle<UI_BattleReportsItem> self(this);
+    player->answers().Expect(RequestsID::BATTLEREPORT, [self] {
+      if (!self) return;
+      if (Engine::Button* play = self->_playButton.get()) play->SetInteractable(true);
+      if (self->onReplyLost) self->onReplyLost(self->_data.id);
+    });
+  }
 }

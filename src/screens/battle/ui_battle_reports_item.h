@@ -34,6 +34,8 @@ class UI_BattleReportsItem : public Engine::Image {
 
   // Told after the row sent BATTLEREPORT (the window waits for its answer).
   std::function<void(std::int64_t id)> onReply;
+  // The replay's answer did not come in time; the play button is usable again.
+  std::function<void(std::int64_t id)> onReplyLost;
 
   const Data::BattleReportItem& data() const { return _data; }
 

@@ -261,6 +261,11 @@ void UI_Settings::Open() {
 void UI_Settings::Close() {
   PlayClick();
   _active = false;
+  if (emailState_ == EmailState::waitingConfirmation) {
+    emailState_ = EmailState::editing;
+    SetSaveCancelInteractable(true);
+    if (Player* player = Player::instanse()) player->answers().Forget(RequestsID::EMAILCONFIRM);
+  }
   if (Engine::Widget* root = _elements.get()) root->Hide();
 }
 
@@ -347,6 +352,7 @@ void UI_Settings::MessageResponded(int layoutIndex, int buttonIndex) {
       packet.Write(email);
       packet.Write(code);
       Send(packet);
+      AwaitEmail(RequestsID::EMAILCONFIRM, EmailState::waitingConfirmation);
       return;
     }
     case 3: {  // log out
@@ -414,6 +420,19 @@ void UI_Settings::SaveEmail() {
   packet.Write(app().services().deviceId);
   packet.Write(email);
   Send(packet);
+  AwaitEmail(RequestsID::EMAILCODE, EmailState::waitingCode);
+}
+
+void UI_Settings::AwaitEmail(RequestsID id, EmailState waiting) {
+  Player* player = Player::instanse();
+  if (!player) return;
+  std::weak_ptr<int> alive = alive_;
+  player->answers().Expect(id, [alive, this, waiting] {
+    if (!alive.lock() || emailState_ != waiting) return;
+    if (waiting == EmailState::waitingCode) Loading::Close();
+    emailState_ = EmailState::editing;
+    SetSaveCancelInteractable(true);
+  });
 }
 
 void UI_Settings::EmailRefused(int response) {

@@ -29,6 +29,7 @@
 #include "engine/object.h"
 #include "engine/text.h"
 #include "engine/widget.h"
+#include "shell/requests_id.h"
 #include "shell/screen_seams.h"
 
 // Addresses of this deployment, empty by default (their buttons then hide).
@@ -94,6 +95,8 @@ class UI_Settings : public Engine::Object, public Seams::SettingsScreen {
   void ShowRowEditing(bool editing);
   void OpenMessage(const std::string& text);
   void EmailRefused(int response);
+  // The answer's deadline: the row is usable again when it passes.
+  void AwaitEmail(RequestsID id, EmailState waiting);
   void OpenLink(const std::string& url, const char* what);
   bool Persian() const;
 

@@ -312,6 +312,9 @@ void UI_Store::Open(int pack) {
 void UI_Store::Close() {
   PlayClick();
   _active = false;
+  // A purchase still unanswered no longer holds its pack when the store reopens.
+  for (auto& p : shieldPacks_) p->ClearPending();
+  if (Player* player = Player::instanse()) player->answers().Forget(RequestsID::BUYSHIELD);
   if (Engine::Widget* root = _elements.get()) root->Hide();
 }
 

@@ -126,6 +126,12 @@ void UI_ShieldPack::MessageResponded(int layoutIndex, int buttonIndex) {
     SetStatus(false);
     pending_ = true;
     SendIntRequest(RequestsID::BUYSHIELD, _pack);
+    if (Player* player = Player::instanse()) {
+      std::weak_ptr<int> alive = store_.alive();
+      player->answers().Expect(RequestsID::BUYSHIELD, [alive, this] {
+        if (alive.lock()) ClearPending();
+      });
+    }
   }
   MessageBox::Close();
 }

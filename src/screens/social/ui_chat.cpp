@@ -1,5 +1,6 @@
 #include "screens/social/ui_chat.h"
 
+#include <utility>
 #include <algorithm>
 
 #include "data/settings.h"
@@ -162,7 +163,9 @@ void UI_Chat::Open() {
   if (IsActive() && !_closing) return;
   StopSlide();
   _closing = false;
-  sending = false;
+  // A message still unanswered from before is dropped with its answer.
+  if (std::exchange(sending, false))
+    if (Player* me = Player::instanse()) me->answers().Forget(RequestsID::SENDCHAT);
   if (_chatGridClan) _chatGridClan->Hide();
   if (_chatGridGlobal) _chatGridGlobal->Hide();
   if (_buttonClan) _buttonClan->SetInteractable(false);
@@ -311,6 +314,22 @@ void UI_Chat::Send() {
   packet.Write(static_cast<std::int32_t>(type));
   packet.Write(clanID);
   SocialRequests::Send(packet);
+  if (Player* me = Player::instanse()) {
+    Engine::Handle<UI_Chat> self(this);
+    me->answers().Expect(RequestsID::SENDCHAT, [self] {
+      if (self) self->SendDone(false);
+    });
+  }
+}
+
+void UI_Chat::SendDone(bool sent) {
+  sending = false;
+  if (_inputMessage) {
+    // Only a message the server took leaves the field: a long one is not lost without a word.
+    if (sent) _inputMessage->SetText("");
+    _inputMessage->SetInteractable(true);
+  }
+  if (_buttonSend) _buttonSend->SetInteractable(SendAllowed());
 }
 
 void UI_Chat::ChatSendResponse(int response) {
@@ -319,12 +338,7 @@ void UI_Chat::ChatSendResponse(int response) {
     return;
   }
   if (response == 2) OpenBox("You are banned from sending message.", "您被禁止发送信息了，请联系作者");
-  sending = false;
-  if (_inputMessage) {
-    _inputMessage->SetText("");
-    _inputMessage->SetInteractable(true);
-  }
-  if (_buttonSend) _buttonSend->SetInteractable(SendAllowed());
+  SendDone(response == 1);
   // A poll while the panel is away would only be dropped.
   if (_active) Sync();
 }

@@ -56,6 +56,8 @@ class UI_Chat : public Engine::Object, public Seams::ChatScreen, public Seams::S
   void Close();
   void Sync();
   void Send();
+  // The send is over (answered, or its deadline passed): the field is usable again.
+  void SendDone(bool sent);
   void Clan();
   void Global();
   void RefreshList();

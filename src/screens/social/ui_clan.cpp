@@ -108,6 +108,13 @@ void UI_Clan::Close() {
   ClearClanItems();
   if (_profileHistoryGrid) _profileHistoryGrid->content().DestroyChildren();
   if (UI_ColorPicker* picker = UI_ColorPicker::instanse(); picker && picker->isActive()) picker->Close();
+  // What was asked and not answered is dropped: the reopened window starts afresh.
+  joinOut_ = leaveOut_ = createOut_ = editOut_ = false;
+  if (Player* player = Me()) {
+    for (RequestsID id : {RequestsID::JOINCLAN, RequestsID::LEAVECLAN, RequestsID::CREATECLAN, RequestsID::EDITCLAN,
+                          RequestsID::JOINRESPONSE})
+      player->answers().Forget(id);
+  }
   _active = false;
   if (_elements) _elements->Hide();
 }
@@ -264,6 +271,20 @@ void UI_Clan::Join() {
   SocialRequests::Send(packet);
   joinOut_ = true;
   if (_profileJoin) _profileJoin->SetInteractable(false);
+  Await(RequestsID::JOINCLAN, [this] {
+    joinOut_ = false;
+    if (_profileJoin && profileClan)
+      _profileJoin->SetInteractable(static_cast<std::int64_t>(profileClan->members.size()) < Data::clanMaxMembers);
+  });
+}
+
+void UI_Clan::Await(RequestsID id, std::function<void()> restore) {
+  Player* player = Me();
+  if (!player) return;
+  Engine::Handle<UI_Clan> self(this);
+  player->answers().Expect(id, [self, restore = std::move(restore)] {
+    if (self) restore();
+  });
 }
 
 void UI_Clan::JoinResponse(int response) {
@@ -317,6 +338,10 @@ void UI_Clan::LeaveResponse(int layoutIndex, int buttonIndex) {
     SocialRequests::Send(packet);
     leaveOut_ = true;
     if (_profileLeave) _profileLeave->SetInteractable(false);
+    Await(RequestsID::LEAVECLAN, [this] {
+      leaveOut_ = false;
+      if (_profileLeave) _profileLeave->SetInteractable(true);
+    });
   }
   MessageBox::Close();
 }
@@ -454,6 +479,11 @@ void UI_Clan::CreateConfirm() {
     SendClan(editingProfile ? RequestsID::EDITCLAN : RequestsID::CREATECLAN, name);
     (editingProfile ? editOut_ : createOut_) = true;
     if (_createConfirm) _createConfirm->SetInteractable(false);
+    const bool edit = editingProfile;
+    Await(edit ? RequestsID::EDITCLAN : RequestsID::CREATECLAN, [this, edit] {
+      (edit ? editOut_ : createOut_) = false;
+      RefreshCreateConfirm();
+    });
     return;
   }
   const std::string n = std::to_string(Data::clanNameMinLength);

@@ -17,6 +17,7 @@
 // for what it shows, that the window is open); strays are logged and
 // dropped. Buttons that send stay off until their answer. Main thread only.
 
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -153,6 +154,8 @@ class UI_Clan : public Engine::Object, public Seams::ClanScreen, public Seams::O
   void RefreshCreateTexts();
   void RefreshCreateConfirm();
   void SendClan(RequestsID id, const std::string& name);
+  // Gives the answer to `id` the shared deadline; `restore` runs if it passes.
+  void Await(RequestsID id, std::function<void()> restore);
   bool InOwnClan(std::int64_t clanID) const;
 
   Engine::Handle<Engine::Widget> layer_;

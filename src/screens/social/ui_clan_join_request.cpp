@@ -89,6 +89,12 @@ void UI_ClanJoinRequest::Answer(bool accept) {
   packet.Write(_data.id);
   packet.Write(accept);
   SocialRequests::Send(packet);
+  if (Player* player = Player::instanse()) {
+    Engine::Handle<UI_ClanJoinRequest> self(this);
+    player->answers().Expect(RequestsID::JOINRESPONSE, [self] {
+      if (self) self->Response(0);  // as a refusal: the row and the others are usable again
+    });
+  }
 }
 
 void UI_ClanJoinRequest::Response(int response) {

@@ -522,6 +522,15 @@ void ClanWarPanel::Attack() {
   packet.Write(selected->data().id);
   Send(packet);
   ++attackOut_;
+  if (Player* player = Player::instanse()) {
+    Engine::Handle<ClanWarPanel> self(this);
+    player->answers().Expect(RequestsID::WARATTACK, [self] {
+      if (!self) return;
+      if (self->attackOut_ > 0) --self->attackOut_;
+      Usable(self->_warSelectedAttack, true);
+      Usable(self->_warSelectedScout, true);
+    });
+  }
 }
 
 void ClanWarPanel::AttackResponse(std::int64_t target, const std::optional<Data::OpponentData>& opponent) {

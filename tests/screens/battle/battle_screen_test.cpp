@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "shell/answer_deadline.h"
+#include "support/message_box_reader.h"
 #include "battle_screen_fixture.h"
 #include "data/formulas.h"
 #include "engine/log.h"
@@ -597,6 +599,44 @@ TEST_F(BattleScreenTest, ClosingTheBattleTakesItsSpellEffectsOffTheScreen) {
   Frame();
   EXPECT_FALSE(effect) << "no lightning left over the home base";
   EXPECT_TRUE(screen->views.spellEffects.empty());
+}
+
+// The answers that end or start a battle have a deadline: the end shows the
+// client's own result with the way home and asks for a SYNC; the start lets
+// the player leave. (Player is disabled here: the test ticks its deadline.)
+TEST_F(BattleScreenTest, StartOrEndAnswersThatNeverComeLetThePlayerGoHome) {
+  ASSERT_TRUE(ShowAndWait());
+  Frame(30.0);
+  Confirm();
+  screen->Surrender();
+  Frame(0.06);
+  ASSERT_TRUE(screen->waitingEndAnswer());
+  Frame(AnswerDeadline::seconds());
+  player->answers().Tick();
+  Frame();
+  EXPECT_TRUE(driver->IsShown("Battle/End"));
+  EXPECT_EQ(driver->TextOf("Battle/End/Panel/Result"), screen->battle->stars() > 0 ? "Victory" : "Defeat");
+  EXPECT_EQ(driver->TextOf("Battle/End/Panel/Trophies"), "?");
+  EXPECT_FALSE(player->updating()) << "no SYNC asked for";
+  EXPECT_EQ(BoxReader::Text(1), AnswerDeadline::NoAnswerText());
+  MessageBox::Close();
+  ASSERT_TRUE(driver->Click("Battle/End/Panel/Ok"));
+  EXPECT_FALSE(screen->isActive());
+
+  ASSERT_TRUE(ShowAndWait());
+  screen->UnitSelected(Data::UnitID::barbarian);
+  screen->PlaceUnit(2, 2);
+  EXPECT_FALSE(driver->IsShown("Battle/Close"));
+  Frame(AnswerDeadline::seconds());
+  player->answers().Tick();
+  Frame();
+  EXPECT_TRUE(driver->IsShown("Battle/Close"));
+  EXPECT_FALSE(driver->IsShown("Battle/Surrender"));
+  MessageBox::Close();
+  Confirm();
+  EXPECT_FALSE(screen->isStarted) << "a late start began the battle";
+  ASSERT_TRUE(driver->Click("Battle/Close"));
+  EXPECT_FALSE(screen->isActive());
 }
 
 TEST_F(BattleScreenTest, InBattleFromDisplayUntilClose) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/answer_deadline.h"
 #include "data/formulas.h"
 #include "screens/home/ui_store.h"
 #include "screens/home/ui_store_advert.h"
@@ -392,6 +393,42 @@ TEST_F(StoreTest, OpeningForgetsAnEarlierWaitAndPricesAgain) {
   EXPECT_FALSE(store->waitingSync);
   EXPECT_FALSE(driver->IsInteractable(Card("Gold10/Buy")));
   EXPECT_EQ(driver->TextOf(Card("Gold10/Buy")), "0");
+}
+
+// A shield answer that never comes: the pack is free again at the deadline,
+// the player is told, the late answer is dropped, and closing the store
+// drops what was waiting.
+TEST_F(StoreTest, AShieldAnswerThatNeverComesFreesThePack) {
+  BeginStore();
+  player->SyncData(Base(500, 0, 0, 0, 0, 0, 0));
+  SetShieldEnds(kNow, 0, 0, 0);
+  store->Open(2);
+  driver->Step();
+  auto buy = [&] {
+    ASSERT_TRUE(driver->Click(Card("Shield2/Buy")));
+    driver->Step();
+    ASSERT_TRUE(driver->Click(BoxButtonPath(3, 0)));
+    driver->Step();
+    ASSERT_FALSE(driver->IsInteractable(Card("Shield2/Buy")));
+  };
+  buy();
+  backend.Advance(AnswerDeadline::seconds());
+  driver->Step(2);
+  EXPECT_EQ(BoxText(1), AnswerDeadline::NoAnswerText());
+  ASSERT_TRUE(driver->Click(BoxButtonPath(1, 0)));
+  driver->Step();
+  EXPECT_TRUE(driver->IsInteractable(Card("Shield2/Buy")));
+
+  Answer(Body(RequestsID::BUYSHIELD) << 1 << 2);
+  driver->Step();
+  EXPECT_FALSE(MessageBox::isActive()) << "a late success is dropped";
+  EXPECT_TRUE(log.Contains("came after its deadline"));
+
+  buy();
+  store->Close();
+  store->Open(2);
+  driver->Step();
+  EXPECT_TRUE(driver->IsInteractable(Card("Shield2/Buy"))) << "reopening keeps the pack waiting";
 }
 
 }  // namespace

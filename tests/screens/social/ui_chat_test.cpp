@@ -2,6 +2,7 @@
 // newest id of the channel shown), sending with the exact SENDCHAT bytes,
 // the 30-row archive, the abuse report, and the boxes of the answers.
 
+#include "shell/answer_deadline.h"
 #include "social_fixture.h"
 
 #include "screens/social/social_text.h"
@@ -358,6 +359,39 @@ TEST_F(ChatTest, OpeningOptionsOnTheNewestRowKeepsItInView) {
   driver->Step(2);
   EXPECT_LE(last.ScreenRect().y + last.ScreenRect().h, view.y + view.h + 0.5f);
   EXPECT_TRUE(driver->IsShown(last.Path() + "/OptionsPanel/Report"));
+}
+
+// A message the server never answers, or refuses, stays in the field.
+TEST_F(ChatTest, ALostOrRefusedMessageKeepsItsText) {
+  MakeChat();
+  OpenChat();
+  auto* input = app->ui().Find<Engine::InputField>(Path("Input"));
+  const std::string text = "a long message, typed with care";
+  input->SetText(text);
+  ASSERT_TRUE(driver->Click(Path("Send")));
+  backend.Advance(AnswerDeadline::seconds());
+  driver->Step(2);
+  EXPECT_EQ(BoxText(1), AnswerDeadline::NoAnswerText());
+  EXPECT_FALSE(chat->sending);
+  EXPECT_EQ(input->text(), text);
+  EXPECT_TRUE(driver->IsInteractable(Path("Input")));
+  ASSERT_TRUE(driver->Click(BoxButtonPath(1, 0)));
+  AnswerInt(RequestsID::SENDCHAT, 1);
+  EXPECT_TRUE(log.Contains("came after its deadline"));
+  EXPECT_EQ(input->text(), text);
+
+  for (int refused : {2, 3}) {
+    ASSERT_TRUE(driver->Click(Path("Send")));
+    AnswerInt(RequestsID::SENDCHAT, refused);
+    EXPECT_EQ(input->text(), text) << refused;
+    EXPECT_TRUE(driver->IsInteractable(Path("Input")));
+    if (MessageBox::isActive()) {
+      ASSERT_TRUE(driver->Click(BoxButtonPath(1, 0)));
+    }
+  }
+  ASSERT_TRUE(driver->Click(Path("Send")));
+  AnswerInt(RequestsID::SENDCHAT, 1);
+  EXPECT_EQ(input->text(), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the profile, the create and edit form with its steppers and emblem
 // colours, join and leave with every answer code's box.
 
+#include "shell/answer_deadline.h"
 #include "clan_fixture.h"
 
 #include "data/settings.h"
@@ -454,6 +455,28 @@ TEST_F(ClanTest, CloseButtonDestroysRows) {
   EXPECT_TRUE(clan->clanItems().empty());
   driver->Step();
   EXPECT_FALSE(first);
+}
+
+// Join, leave and create give their buttons back at the deadline, and a
+// closed window forgets what it waited for.
+TEST_F(ClanTest, UnansweredRequestsGiveTheirButtonsBack) {
+  OpenProfile(MakeClan(8, "Other", 3));
+  ASSERT_TRUE(driver->Click(W("Profile/Join")));
+  EXPECT_FALSE(Usable("Profile/Join"));
+  backend.Advance(AnswerDeadline::seconds());
+  driver->Step(2);
+  EXPECT_EQ(BoxText(1), AnswerDeadline::NoAnswerText());
+  EXPECT_TRUE(Usable("Profile/Join"));
+  ASSERT_TRUE(driver->Click(BoxButtonPath(1, 0)));
+  AnswerInt(RequestsID::JOINCLAN, 1);
+  EXPECT_TRUE(clan->isActive()) << "a late success is dropped";
+
+  ASSERT_TRUE(driver->Click(W("Profile/Join")));
+  clan->Close();
+  OpenProfile(MakeClan(8, "Other", 3));
+  EXPECT_TRUE(Usable("Profile/Join")) << "reopening keeps the join waiting";
+  AnswerInt(RequestsID::JOINCLAN, 6);
+  EXPECT_FALSE(MessageBox::isActive()) << "the old window's answer reached the new one";
 }
 
 }  // namespace
