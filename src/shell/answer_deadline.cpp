@@ -13,6 +13,14 @@ std::string_view NameOf(std::int32_t id) {
   return name.empty() ? std::string_view("?") : name;
 }
 
+std::string OkText() {
+  switch (Language::Current()) {
+    case Language::LanguageID::persian: return "باشه";
+    case Language::LanguageID::chinese: return "确定";
+    default: return "OK";
+  }
+}
+
 }  // namespace
 
 double& AnswerDeadline::seconds() {
@@ -112,5 +120,5 @@ void AnswerDeadline::Tell() {
                    [](int, int button) {
                      if (button >= 0) MessageBox::Close();
                    },
-                   std::vector<std::string>{NoAnswerText()}, std::vector<std::string>{"OK"});
+                   std::vector<std::string>{NoAnswerText()}, std::vector<std::string>{OkText()});
 }

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -193,9 +194,9 @@ TEST(SdlLanguageSwitch, PanelAndConfirmation) {
 
 namespace {
 
-// The longest refusal reasons of a building request in each script, at the
-// usual window size (sdl_output/refusal_<lang>.png): in their box, whole.
-TEST(SdlRequestRefusals, ReasonsFitTheirBox) {
+// Runs `body` on an offscreen App at the usual window size with a message
+// box, once in each script; `name` is the script's short name.
+void InEachScript(const std::function<void(const std::string& name, Engine::App&, Engine::SdlBackend&)>& body) {
   const std::pair<const char*, int> scripts[] = {{"en", 0}, {"fa", 1}, {"zh", 8}};
   for (const auto& [name, language] : scripts) {
     auto backend = Engine::SdlTest::Offscreen(1280, 720);
@@ -205,20 +206,60 @@ TEST(SdlRequestRefusals, ReasonsFitTheirBox) {
     Engine::App app(*backend, services);
     Shell::Attach(app);
     app.Create<MessageBox>("MessageBox", app.ui().root());
+    body(name, app, *backend);
+    Shell::Detach();
+  }
+  ThreadDispatcher::Shutdown();
+}
+
+// The longest refusal reasons of a building request in each script, at the
+// usual window size (sdl_output/refusal_<lang>.png): in their box, whole.
+TEST(SdlRequestRefusals, ReasonsFitTheirBox) {
+  InEachScript([](const std::string& name, Engine::App& app, Engine::SdlBackend& backend) {
     for (const auto& [request, code] : {std::pair{RequestsID::BUILD, 6}, std::pair{RequestsID::INSTANTBUILD, 0},
                                         std::pair{RequestsID::UPGRADE, 3}}) {
       RequestRefusals::Show(request, code);
       app.Frame();
       EXPECT_EQ(MessageBox::activeLayout(), 1) << name;
-      const auto findings = Engine::CheckLayout(app.ui(), backend->renderer());
+      const auto findings = Engine::CheckLayout(app.ui(), backend.renderer());
       EXPECT_TRUE(findings.empty()) << name << " " << ToInt(request) << ": " << Engine::DescribeFindings(findings);
       if (request == RequestsID::BUILD) {
-        ASSERT_TRUE(backend->SaveScreenshot((OutputDir() / ("refusal_" + std::string(name) + ".png")).string()));
+        ASSERT_TRUE(backend.SaveScreenshot((OutputDir() / ("refusal_" + name + ".png")).string()));
       }
     }
-    Shell::Detach();
-  }
-  ThreadDispatcher::Shutdown();
+  });
+}
+
+}  // namespace
+
+#include "shell/answer_deadline.h"
+#include "shell/player.h"
+
+namespace {
+
+// The box of an answer that did not come, and the connection box, in each
+// script at the usual window size (sdl_output/no_answer_<lang>.png,
+// connection_<lang>.png): in their box, whole.
+TEST(SdlAnswerDeadline, BoxesFitInThreeScripts) {
+  InEachScript([](const std::string& name, Engine::App& app, Engine::SdlBackend& backend) {
+    double now = 0.0;
+    AnswerDeadline answers([&] { return now; });
+    answers.Expect(RequestsID::SENDCHAT, [] {});
+    now += AnswerDeadline::seconds();
+    answers.Tick();
+    app.Frame();
+    EXPECT_EQ(MessageBox::activeLayout(), 1) << name;
+    auto findings = Engine::CheckLayout(app.ui(), backend.renderer());
+    EXPECT_TRUE(findings.empty()) << name << ": " << Engine::DescribeFindings(findings);
+    ASSERT_TRUE(backend.SaveScreenshot((OutputDir() / ("no_answer_" + name + ".png")).string()));
+
+    Player::OpenConnectionBox([](int, int) {});
+    app.Frame();
+    EXPECT_EQ(MessageBox::activeLayout(), 0) << name;
+    findings = Engine::CheckLayout(app.ui(), backend.renderer());
+    EXPECT_TRUE(findings.empty()) << name << ": " << Engine::DescribeFindings(findings);
+    ASSERT_TRUE(backend.SaveScreenshot((OutputDir() / ("connection_" + name + ".png")).string()));
+  });
 }
 
 }  // namespace
