@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -648,6 +650,21 @@ Outcome Replay(const std::vector<Data::BattleFrame>& frames, std::int32_t totalF
   battle.end = true;
   Finish(battle, out);
   return out;
+}
+
+std::string FrameLine(const Outcome& outcome, std::size_t frame) {
+  char line[64];
+  std::snprintf(line, sizeof line, "frame %zu %016" PRIx64, frame, outcome.frameDigests.at(frame - 1));
+  return line;
+}
+
+std::string FinalLine(const Outcome& outcome) {
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "final %016" PRIx64 " frames %d stars %d percentage %.17g deployed %d loot %d %d %d",
+                outcome.finalDigest, outcome.frames, outcome.stars, outcome.percentage, outcome.unitsDeployed,
+                outcome.loot.lootedGold, outcome.loot.lootedElixir, outcome.loot.lootedDark);
+  return line;
 }
 
 }  // namespace ReferenceBattle

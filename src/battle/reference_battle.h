@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "battle/battle.h"
@@ -64,6 +65,11 @@ struct Outcome {
   // cells, the records themselves attached.
   std::vector<Data::BattleFrame> frames_played;
 };
+
+// "frame N <digest>" for frame N (1-based) and the summary line, "final <digest> frames ... loot
+// gold elixir dark", as the digest tool prints them and the stored expectations hold them.
+std::string FrameLine(const Outcome& outcome, std::size_t frame);
+std::string FinalLine(const Outcome& outcome);
 
 // Hooks around each ExecuteFrame (for timing or extra checks); either may be empty.
 struct RunHooks {

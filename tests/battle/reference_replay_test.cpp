@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -30,6 +32,34 @@ class ReferenceBattleTest : public ::testing::Test {
 };
 
 ReferenceBattle::Outcome* ReferenceBattleTest::scripted_ = nullptr;
+
+// The stored digests (every 100th frame and the final line) pin the battle's rules, which
+// the cross-compiler comparison alone cannot see: a rule every compiler computes alike
+// changes both runs the same way. A rule change must change the file on purpose.
+TEST_F(ReferenceBattleTest, MatchesTheStoredDigests) {
+  const ReferenceBattle::Outcome& run = *scripted_;
+  std::ifstream in(BASEFRONT_TEST_DATA "/reference_battle.digest");
+  ASSERT_TRUE(in) << "tests/data/reference_battle.digest is missing";
+  std::string line;
+  std::size_t frames = 0;
+  bool final = false;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line.starts_with("final ")) {
+      EXPECT_EQ(ReferenceBattle::FinalLine(run), line);
+      final = true;
+      continue;
+    }
+    std::size_t frame = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "frame %zu", &frame), 1) << line;
+    ASSERT_TRUE(frame >= 1 && frame <= run.frameDigests.size()) << "the battle ended before " << line;
+    // Only the first difference: the later ones follow from it.
+    ASSERT_EQ(ReferenceBattle::FrameLine(run, frame), line) << "the battle first differs by frame " << frame;
+    ++frames;
+  }
+  EXPECT_TRUE(final);
+  EXPECT_EQ(frames, run.frameDigests.size() / 100);
+}
 
 TEST_F(ReferenceBattleTest, ReplayOfTheRecordedFramesGivesTheSameStateEveryFrame) {
   const ReferenceBattle::Outcome& run = *scripted_;

@@ -5,7 +5,6 @@
 //   battle_digest            scripted attack
 //   battle_digest --replay   the same attack fed again from its recorded frames (must print the
 //                            same lines)
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -24,11 +23,7 @@ int main(int argc, char** argv) {
   ReferenceBattle::Outcome outcome = ReferenceBattle::RunScripted();
   if (replay) outcome = ReferenceBattle::Replay(outcome.frames_played, outcome.frames);
 
-  for (size_t i = 0; i < outcome.frameDigests.size(); ++i) {
-    std::printf("frame %zu %016" PRIx64 "\n", i + 1, outcome.frameDigests[i]);
-  }
-  std::printf("final %016" PRIx64 " frames %d stars %d percentage %.17g deployed %d loot %d %d %d\n",
-              outcome.finalDigest, outcome.frames, outcome.stars, outcome.percentage, outcome.unitsDeployed,
-              outcome.loot.lootedGold, outcome.loot.lootedElixir, outcome.loot.lootedDark);
+  for (size_t i = 1; i <= outcome.frameDigests.size(); ++i) std::printf("%s\n", ReferenceBattle::FrameLine(outcome, i).c_str());
+  std::printf("%s\n", ReferenceBattle::FinalLine(outcome).c_str());
   return 0;
 }
