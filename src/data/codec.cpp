@@ -160,6 +160,8 @@ std::vector<std::uint8_t> ReadCompressedBytes(Sarnelle::Packet& packet) {
     packet.SetReadPosition(start);
     throw CodecError("a compressed record's byte count (" + std::to_string(count) + ") is negative or past the end");
   }
+  // No bytes at the packet's very end: the packet's reader would refuse a read with nothing left.
+  if (count == 0) return {};
   return packet.ReadBytes(count);
 }
 

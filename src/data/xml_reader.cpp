@@ -7,6 +7,9 @@
 #include <cstring>
 #include <pugixml.hpp>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "data/codec.h"
 #include "data/text.h"
@@ -55,28 +58,86 @@ std::string Where(std::string_view text, std::ptrdiff_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
-// The namespace a prefix stands for at this element ("" when unbound).
-std::string_view ResolvePrefix(pugi::xml_node node, std::string_view prefix) {
-  std::string attr = "xmlns:";
-  attr.append(prefix);
-  for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent()) {
-    if (pugi::xml_attribute a = n.attribute(attr.c_str())) return a.value();
+// The elements marked nil (a `P:nil` attribute whose prefix P is bound to the
+// XML Schema instance namespace, with a true value; the first such attribute
+// decides). Found in one walk of the document that keeps the prefix bindings in
+// scope, so the cost is linear in the text however many attributes there are.
+class NilElements {
+ public:
+  explicit NilElements(pugi::xml_node root) {
+    pugi::xml_node node = root;
+    while (node) {
+      Enter(node);
+      pugi::xml_node next = FirstElementChild(node);
+      if (next) {
+        node = next;
+        continue;
+      }
+      // No child: leave this element and every ancestor that has no next element.
+      while (node) {
+        Leave();
+        if (node == root) return;
+        next = NextElementSibling(node);
+        if (next) break;
+        node = node.parent();
+      }
+      node = next;
+    }
   }
-  return {};
-}
 
-bool IsNil(pugi::xml_node node) {
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-    const std::string_view name = a.name();
-    if (name.size() < 5 || name.substr(name.size() - 4) != ":nil") continue;
-    if (ResolvePrefix(node, name.substr(0, name.size() - 4)) != Xml::kXsiNamespace) continue;
-    const std::string_view v = a.value();
-    // The value is an XML boolean; whitespace around it is allowed.
-    const auto b = ParseBool(v);
-    return b.value_or(false);
+  bool Contains(pugi::xml_node node) const { return nil_.count(node.internal_object()) != 0; }
+
+ private:
+  static pugi::xml_node FirstElementChild(pugi::xml_node n) {
+    pugi::xml_node c = n.first_child();
+    while (c && c.type() != pugi::node_element) c = c.next_sibling();
+    return c;
   }
-  return false;
-}
+  static pugi::xml_node NextElementSibling(pugi::xml_node n) {
+    pugi::xml_node c = n.next_sibling();
+    while (c && c.type() != pugi::node_element) c = c.next_sibling();
+    return c;
+  }
+
+  void Enter(pugi::xml_node node) {
+    constexpr std::string_view kDeclaration = "xmlns:";
+    std::size_t declared = 0;
+    // Backwards, so that of two declarations of one prefix on one element the first is innermost.
+    for (pugi::xml_attribute a = node.last_attribute(); a; a = a.previous_attribute()) {
+      const std::string_view name = a.name();
+      if (name.size() > kDeclaration.size() && name.substr(0, kDeclaration.size()) == kDeclaration) {
+        bindings_[name.substr(kDeclaration.size())].push_back(a.value());
+        shadowed_.push_back(name.substr(kDeclaration.size()));
+        ++declared;
+      }
+    }
+    scopes_.push_back(declared);
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+      const std::string_view name = a.name();
+      if (name.size() < 5 || name.substr(name.size() - 4) != ":nil") continue;
+      const auto binding = bindings_.find(name.substr(0, name.size() - 4));
+      if (binding == bindings_.end() || binding->second.empty() || binding->second.back() != Xml::kXsiNamespace) {
+        continue;
+      }
+      // The value is an XML boolean; whitespace around it is allowed.
+      if (ParseBool(a.value()).value_or(false)) nil_.insert(node.internal_object());
+      return;
+    }
+  }
+
+  void Leave() {
+    for (std::size_t i = scopes_.back(); i > 0; --i) {
+      bindings_[shadowed_.back()].pop_back();
+      shadowed_.pop_back();
+    }
+    scopes_.pop_back();
+  }
+
+  std::unordered_map<std::string_view, std::vector<std::string_view>> bindings_;  // prefix -> values, innermost last
+  std::vector<std::string_view> shadowed_;  // prefixes declared by the open elements, in order
+  std::vector<std::size_t> scopes_;         // how many of those each open element declared
+  std::unordered_set<const void*> nil_;
+};
 
 // True when the element is in no namespace, given that its parent is.
 bool InNoNamespace(pugi::xml_node node) {
@@ -99,7 +160,9 @@ bool IsControl(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c
 
 class XmlReader {
  public:
-  explicit XmlReader(std::string_view source) : source_(source) {}
+  XmlReader(std::string_view source, pugi::xml_node root) : source_(source), nil_(root) {}
+
+  bool IsNil(pugi::xml_node node) const { return nil_.Contains(node); }
 
   template <Record R>
   void ReadRecord(pugi::xml_node element, R& record) {
@@ -267,7 +330,102 @@ class XmlReader {
   }
 
   std::string_view source_;
+  NilElements nil_;
 };
+
+// Far above any real answer (a full base is some tens of thousands of tags), and
+// low enough that the parsed tree of a text at the decompression cap stays a few
+// hundred MiB: every node pugixml makes starts at a '<' or lies between two.
+constexpr std::size_t kMaxTags = 2'000'000;
+constexpr std::size_t kMaxAttributes = 1'000'000;
+
+// A character XML allows (the Char production): a reference to anything else,
+// NUL above all, is not text.
+bool IsXmlChar(std::uint32_t c) {
+  if (c < 0x20) return c == '\t' || c == '\n' || c == '\r';
+  if (c >= 0xD800 && c <= 0xDFFF) return false;
+  if (c == 0xFFFE || c == 0xFFFF) return false;
+  return c <= 0x10FFFF;
+}
+
+// A character reference at text[at] ('&'): "&#N;" or "&#xH;" must name a
+// character XML allows. Other references are pugixml's to judge.
+void CheckReference(std::string_view text, std::size_t at) {
+  std::size_t i = at + 1;
+  if (i >= text.size() || text[i] != '#') return;
+  ++i;
+  const bool hex = i < text.size() && text[i] == 'x';
+  if (hex) ++i;
+  std::uint32_t value = 0;
+  bool digits = false;
+  for (; i < text.size(); ++i) {
+    const char d = text[i];
+    std::uint32_t v;
+    if (d >= '0' && d <= '9') v = static_cast<std::uint32_t>(d - '0');
+    else if (hex && d >= 'a' && d <= 'f') v = static_cast<std::uint32_t>(d - 'a' + 10);
+    else if (hex && d >= 'A' && d <= 'F') v = static_cast<std::uint32_t>(d - 'A' + 10);
+    else break;
+    digits = true;
+    // Past the last code point it stays past it: no overflow however many digits.
+    if (value <= 0x10FFFF) value = value * (hex ? 16u : 10u) + v;
+  }
+  if (!digits || i >= text.size() || text[i] != ';') return;  // malformed: pugixml's error
+  if (!IsXmlChar(value)) {
+    throw CodecError("error in XML document at " + Where(text, static_cast<std::ptrdiff_t>(at)) + ": '" +
+                     std::string(text.substr(at, i + 1 - at)) + "' is a reference to a character XML does not allow");
+  }
+}
+
+// One pass over the raw text before pugixml sees it: refuses character references
+// to characters XML forbids (pugixml would cut the text at &#0; and write
+// surrogates as invalid UTF-8) and texts with more tags or attributes than the
+// caps. Comments, CDATA and processing instructions are skipped, since a
+// reference there is plain text.
+void CheckMarkup(std::string_view text) {
+  std::size_t tags = 0;
+  std::size_t attributes = 0;
+  const auto skipTo = [&](std::size_t from, std::string_view end) {
+    const std::size_t at = text.find(end, from);
+    return at == std::string_view::npos ? text.size() : at + end.size();
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '<') {
+      if (++tags > kMaxTags)
+        throw CodecError("error in XML document: more than " + std::to_string(kMaxTags) + " tags");
+      const std::string_view rest = text.substr(i);
+      if (rest.starts_with("<!--")) {
+        i = skipTo(i + 4, "-->");
+      } else if (rest.starts_with("<![CDATA[")) {
+        i = skipTo(i + 9, "]]>");
+      } else if (rest.starts_with("<?")) {
+        i = skipTo(i + 2, "?>");
+      } else {
+        // A tag: attribute values are quoted and may hold '>' and references.
+        char quote = 0;
+        for (++i; i < text.size(); ++i) {
+          const char t = text[i];
+          if (quote != 0) {
+            if (t == quote) quote = 0;
+            else if (t == '&') CheckReference(text, i);
+          } else if (t == '"' || t == '\'') {
+            quote = t;
+          } else if (t == '=') {
+            if (++attributes > kMaxAttributes)
+              throw CodecError("error in XML document: more than " + std::to_string(kMaxAttributes) + " attributes");
+          } else if (t == '>') {
+            ++i;
+            break;
+          }
+        }
+      }
+      continue;
+    }
+    if (c == '&') CheckReference(text, i);
+    ++i;
+  }
+}
 
 constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
                                  pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
@@ -283,6 +441,7 @@ std::optional<T> Desrialize(std::string_view target) {
   // pugixml stops at a NUL; the server's reader rejects it. Either way it is not XML.
   if (target.find('\0') != std::string_view::npos)
     throw CodecError("error in XML document: a NUL character is not allowed in XML");
+  CheckMarkup(target);
   std::string repaired;
   if (!IsValidUtf8(target)) {
     repaired = ToValidUtf8(target);
@@ -310,8 +469,8 @@ std::optional<T> Desrialize(std::string_view target) {
     throw CodecError("error in XML document: <" + std::string(root.name()) +
                      "> was not expected (the root must be <" + expected + "> in no namespace)");
   }
-  XmlReader reader(target);
-  if (IsNil(root)) return std::nullopt;
+  XmlReader reader(target, root);
+  if (reader.IsNil(root)) return std::nullopt;
   T value{};
   if constexpr (Record<T>) reader.ReadRecord(root, value);
   else reader.ReadItems(root, value);

@@ -143,6 +143,11 @@ TEST(CompressedRecord, RefusesBadCountsBeforeReadingAndConsumesNothing) {
     EXPECT_THROW((void)Data::ReadCompressed<Data::Player>(in), Data::CodecError) << count;
     EXPECT_EQ(in.ReadPosition(), 0);
   }
+  // A count of zero as the packet's last bytes: no gzip at all, a CodecError like the others.
+  Sarnelle::Packet zero(Bytes{0x00, 0x00, 0x00, 0x00});
+  EXPECT_THROW((void)Data::ReadCompressed<Data::Player>(zero), Data::CodecError);
+  EXPECT_EQ(zero.ReadPosition(), 0);
+  EXPECT_TRUE(Data::ReadCompressedBytes(zero).empty());
   Sarnelle::Packet tooShort(Bytes{0x01, 0x00});
   EXPECT_THROW((void)Data::ReadCompressed<Data::Player>(tooShort), Data::CodecError);
   EXPECT_EQ(tooShort.ReadPosition(), 0);
