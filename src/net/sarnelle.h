@@ -53,6 +53,30 @@ namespace Sarnelle {
 // The game's client connects (Client::instance().ConnectToServer()).
 void Connect();
 
+// The facade's own way to raise each of the global events, for something that
+// stands in for the network (a sample, a test). The network client raises them
+// from Client and Receiver instead; the game uses neither. Each calls the
+// event's subscribers at once, on the calling thread.
+class Facade {
+public:
+    static Facade& instance();
+
+    void _Disconnected();
+    void _Connection(bool result);
+    void _ReceivePacket(Packet& packet);
+    void _ReceiveNull(std::int32_t id);
+    void _ReceiveString(std::int32_t id, const std::string& value);
+    void _ReceiveInteger(std::int32_t id, std::int32_t value);
+    void _ReceiveFloat(std::int32_t id, float value);
+    void _ReceiveBoolean(std::int32_t id, bool value);
+    void _ReceiveShort(std::int32_t id, std::int16_t value);
+    void _ReceiveLong(std::int32_t id, std::int64_t value);
+    void _ReceiveVector3(std::int32_t id, Vector3 value);
+    void _ReceiveQuaternion(std::int32_t id, Quaternion value);
+    void _ReceiveByte(std::int32_t id, std::uint8_t value);
+    void _ReceiveBytes(std::int32_t id, const std::vector<std::uint8_t>& value);
+};
+
 inline constexpr auto& OnDisconnectedFromServer = detail::globalEvents.OnDisconnectedFromServer;
 inline constexpr auto& OnConnectingToServerResult = detail::globalEvents.OnConnectingToServerResult;
 inline constexpr auto& OnPacketReceived = detail::globalEvents.OnPacketReceived;
