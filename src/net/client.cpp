@@ -68,6 +68,9 @@ Client::Client(Settings settings, Threading& threading, Events& events)
       events_(events),
       link_(std::make_shared<Link>(Link{this})) {
     work_.emplace(asio::make_work_guard(io_));
+    // The logging registry is made before the I/O thread can log: made later by the main
+    // thread, inside the logging library, the two threads would race for it.
+    (void)spdlog::default_logger_raw();
     thread_ = std::thread([this] { io_.run(); });
 }
 

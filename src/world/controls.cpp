@@ -248,7 +248,7 @@ void Controls::MainActions::SetCallbacks(IMainActions* instance) const {
       {c.m_Main_PointerClick, &IMainActions::OnPointerClick},
   };
   for (const auto& [action, method] : table) {
-    auto handler = [instance, method](const Engine::ActionContext& ctx) { (instance->*method)(ctx); };
+    auto handler = [instance, method = method](const Engine::ActionContext& ctx) { (instance->*method)(ctx); };
     c.callbackIds_.emplace_back(action, action->OnStarted(handler));
     c.callbackIds_.emplace_back(action, action->OnPerformed(handler));
     c.callbackIds_.emplace_back(action, action->OnCanceled(handler));

@@ -680,6 +680,7 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
   if (port_ == 0) throw std::runtime_error("no port free for both TCP and UDP");
   impl_->Accept();
   impl_->ReceiveDatagram();
+  (void)spdlog::default_logger_raw();  // the logging registry before the server's thread logs
   impl_->thread = std::thread([this] { impl_->io.run(); });
   impl_->log->info("listening on {}:{}", options.host, port_);
 }
