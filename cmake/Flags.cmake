@@ -47,6 +47,5 @@ if(BASEFRONT_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "the fuzz targets need Clang's libFuzzer")
   endif()
-  # Coverage for every library; the targets themselves link the fuzzer's main.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # Coverage goes into the libraries the targets read with (tests/fuzz/CMakeLists.txt).
 endif()
