@@ -232,6 +232,7 @@ void App::SwitchScene(int index) {
   for (Widget* w : ui_.root().children())
     if (!w->keepAcrossScenes()) w->Destroy();
   ui_.EndFrame();
+  scene_.screens.Clear();
   activeScene_ = index;
   Log::Info("scene {} ({})", index, scenes_[static_cast<std::size_t>(index)].name);
   if (auto& build = scenes_[static_cast<std::size_t>(index)].build) build(*this);
@@ -239,7 +240,7 @@ void App::SwitchScene(int index) {
 
 void App::SceneStep() {
   if (auto load = asyncLoad_) {
-    const Scene& s = scenes_[static_cast<std::size_t>(load->scene)];
+    const SceneEntry& s = scenes_[static_cast<std::size_t>(load->scene)];
     const double elapsed = time_.realtimeSinceStartup - load->started;
     float p = s.loadSeconds > 0.0f ? static_cast<float>(0.9 * elapsed / s.loadSeconds) : 0.9f;
     load->progress = std::min(0.9f, std::max(load->progress, p));

@@ -36,6 +36,7 @@
 #include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/routine.h"
+#include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/ui.h"
 
@@ -118,6 +119,9 @@ class App {
   std::shared_ptr<SceneLoad> LoadSceneAsync(int index);
   int activeScene() const { return activeScene_; }
   std::string activeSceneName() const;
+  // The running scene's own state (its screen registry), emptied on every
+  // scene change, after the old scene's objects are gone.
+  Scene& scene() { return scene_; }
 
   // ---- threads
   // Runs fn on the main thread at the start of the next frame's work.
@@ -138,7 +142,7 @@ class App {
     bool owned = false;
     bool dead = false;
   };
-  struct Scene {
+  struct SceneEntry {
     std::string name;
     std::function<void(App&)> build;
     float loadSeconds = 0.0f;
@@ -165,11 +169,12 @@ class App {
   double lastReal_ = 0.0;
   bool quit_ = false;
 
+  Scene scene_;  // before objects_, so it outlives them
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   RoutineId nextRoutine_ = 1;
 
-  std::vector<Scene> scenes_;
+  std::vector<SceneEntry> scenes_;
   int activeScene_ = -1;
   int pendingScene_ = -1;
   std::shared_ptr<SceneLoad> asyncLoad_;

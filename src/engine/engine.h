@@ -6,6 +6,8 @@
 //            object.h         Object: Awake/Start/Update/DrawWorld/OnDestroy
 //            routine.h        Routine coroutines: NextFrame, WaitSeconds, ...
 //            handle.h         Handle<T>: weak handles that empty when freed
+//            scene.h          Scene: the running scene's screen registry,
+//                             slots by role, emptied with the scene
 // Widgets:   widget.h, ui.h   the retained tree, its rules, pointer routing
 //            image.h text.h button.h input_field.h scroll_view.h
 //            layout_group.h row_list.h color_control.h
@@ -54,6 +56,7 @@
 #include "engine/render.h"
 #include "engine/routine.h"
 #include "engine/row_list.h"
+#include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/services.h"
 #include "engine/sprite.h"

@@ -5,9 +5,12 @@
 #include <utility>
 
 #include "engine/art.h"
+
+#include "engine/scene.h"
+#include "shell/shell.h"
 #include "engine/math.h"
 
-AssetsBank* AssetsBank::instance_ = nullptr;
+AssetsBank* AssetsBank::instanse() { return Shell::scene().screens.Get<AssetsBank>(); }
 
 namespace {
 
@@ -203,20 +206,28 @@ AssetsBank::AssetsBank() {
   italianIcon = LanguageSprite({40, 140, 70, 255}, "IT");
   germanIcon = LanguageSprite({40, 40, 40, 255}, "DE");
 
-  instance_ = this;
+  Shell::scene().screens.Put<AssetsBank>(*this);
 }
 
 AssetsBank::~AssetsBank() {
-  if (instance_ == this) instance_ = nullptr;
+  Shell::scene().screens.Remove<AssetsBank>(*this);
 }
 
 AssetsBank::Icon AssetsBank::GetBuildingIcon(Data::BuildingID id, int level) {
-  return instance_ ? instance_->BuildingIcon(id, level) : nullptr;
+  AssetsBank* bank = instanse();
+  return bank ? bank->BuildingIcon(id, level) : nullptr;
 }
-AssetsBank::Icon AssetsBank::GetUnitIcon(Data::UnitID id) { return instance_ ? instance_->UnitIcon(id) : nullptr; }
-AssetsBank::Icon AssetsBank::GetSpellIcon(Data::SpellID id) { return instance_ ? instance_->SpellIcon(id) : nullptr; }
+AssetsBank::Icon AssetsBank::GetUnitIcon(Data::UnitID id) {
+  AssetsBank* bank = instanse();
+  return bank ? bank->UnitIcon(id) : nullptr;
+}
+AssetsBank::Icon AssetsBank::GetSpellIcon(Data::SpellID id) {
+  AssetsBank* bank = instanse();
+  return bank ? bank->SpellIcon(id) : nullptr;
+}
 AssetsBank::Icon AssetsBank::GetLanguageIcon(Language::LanguageID id) {
-  return instance_ ? instance_->LanguageIcon(id) : nullptr;
+  AssetsBank* bank = instanse();
+  return bank ? bank->LanguageIcon(id) : nullptr;
 }
 
 AssetsBank::Icon AssetsBank::BuildingIcon(Data::BuildingID id, int level) const {

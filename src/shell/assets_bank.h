@@ -27,7 +27,8 @@ class AssetsBank : public Engine::Object {
   AssetsBank(const AssetsBank&) = delete;
   AssetsBank& operator=(const AssetsBank&) = delete;
 
-  static AssetsBank* instanse() { return instance_; }
+  // The one in this scene's screen registry, or null.
+  static AssetsBank* instanse();
 
   static Icon GetBuildingIcon(Data::BuildingID id, int level);
   static Icon GetUnitIcon(Data::UnitID id);
@@ -67,5 +68,4 @@ class AssetsBank : public Engine::Object {
   Icon SpellIcon(Data::SpellID id) const;
   Icon LanguageIcon(Language::LanguageID id) const;
 
-  static AssetsBank* instance_;
 };

@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "engine/image.h"
+
+#include "engine/scene.h"
+#include "shell/shell.h"
 #include "engine/log.h"
 #include "engine/text.h"
 #include "shell/assets_bank.h"
 #include "shell/message_box.h"
 #include "shell/sound_manager.h"
 
-LanguageSwitch* LanguageSwitch::instance_ = nullptr;
+LanguageSwitch* LanguageSwitch::instanse() { return Shell::scene().screens.Get<LanguageSwitch>(); }
 
 namespace {
 
@@ -40,7 +43,7 @@ void LanguageItem::Clicked() {
 void LanguageSwitch::SetRestartGame(std::function<void()> restart) { RestartGame() = std::move(restart); }
 
 LanguageSwitch::LanguageSwitch(Engine::Widget& parent, Engine::Preferences& preferences) : preferences_(preferences) {
-  instance_ = this;
+  Shell::scene().screens.Put<LanguageSwitch>(*this);
   auto& root = parent.Add<Engine::Widget>("LanguageSwitch");
   root.Stretch();
   elements_ = &root;
@@ -106,7 +109,7 @@ LanguageSwitch::LanguageSwitch(Engine::Widget& parent, Engine::Preferences& pref
 }
 
 LanguageSwitch::~LanguageSwitch() {
-  if (instance_ == this) instance_ = nullptr;
+  Shell::scene().screens.Remove<LanguageSwitch>(*this);
   // Listeners hold `this` and the items: the widgets leave first.
   if (Engine::Widget* root = elements_.get()) {
     for (const auto& item : items_)

@@ -42,7 +42,8 @@ class LanguageSwitch : public Engine::Object {
   LanguageSwitch(const LanguageSwitch&) = delete;
   LanguageSwitch& operator=(const LanguageSwitch&) = delete;
 
-  static LanguageSwitch* instanse() { return instance_; }
+  // The one in this scene's screen registry, or null.
+  static LanguageSwitch* instanse();
   bool isActive() const { return active_; }
 
   void Open();
@@ -67,5 +68,4 @@ class LanguageSwitch : public Engine::Object {
   Engine::Preferences& preferences_;
   bool active_ = false;
 
-  static LanguageSwitch* instance_;
 };

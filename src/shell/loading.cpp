@@ -6,10 +6,12 @@
 
 #include "engine/app.h"
 #include "engine/art.h"
+#include "engine/scene.h"
 #include "engine/ui.h"
 #include "shell/panel_style.h"
+#include "shell/shell.h"
 
-Loading* Loading::_instance = nullptr;
+Loading* Loading::instance() { return Shell::scene().screens.Get<Loading>(); }
 
 namespace {
 
@@ -53,22 +55,22 @@ Loading::Loading(Engine::Widget& parent) {
 }
 
 Loading::~Loading() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<Loading>(*this);
   if (_elements) _elements->Destroy();
 }
 
-void Loading::Awake() { _instance = this; }
+void Loading::Awake() { Shell::scene().screens.Put<Loading>(*this); }
 
 void Loading::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<Loading>(*this);
 }
 
 void Loading::Open() {
-  if (_instance) _instance->OpenOverlay();
+  if (Loading* loading = instance()) loading->OpenOverlay();
 }
 
 void Loading::Close() {
-  if (_instance) _instance->CloseOverlay();
+  if (Loading* loading = instance()) loading->CloseOverlay();
 }
 
 void Loading::OpenOverlay() {

@@ -24,10 +24,14 @@ class Loading : public Engine::Object {
   Loading(const Loading&) = delete;
   Loading& operator=(const Loading&) = delete;
 
-  static Loading* instance() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static Loading* instance();
   static void Open();
   static void Close();
-  static bool isActive() { return _instance && _instance->active; }
+  static bool isActive() {
+    const Loading* loading = instance();
+    return loading && loading->active;
+  }
 
   // Seconds each frame of the animation is shown.
   float _speed = 0.01f;
@@ -46,7 +50,6 @@ class Loading : public Engine::Object {
   void OpenOverlay();
   void CloseOverlay();
 
-  static Loading* _instance;
   Engine::Handle<Engine::Widget> _elements;
   Engine::Handle<Engine::Image> _image;
   std::vector<Engine::SpritePtr> _sprites;

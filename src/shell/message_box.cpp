@@ -4,13 +4,16 @@
 #include <utility>
 
 #include "engine/art.h"
+
+#include "engine/scene.h"
+#include "shell/shell.h"
 #include "engine/log.h"
 #include "engine/math.h"
 #include "engine/ui.h"
 #include "shell/language.h"
 #include "shell/panel_style.h"
 
-MessageBox* MessageBox::instance_ = nullptr;
+MessageBox* MessageBox::instance() { return Shell::scene().screens.Get<MessageBox>(); }
 
 MessageBox::MessageBox(Engine::Handle<Engine::Widget> elements, Engine::Handle<Engine::Image> backgroundImage,
                        Engine::Handle<Engine::Button> backgroundButton, std::vector<Layout> layouts)
@@ -23,7 +26,7 @@ MessageBox::MessageBox(Engine::Handle<Engine::Widget> elements, Engine::Handle<E
 
 void MessageBox::Bind() {
   self_ = std::make_shared<MessageBox*>(this);
-  instance_ = this;
+  Shell::scene().screens.Put<MessageBox>(*this);
   layout_ = -1;
   if (elements_) elements_->Hide();
 
@@ -47,7 +50,7 @@ void MessageBox::Bind() {
 }
 
 MessageBox::~MessageBox() {
-  if (instance_ == this) instance_ = nullptr;
+  Shell::scene().screens.Remove<MessageBox>(*this);
   self_.reset();
   // The widgets belong to the box: they leave with it.
   if (elements_) elements_->Destroy();
@@ -55,12 +58,13 @@ MessageBox::~MessageBox() {
 
 void MessageBox::Open(int index, float backgroundAlpha, bool cabBeClosedByBackgroundClick,
                       MessageButtonCallback callback, Strings texts, Strings buttons, Images images, Strings inputs) {
-  if (!instance_) {
+  MessageBox* box = instance();
+  if (!box) {
     Engine::Log::Warn("message box {} opened without a box in the scene", index);
     return;
   }
-  instance_->OpenLayout(index, backgroundAlpha, cabBeClosedByBackgroundClick, std::move(callback), std::move(texts),
-                        std::move(buttons), std::move(images), std::move(inputs));
+  box->OpenLayout(index, backgroundAlpha, cabBeClosedByBackgroundClick, std::move(callback), std::move(texts),
+                  std::move(buttons), std::move(images), std::move(inputs));
 }
 
 void MessageBox::OpenLayout(int index, float backgroundAlpha, bool cabBeClosedByBackgroundClick,
@@ -135,7 +139,7 @@ void MessageBox::Hide() {
 }
 
 void MessageBox::Close() {
-  if (instance_) instance_->CloseLayout();
+  if (MessageBox* box = instance()) box->CloseLayout();
 }
 
 void MessageBox::CloseLayout() {
@@ -152,7 +156,8 @@ void MessageBox::CloseLayout() {
 }
 
 std::string MessageBox::GetInputValue(int layoutIndex, int inputIndex) {
-  return instance_ ? instance_->InputValue(layoutIndex, inputIndex) : std::string();
+  MessageBox* box = instance();
+  return box ? box->InputValue(layoutIndex, inputIndex) : std::string();
 }
 
 std::string MessageBox::InputValue(int layoutIndex, int inputIndex) const {

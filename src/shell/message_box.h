@@ -62,7 +62,8 @@ class MessageBox : public Engine::Object {
   MessageBox& operator=(const MessageBox&) = delete;
 
   // The box of the running scene, or null.
-  static MessageBox* instance() { return instance_; }
+  // The one in this scene's screen registry, or null.
+  static MessageBox* instance();
 
   // OpenLayout on the instance; nothing without one. A missing array
   // (nullopt) leaves that kind of element as it was.
@@ -88,8 +89,11 @@ class MessageBox : public Engine::Object {
   // What a click on the background does.
   void BackgroundClicked();
 
-  static bool isActive() { return instance_ && instance_->layout_ >= 0; }
-  static int activeLayout() { return instance_ ? instance_->layout_ : -1; }
+  static bool isActive() { return activeLayout() >= 0; }
+  static int activeLayout() {
+    const MessageBox* box = instance();
+    return box ? box->layout_ : -1;
+  }
   int layout() const { return layout_; }
   bool closableByBackground() const { return cabBeClosedByBackgroundClick_; }
 
@@ -114,5 +118,4 @@ class MessageBox : public Engine::Object {
   // that it is gone.
   std::shared_ptr<MessageBox*> self_;
 
-  static MessageBox* instance_;
 };

@@ -15,14 +15,16 @@
 #include "data/text.h"
 #include "engine/app.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "net/sarnelle.h"
 #include "shell/language.h"
 #include "shell/message_box.h"
 #include "shell/request_refusals.h"
+#include "shell/shell.h"
 #include "shell/start_loading.h"
 #include "shell/thread_dispatcher.h"
 
-Player* Player::_instance = nullptr;
+Player* Player::instanse() { return Shell::scene().screens.Get<Player>(); }
 bool Player::_inBattle = false;
 
 namespace {
@@ -142,13 +144,13 @@ Player::Player()
 Player::~Player() {
   *self_ = nullptr;
   Unsubscribe();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<Player>(*this);
 }
 
 Data::DateTime Player::Now() const { return localClock ? localClock() : LocalNow(); }
 
 void Player::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<Player>(*this);
   // The game keeps running and the screen stays on while the player waits.
   app().backend().SetKeepScreenOn(true);
 }
@@ -170,7 +172,7 @@ void Player::Start() {
 
 void Player::OnDestroy() {
   Unsubscribe();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<Player>(*this);
 }
 
 void Player::Unsubscribe() {
@@ -940,8 +942,8 @@ void Player::OpenSupportLink() {
 }
 
 void Player::RestartGame() {
-  if (_instance) {
-    RestartGame(_instance->app());
+  if (Player* player = instanse()) {
+    RestartGame(player->app());
     return;
   }
   Engine::Log::Error("RestartGame without a game scene");
@@ -949,7 +951,7 @@ void Player::RestartGame() {
 
 void Player::RestartGame(Engine::App& app) {
   app.SetTimeScale(1.0f);
-  if (_instance) _instance->Unsubscribe();
+  if (Player* player = instanse()) player->Unsubscribe();
   // Closes the connection without the disconnect event.
   Sarnelle::Client::DestroyInstance();
   app.LoadScene(0);

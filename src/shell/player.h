@@ -84,7 +84,8 @@ class Player : public Engine::Object {
   // The local clock; replaceable for tests.
   std::function<Data::DateTime()> localClock;
 
-  static Player* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static Player* instanse();
   static bool inBattle() { return _inBattle; }
   static void setInBattle(bool value) { _inBattle = value; }
   static PlayerSettings& settings();
@@ -169,7 +170,6 @@ class Player : public Engine::Object {
   void OpenSupportLink();
   Data::DateTime Now() const;
 
-  static Player* _instance;
   static bool _inBattle;
 
   int _unreadBattleReports = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/app.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 
 namespace {
 
@@ -41,10 +42,23 @@ class LanguageHolder final : public Engine::Object {
   void OnDestroy() override { Language::Reset(); }
 };
 
+// The scene of screens made without an App (a widget test's MessageBox):
+// emptied whenever an App is attached or detached.
+Engine::Scene& Detached() {
+  static Engine::Scene scene;
+  return scene;
+}
+
 }  // namespace
+
+Engine::Scene& Shell::scene() {
+  if (g_app) return g_app->scene();
+  return Detached();
+}
 
 void Shell::Attach(Engine::App& app) {
   g_app = &app;
+  Detached().screens.Clear();
   Language::Reset();
   Language::SetSource(&g_languageSource);
   Language::SetSceneHook([] {
@@ -58,6 +72,7 @@ void Shell::Detach() {
   Language::SetSource(nullptr);
   Language::Reset();
   g_app = nullptr;
+  Detached().screens.Clear();
 }
 
 Engine::App* Shell::app() { return g_app; }

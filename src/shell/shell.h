@@ -32,6 +32,7 @@
 
 namespace Engine {
 class App;
+struct Scene;
 }
 
 class Shell {
@@ -43,6 +44,11 @@ class Shell {
   // Unbinds (before the App goes away).
   static void Detach();
   static Engine::App* app();
+  // The attached App's running scene, whose screen registry is how screens
+  // find each other (app().scene() from an object is the same one). With
+  // no App attached: one for screens made without an App, emptied by
+  // Attach and Detach.
+  static Engine::Scene& scene();
 
   // The device language as the language choice names it: "English",
   // "ChineseSimplified", "ChineseTraditional", "Persian", ... from a locale

@@ -1,9 +1,12 @@
 #include "shell/sound_manager.h"
 
+#include "engine/scene.h"
+#include "shell/shell.h"
+
 #include <map>
 #include <string>
 
-SoundManager* SoundManager::instance_ = nullptr;
+SoundManager* SoundManager::instanse() { return Shell::scene().screens.Get<SoundManager>(); }
 
 namespace {
 
@@ -18,7 +21,7 @@ bool StoredMute(const Engine::Preferences& preferences, const char* key) {
 SoundManager::SoundManager(Engine::MusicSource& musicSource, Engine::EffectSource& soundSource,
                            const Engine::Preferences& preferences)
     : musicSource_(musicSource), soundSource_(soundSource) {
-  instance_ = this;
+  Shell::scene().screens.Put<SoundManager>(*this);
   auto clips = Engine::Synth::StandardClips();
   auto clip = [&](const char* name) {
     auto it = clips.find(name);
@@ -39,7 +42,7 @@ SoundManager::SoundManager(Engine::MusicSource& musicSource, Engine::EffectSourc
 }
 
 SoundManager::~SoundManager() {
-  if (instance_ == this) instance_ = nullptr;
+  Shell::scene().screens.Remove<SoundManager>(*this);
 }
 
 void SoundManager::PlaySound(const Engine::ClipPtr& clip) {

@@ -21,7 +21,8 @@ class SoundManager : public Engine::Object {
   SoundManager(const SoundManager&) = delete;
   SoundManager& operator=(const SoundManager&) = delete;
 
-  static SoundManager* instanse() { return instance_; }
+  // The one in this scene's screen registry, or null.
+  static SoundManager* instanse();
 
   // Plays once on the effect source, over anything still sounding. Null does
   // nothing.
@@ -46,5 +47,4 @@ class SoundManager : public Engine::Object {
   bool musicMute_ = false;
   bool soundMute_ = false;
 
-  static SoundManager* instance_;
 };

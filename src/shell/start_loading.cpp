@@ -13,6 +13,7 @@
 #include "engine/layout_group.h"
 #include "engine/log.h"
 #include "engine/math.h"
+#include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/utf8.h"
 #include "net/sarnelle.h"
@@ -21,9 +22,10 @@
 #include "shell/panel_style.h"
 #include "shell/player.h"
 #include "shell/requests_id.h"
+#include "shell/shell.h"
 #include "shell/thread_dispatcher.h"
 
-StartLoading* StartLoading::_instance = nullptr;
+StartLoading* StartLoading::instanse() { return Shell::scene().screens.Get<StartLoading>(); }
 bool StartLoading::offerAccountPanelNext_ = false;
 
 namespace {
@@ -128,7 +130,7 @@ StartLoading::StartLoading(Engine::Widget& parent)
 StartLoading::~StartLoading() {
   *self_ = nullptr;
   Unsubscribe();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<StartLoading>(*this);
   if (root_) root_->Destroy();
 }
 
@@ -275,7 +277,7 @@ void StartLoading::ApplyLanguage() {
 }
 
 void StartLoading::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<StartLoading>(*this);
   ApplyLanguage();
 }
 
@@ -328,7 +330,7 @@ void StartLoading::Start() {
 
 void StartLoading::OnDestroy() {
   Unsubscribe();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<StartLoading>(*this);
 }
 
 void StartLoading::Unsubscribe() {

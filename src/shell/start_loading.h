@@ -62,7 +62,8 @@ class StartLoading : public Engine::Object {
   StartLoading(const StartLoading&) = delete;
   StartLoading& operator=(const StartLoading&) = delete;
 
-  static StartLoading* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static StartLoading* instanse();
 
   // ---- settings of the scene
   int gameSceneIndex = 1;
@@ -126,7 +127,6 @@ class StartLoading : public Engine::Object {
   void Dispatch(std::int32_t id, Sarnelle::Packet& packet);
   Engine::Routine LoadGame();
 
-  static StartLoading* _instance;
   static bool offerAccountPanelNext_;
 
   Engine::Handle<Engine::Widget> root_;

@@ -10,14 +10,16 @@
 #include "data/settings.h"
 #include "engine/app.h"
 #include "engine/math.h"
+#include "engine/scene.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "world/build_grid.h"
 #include "world/building.h"
 #include "world/world_requests.h"
 #include "world/world_seams.h"
 
-CameraController* CameraController::_instance = nullptr;
+CameraController* CameraController::instanse() { return Shell::scene().screens.Get<CameraController>(); }
 
 namespace {
 
@@ -41,7 +43,7 @@ Engine::Vec3 SmoothStep(Engine::Vec3 current, Engine::Vec3 target, float smoothT
 CameraController::CameraController() = default;
 
 CameraController::~CameraController() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<CameraController>(*this);
 }
 
 float CameraController::zoomScale() const {
@@ -73,7 +75,7 @@ Engine::Vec2 CameraController::TouchPosition(int slot) const {
 // Lifetime and wiring
 
 void CameraController::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<CameraController>(*this);
   _camera = &app().camera();
   inputs = std::make_unique<Controls>(app().input());
   inputs->Enable();
@@ -84,7 +86,7 @@ void CameraController::Start() { Initialize(); }
 
 void CameraController::OnDestroy() {
   SetCameraEnabled(false);
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<CameraController>(*this);
 }
 
 void CameraController::SetCameraEnabled(bool enabled) {

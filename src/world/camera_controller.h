@@ -44,7 +44,8 @@ class CameraController : public Engine::Object {
   CameraController();
   ~CameraController() override;
 
-  static CameraController* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static CameraController* instanse();
 
   // ---- fields, in declaration order
   Engine::Camera* _camera = nullptr;  // the App's camera once awake
@@ -133,5 +134,4 @@ class CameraController : public Engine::Object {
   Engine::InputAction::HandlerId clickId_ = 0, moveStartId_ = 0, moveCancelId_ = 0, zoomStartId_ = 0,
                                  zoomCancelId_ = 0;
 
-  static CameraController* _instance;
 };

@@ -17,19 +17,21 @@
 #include "engine/image.h"
 #include "engine/layout_group.h"
 #include "engine/math.h"
+#include "engine/scene.h"
 #include "screens/battle/ui_battle_requests.h"
 #include "shell/assets_bank.h"
 #include "shell/language.h"
 #include "shell/message_box.h"
 #include "shell/panel_style.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "world/build_grid.h"
 #include "world/building.h"
 #include "world/building_templates.h"
 #include "world/ui_bar.h"
 
-UI_Battle* UI_Battle::_instance = nullptr;
+UI_Battle* UI_Battle::instanse() { return Shell::scene().screens.Get<UI_Battle>(); }
 
 namespace {
 
@@ -141,12 +143,12 @@ void SetShown(const Engine::Handle<T>& widget, bool on) {
 UI_Battle::UI_Battle(Engine::Widget& layer) : layer_(&layer) {}
 
 UI_Battle::~UI_Battle() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Battle>(*this);
   Register(false);
 }
 
 void UI_Battle::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_Battle>(*this);
   views.Attach(app());
   Build();
   if (Engine::Widget* root = _elements.get()) root->Hide();

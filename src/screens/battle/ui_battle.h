@@ -69,7 +69,8 @@ class UI_Battle : public Engine::Object, public Seams::BattleScreen, public Seam
   UI_Battle(const UI_Battle&) = delete;
   UI_Battle& operator=(const UI_Battle&) = delete;
 
-  static UI_Battle* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_Battle* instanse();
   bool isActive() const { return _active; }
 
   // ---- fields, in declaration order
@@ -170,7 +171,6 @@ class UI_Battle : public Engine::Object, public Seams::BattleScreen, public Seam
   void HomeStatus(bool status);
   void ApplyLanguage();
 
-  static UI_Battle* _instance;
 
   Engine::Widget* layer_;
   std::future<std::vector<std::uint8_t>> snapshot_;

@@ -6,13 +6,15 @@
 
 #include "engine/app.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "screens/battle/ui_scout_look.h"
 #include "screens/battle/ui_scout_requests.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "world/building.h"
 
-UI_BattleReports* UI_BattleReports::_instance = nullptr;
+UI_BattleReports* UI_BattleReports::instanse() { return Shell::scene().screens.Get<UI_BattleReports>(); }
 
 namespace {
 
@@ -25,11 +27,11 @@ using L = Language::LanguageID;
 UI_BattleReports::UI_BattleReports(Engine::Widget& layer) : layer_(layer) {}
 
 UI_BattleReports::~UI_BattleReports() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_BattleReports>(*this);
 }
 
 void UI_BattleReports::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_BattleReports>(*this);
   if (Engine::Widget* layer = layer_.get()) {
     Build(*layer);
   } else {
@@ -89,7 +91,7 @@ void UI_BattleReports::OnDestroy() {
   if (world.battleReports == this) world.battleReports = nullptr;
   ClearItems();
   if (Engine::Widget* root = _elements.get()) root->Destroy();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_BattleReports>(*this);
 }
 
 UI_BattleReportsItem& UI_BattleReports::NewRow() {

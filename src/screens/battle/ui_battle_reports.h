@@ -39,7 +39,8 @@ class UI_BattleReports : public Engine::Object, public Seams::BattleReportsScree
   UI_BattleReports(const UI_BattleReports&) = delete;
   UI_BattleReports& operator=(const UI_BattleReports&) = delete;
 
-  static UI_BattleReports* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_BattleReports* instanse();
   bool isActive() const { return _active; }
 
   // ---- fields, in declaration order
@@ -80,5 +81,4 @@ class UI_BattleReports : public Engine::Object, public Seams::BattleReportsScree
   int pendingLists_ = 0;
   int pendingReplays_ = 0;
   bool registered_ = false;
-  static UI_BattleReports* _instance;
 };

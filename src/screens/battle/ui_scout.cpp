@@ -11,18 +11,20 @@
 #include "data/text.h"
 #include "engine/app.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "screens/battle/ui_battle.h"
 #include "screens/battle/ui_battle_reports.h"
 #include "screens/battle/ui_projectile.h"
 #include "screens/battle/ui_scout_look.h"
 #include "screens/battle/ui_search.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "world/build_grid.h"
 #include "world/building.h"
 #include "world/building_templates.h"
 #include "world/ui_bar.h"
 
-UI_Scout* UI_Scout::_instance = nullptr;
+UI_Scout* UI_Scout::instanse() { return Shell::scene().screens.Get<UI_Scout>(); }
 
 namespace {
 
@@ -59,13 +61,13 @@ WorldPoint BuildingAim(Building& building) {
 UI_Scout::UI_Scout(Engine::Widget& layer) : layer_(layer) {}
 
 UI_Scout::~UI_Scout() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Scout>(*this);
 }
 
 // ---- building the view
 
 void UI_Scout::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_Scout>(*this);
   views.Attach(app());
   if (Engine::Widget* layer = layer_.get()) {
     Build(*layer);
@@ -175,7 +177,7 @@ void UI_Scout::OnDestroy() {
   if (_active) app().SetTimeScale(1.0f);
   views.battle = nullptr;
   if (Engine::Widget* root = _elements.get()) root->Destroy();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Scout>(*this);
 }
 
 void UI_Scout::Register(bool on) {

@@ -77,7 +77,8 @@ class UI_Scout : public Engine::Object, public Seams::ScoutScreen, public Seams:
   UI_Scout(const UI_Scout&) = delete;
   UI_Scout& operator=(const UI_Scout&) = delete;
 
-  static UI_Scout* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_Scout* instanse();
   bool isActive() const { return _active; }
 
   // ---- fields, in declaration order
@@ -162,7 +163,6 @@ class UI_Scout : public Engine::Object, public Seams::ScoutScreen, public Seams:
   bool paused_ = false;
   bool finished_ = false;
   bool registered_ = false;
-  static UI_Scout* _instance;
 };
 
 namespace ScoutScreens {

@@ -6,13 +6,15 @@
 #include "data/formulas.h"
 #include "engine/app.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "screens/battle/ui_battle.h"
 #include "screens/battle/ui_scout_look.h"
 #include "screens/battle/ui_scout_requests.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 
-UI_Search* UI_Search::_instance = nullptr;
+UI_Search* UI_Search::instanse() { return Shell::scene().screens.Get<UI_Search>(); }
 
 namespace {
 
@@ -53,11 +55,11 @@ ScoutSeams::Attack& UI_Search::BattleScreenAttack() {
 UI_Search::UI_Search(Engine::Widget& layer) : layer_(layer) {}
 
 UI_Search::~UI_Search() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Search>(*this);
 }
 
 void UI_Search::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_Search>(*this);
   if (Engine::Widget* layer = layer_.get()) {
     Build(*layer);
   } else {
@@ -125,7 +127,7 @@ void UI_Search::OnDestroy() {
     player->screens.search = nullptr;
   registered_ = false;
   if (Engine::Widget* root = _elements.get()) root->Destroy();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Search>(*this);
 }
 
 std::int32_t UI_Search::SearchCost() {

@@ -40,7 +40,8 @@ class UI_Search : public Engine::Object, public Seams::SearchScreen, public Batt
   UI_Search(const UI_Search&) = delete;
   UI_Search& operator=(const UI_Search&) = delete;
 
-  static UI_Search* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_Search* instanse();
   bool isActive() const { return _active; }
 
   // ---- fields, in declaration order
@@ -84,5 +85,4 @@ class UI_Search : public Engine::Object, public Seams::SearchScreen, public Batt
   Engine::Handle<Engine::Widget> layer_;
   int pending_ = 0;
   bool registered_ = false;
-  static UI_Search* _instance;
 };

@@ -7,6 +7,7 @@
 
 #include "data/building_limits.h"
 #include "engine/app.h"
+#include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/text.h"
 #include "net/packet.h"
@@ -16,13 +17,14 @@
 #include "screens/home/ui_shop_seams.h"
 #include "shell/player.h"
 #include "shell/requests_id.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "world/build_grid.h"
 #include "world/building.h"
 #include "world/camera_controller.h"
 #include "world/ui_bar.h"
 
-UI_Build* UI_Build::_instance = nullptr;
+UI_Build* UI_Build::instanse() { return Shell::scene().screens.Get<UI_Build>(); }
 
 namespace {
 
@@ -81,11 +83,11 @@ UI_Build::UI_Build(Engine::Widget& layer) : layer_(layer) {}
 
 UI_Build::~UI_Build() {
   Unregister();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Build>(*this);
 }
 
 void UI_Build::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_Build>(*this);
   auto& root = layer_.Add<Engine::Widget>("UI_Build");
   root.Stretch();
   _elements = &root;

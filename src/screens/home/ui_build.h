@@ -47,7 +47,8 @@ class UI_Build : public Engine::Object, public Seams::BuildPanel {
   UI_Build(const UI_Build&) = delete;
   UI_Build& operator=(const UI_Build&) = delete;
 
-  static UI_Build* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_Build* instanse();
 
   // ---- fields, in declaration order
   Engine::Handle<Engine::Widget> _elements;
@@ -92,5 +93,4 @@ class UI_Build : public Engine::Object, public Seams::BuildPanel {
 
   Engine::Widget& layer_;
   bool started_ = false;
-  static UI_Build* _instance;
 };

@@ -6,13 +6,15 @@
 #include "data/formulas.h"
 #include "engine/app.h"
 #include "engine/layout_group.h"
+#include "engine/scene.h"
 #include "engine/sprite.h"
 #include "screens/home/ui_main_look.h"
 #include "shell/assets_bank.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "world/building.h"
 
-UI_BuildingOptions* UI_BuildingOptions::_instance = nullptr;
+UI_BuildingOptions* UI_BuildingOptions::instanse() { return Shell::scene().screens.Get<UI_BuildingOptions>(); }
 
 namespace {
 
@@ -35,11 +37,11 @@ UI_BuildingOptions::UI_BuildingOptions(Engine::Widget& layer) : layer_(layer) {}
 
 UI_BuildingOptions::~UI_BuildingOptions() {
   Unregister();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_BuildingOptions>(*this);
 }
 
 void UI_BuildingOptions::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_BuildingOptions>(*this);
   Build();
   if (_elements) _elements->Hide();
 }
@@ -49,7 +51,7 @@ void UI_BuildingOptions::Start() { Seams::WorldScreens::instance().options = thi
 void UI_BuildingOptions::OnDestroy() {
   Unregister();
   if (_elements) _elements->Destroy();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_BuildingOptions>(*this);
 }
 
 void UI_BuildingOptions::Unregister() {

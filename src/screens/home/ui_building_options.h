@@ -28,7 +28,8 @@ class UI_BuildingOptions : public Engine::Object, public Seams::BuildingOptions 
   UI_BuildingOptions(const UI_BuildingOptions&) = delete;
   UI_BuildingOptions& operator=(const UI_BuildingOptions&) = delete;
 
-  static UI_BuildingOptions* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_BuildingOptions* instanse();
 
   // ---- fields, in declaration order
   Engine::Handle<Engine::Widget> _elements;
@@ -56,5 +57,4 @@ class UI_BuildingOptions : public Engine::Object, public Seams::BuildingOptions 
   void Build();
   void Unregister();
   Engine::Widget& layer_;
-  static UI_BuildingOptions* _instance;
 };

@@ -7,6 +7,7 @@
 #include "engine/app.h"
 #include "engine/layout_group.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "screens/home/home_screens.h"
 #include "screens/home/ui_main.h"
 #include "screens/home/ui_main_look.h"
@@ -14,12 +15,13 @@
 #include "shell/language.h"
 #include "shell/panel_style.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/tools.h"
 #include "world/building.h"
 #include "world/world_requests.h"
 
-UI_BuildingUpgrade* UI_BuildingUpgrade::_instance = nullptr;
+UI_BuildingUpgrade* UI_BuildingUpgrade::instanse() { return Shell::scene().screens.Get<UI_BuildingUpgrade>(); }
 
 namespace {
 
@@ -83,11 +85,11 @@ UI_BuildingUpgrade::UI_BuildingUpgrade(Engine::Widget& layer) : layer_(layer) {}
 
 UI_BuildingUpgrade::~UI_BuildingUpgrade() {
   Unregister();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_BuildingUpgrade>(*this);
 }
 
 void UI_BuildingUpgrade::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_BuildingUpgrade>(*this);
   Build();
   if (_elements) _elements->Hide();
 }
@@ -101,7 +103,7 @@ void UI_BuildingUpgrade::Start() {
 void UI_BuildingUpgrade::OnDestroy() {
   Unregister();
   if (_elements) _elements->Destroy();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_BuildingUpgrade>(*this);
 }
 
 void UI_BuildingUpgrade::Unregister() {

@@ -51,7 +51,8 @@ class UI_BuildingUpgrade : public Engine::Object, public Seams::UpgradeWindow {
   UI_BuildingUpgrade(const UI_BuildingUpgrade&) = delete;
   UI_BuildingUpgrade& operator=(const UI_BuildingUpgrade&) = delete;
 
-  static UI_BuildingUpgrade* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_BuildingUpgrade* instanse();
 
   // ---- fields, in declaration order
   Engine::Handle<Engine::Widget> _elements;
@@ -95,5 +96,4 @@ class UI_BuildingUpgrade : public Engine::Object, public Seams::UpgradeWindow {
   void Reason(const std::string& text);
   void Unregister();
   Engine::Widget& layer_;
-  static UI_BuildingUpgrade* _instance;
 };

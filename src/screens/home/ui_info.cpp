@@ -1,13 +1,15 @@
 #include "screens/home/ui_info.h"
 
 #include "engine/app.h"
+#include "engine/scene.h"
 #include "engine/sprite.h"
 #include "screens/home/ui_main_look.h"
 #include "shell/assets_bank.h"
 #include "shell/panel_style.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 
-UI_Info* UI_Info::_instance = nullptr;
+UI_Info* UI_Info::instanse() { return Shell::scene().screens.Get<UI_Info>(); }
 
 namespace {
 
@@ -169,11 +171,11 @@ UI_Info::UI_Info(Engine::Widget& layer) : layer_(layer) {}
 
 UI_Info::~UI_Info() {
   Unregister();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Info>(*this);
 }
 
 void UI_Info::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_Info>(*this);
   const float s = HomeLook::Scale(layer_);
   auto& root = layer_.Add<Engine::Widget>("Info");
   root.Stretch();
@@ -206,7 +208,7 @@ void UI_Info::Start() {
 void UI_Info::OnDestroy() {
   Unregister();
   if (_elements) _elements->Destroy();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Info>(*this);
 }
 
 void UI_Info::Unregister() {

@@ -28,7 +28,8 @@ class UI_Info : public Engine::Object, public Seams::InfoPanel, public Seams::Ar
   UI_Info(const UI_Info&) = delete;
   UI_Info& operator=(const UI_Info&) = delete;
 
-  static UI_Info* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_Info* instanse();
 
   // ---- fields, in declaration order
   Engine::Handle<Engine::Widget> _elements;
@@ -58,5 +59,4 @@ class UI_Info : public Engine::Object, public Seams::InfoPanel, public Seams::Ar
   void Show(const Engine::SpritePtr& icon, const std::string& title, const std::string& description);
   void Unregister();
   Engine::Widget& layer_;
-  static UI_Info* _instance;
 };

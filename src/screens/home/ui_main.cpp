@@ -5,12 +5,14 @@
 
 #include "engine/app.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/sprite.h"
 #include "screens/home/home_screens.h"
 #include "screens/home/ui_main_look.h"
 #include "screens/home/ui_tutorial.h"
 #include "shell/panel_style.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/tools.h"
 #include "world/build_grid.h"
@@ -18,7 +20,7 @@
 #include "world/camera_controller.h"
 #include "world/ui_bar.h"
 
-UI_Main* UI_Main::_instance = nullptr;
+UI_Main* UI_Main::instanse() { return Shell::scene().screens.Get<UI_Main>(); }
 
 namespace {
 
@@ -83,11 +85,11 @@ UI_Main::UI_Main(Engine::Widget& canvas, BuildGrid* grid, std::vector<BuildingTe
 
 UI_Main::~UI_Main() {
   Unregister();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Main>(*this);
 }
 
 void UI_Main::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_Main>(*this);
   Build(canvas_);
   if (_elements) _elements->Show();
   for (auto* text : {&_goldText, &_elixirText, &_darkText, &_gemsText, &_usernameText, &_xpText, &_trophiesText,
@@ -132,7 +134,7 @@ void UI_Main::OnDestroy() {
   Unregister();
   if (_elements) _elements->Destroy();
   if (buttonsParent) buttonsParent->Destroy();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Main>(*this);
 }
 
 void UI_Main::Register() {

@@ -66,7 +66,8 @@ class UI_Main : public Engine::Object,
   UI_Main(const UI_Main&) = delete;
   UI_Main& operator=(const UI_Main&) = delete;
 
-  static UI_Main* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_Main* instanse();
 
   // ---- fields, in declaration order
   Engine::Handle<Engine::Widget> _elements;
@@ -141,5 +142,4 @@ class UI_Main : public Engine::Object,
 
   Engine::Widget& canvas_;
   bool registered_ = false;
-  static UI_Main* _instance;
 };

@@ -6,13 +6,15 @@
 
 #include "engine/app.h"
 #include "engine/image.h"
+#include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/text.h"
 #include "shell/language.h"
 #include "shell/panel_style.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 
-UI_PrivacyPolicy* UI_PrivacyPolicy::_instance = nullptr;
+UI_PrivacyPolicy* UI_PrivacyPolicy::instanse() { return Shell::scene().screens.Get<UI_PrivacyPolicy>(); }
 
 namespace {
 
@@ -46,12 +48,12 @@ constexpr Policy kPersian{
 UI_PrivacyPolicy::UI_PrivacyPolicy(Engine::Widget& layer) : layer_(&layer) {}
 
 UI_PrivacyPolicy::~UI_PrivacyPolicy() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_PrivacyPolicy>(*this);
   if (Engine::Widget* root = _elements.get()) root->Destroy();
 }
 
 void UI_PrivacyPolicy::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_PrivacyPolicy>(*this);
   Build();
 }
 
@@ -60,7 +62,7 @@ void UI_PrivacyPolicy::Start() {
 }
 
 void UI_PrivacyPolicy::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_PrivacyPolicy>(*this);
 }
 
 void UI_PrivacyPolicy::Build() {

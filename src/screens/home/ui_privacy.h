@@ -20,7 +20,8 @@ class UI_PrivacyPolicy : public Engine::Object {
   UI_PrivacyPolicy(const UI_PrivacyPolicy&) = delete;
   UI_PrivacyPolicy& operator=(const UI_PrivacyPolicy&) = delete;
 
-  static UI_PrivacyPolicy* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_PrivacyPolicy* instanse();
   bool isActive() const { return _active; }
 
   // In front of its siblings, shown.
@@ -41,5 +42,4 @@ class UI_PrivacyPolicy : public Engine::Object {
   Engine::Handle<Engine::Button> _closeButton;
   bool _active = false;
 
-  static UI_PrivacyPolicy* _instance;
 };

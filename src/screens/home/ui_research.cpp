@@ -8,6 +8,7 @@
 
 #include "data/formulas.h"
 #include "engine/app.h"
+#include "engine/scene.h"
 #include "screens/home/ui_army_screen.h"
 #include "screens/home/ui_spell.h"
 #include "screens/home/ui_train.h"
@@ -17,9 +18,10 @@
 #include "shell/assets_bank.h"
 #include "shell/language.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "shell/tools.h"
 
-UI_Research* UI_Research::_instance = nullptr;
+UI_Research* UI_Research::instanse() { return Shell::scene().screens.Get<UI_Research>(); }
 
 namespace {
 
@@ -252,11 +254,11 @@ UI_Research::UI_Research(Engine::Widget& parent)
 
 UI_Research::~UI_Research() {
   Unregister();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Research>(*this);
 }
 
 void UI_Research::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_Research>(*this);
   if (_elements) _elements->Hide();
 }
 

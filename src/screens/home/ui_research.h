@@ -91,7 +91,8 @@ class UI_Research : public Engine::Object, public Seams::ResearchScreen, public 
   UI_Research(const UI_Research&) = delete;
   UI_Research& operator=(const UI_Research&) = delete;
 
-  static UI_Research* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_Research* instanse();
 
   void Awake() override;
   void Start() override;
@@ -116,7 +117,6 @@ class UI_Research : public Engine::Object, public Seams::ResearchScreen, public 
   Engine::Handle<Engine::Button> _closeButton;
   Engine::Handle<Engine::ScrollView> _listRoot;
   Engine::Handle<Engine::GridLayout> _listLayout;
-  static UI_Research* _instance;
   bool _active = false;
   ArmyScreen::Slots<Seams::ResearchScreen, Seams::StatusScreen> slots_;
 };

@@ -1,25 +1,27 @@
 #include "screens/home/ui_selected_building.h"
 
 #include "engine/app.h"
+#include "engine/scene.h"
 #include "engine/sprite.h"
 #include "screens/home/ui_main_look.h"
+#include "shell/shell.h"
 #include "shell/tools.h"
 #include "world/build_grid.h"
 #include "world/building.h"
 #include "world/camera_controller.h"
 #include "world/ui_bar.h"
 
-UI_SelectedBuilding* UI_SelectedBuilding::_instance = nullptr;
+UI_SelectedBuilding* UI_SelectedBuilding::instance() { return Shell::scene().screens.Get<UI_SelectedBuilding>(); }
 
 UI_SelectedBuilding::UI_SelectedBuilding(Engine::Widget& layer) : layer_(layer) {}
 
 UI_SelectedBuilding::~UI_SelectedBuilding() {
   Unregister();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_SelectedBuilding>(*this);
 }
 
 void UI_SelectedBuilding::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_SelectedBuilding>(*this);
   auto& root = layer_.Add<Engine::Widget>("SelectedBuilding");
   root.Stretch();
   _elements = &root;
@@ -78,7 +80,7 @@ void UI_SelectedBuilding::Hide() {
 void UI_SelectedBuilding::OnDestroy() {
   Unregister();
   if (_elements) _elements->Destroy();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_SelectedBuilding>(*this);
 }
 
 void UI_SelectedBuilding::Unregister() {

@@ -23,7 +23,8 @@ class UI_SelectedBuilding : public Engine::Object, public Seams::SelectedBuildin
   UI_SelectedBuilding(const UI_SelectedBuilding&) = delete;
   UI_SelectedBuilding& operator=(const UI_SelectedBuilding&) = delete;
 
-  static UI_SelectedBuilding* instance() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_SelectedBuilding* instance();
 
   Engine::Handle<Engine::Widget> _elements;
   Engine::Handle<Engine::Widget> _buildingName;
@@ -44,7 +45,6 @@ class UI_SelectedBuilding : public Engine::Object, public Seams::SelectedBuildin
  private:
   void Unregister();
   Engine::Widget& layer_;
-  static UI_SelectedBuilding* _instance;
 };
 
 // Sizes a rectangle from the screen height, once.

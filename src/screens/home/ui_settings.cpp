@@ -8,6 +8,7 @@
 #include "data/text.h"
 #include "engine/app.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/sprite.h"
 #include "net/client.h"
 #include "net/packet.h"
@@ -21,10 +22,11 @@
 #include "shell/player.h"
 #include "shell/request_outbox.h"
 #include "shell/requests_id.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/start_loading.h"
 
-UI_Settings* UI_Settings::_instance = nullptr;
+UI_Settings* UI_Settings::instanse() { return Shell::scene().screens.Get<UI_Settings>(); }
 
 namespace {
 
@@ -64,14 +66,14 @@ UI_Settings::UI_Settings(Engine::Widget& layer) : layer_(&layer) {}
 
 UI_Settings::~UI_Settings() {
   Unregister();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Settings>(*this);
   if (Engine::Widget* root = _elements.get()) root->Destroy();
 }
 
 bool UI_Settings::Persian() const { return Language::Current() == Language::LanguageID::persian; }
 
 void UI_Settings::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_Settings>(*this);
   Build();
 }
 

@@ -48,7 +48,8 @@ class UI_Settings : public Engine::Object, public Seams::SettingsScreen {
   UI_Settings(const UI_Settings&) = delete;
   UI_Settings& operator=(const UI_Settings&) = delete;
 
-  static UI_Settings* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_Settings* instanse();
   static SettingsLinks& links();
   bool isActive() const { return _active; }
 
@@ -114,5 +115,4 @@ class UI_Settings : public Engine::Object, public Seams::SettingsScreen {
   bool registered_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
-  static UI_Settings* _instance;
 };

@@ -6,6 +6,7 @@
 #include "engine/app.h"
 #include "engine/layout_group.h"
 #include "engine/preferences.h"
+#include "engine/scene.h"
 #include "engine/sprite.h"
 #include "screens/home/ui_build.h"
 #include "screens/home/ui_shop_rules.h"
@@ -14,13 +15,14 @@
 #include "shell/language_text.h"
 #include "shell/panel_style.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "world/build_grid.h"
 #include "world/building.h"
 #include "world/camera_controller.h"
 #include "world/world_seams.h"
 
-UI_Shop* UI_Shop::_instance = nullptr;
+UI_Shop* UI_Shop::instanse() { return Shell::scene().screens.Get<UI_Shop>(); }
 
 namespace Seams {
 ShopScreens& ShopScreens::instance() {
@@ -64,11 +66,11 @@ UI_Shop::UI_Shop(Engine::Widget& layer, Options options)
     : _buildingsAvailable(std::move(options.buildingsAvailable)), layer_(layer) {}
 
 UI_Shop::~UI_Shop() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Shop>(*this);
 }
 
 void UI_Shop::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_Shop>(*this);
   Build();
   Init();
   if (Engine::Widget* e = _elements.get()) e->Hide();
@@ -77,7 +79,7 @@ void UI_Shop::Awake() {
 void UI_Shop::Start() { MakeCards(); }
 
 void UI_Shop::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Shop>(*this);
   if (Engine::Widget* e = _elements.get())
     if (Engine::Widget* root = e->parent()) root->Destroy();
 }

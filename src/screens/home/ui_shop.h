@@ -42,7 +42,8 @@ class UI_Shop : public Engine::Object {
   UI_Shop(const UI_Shop&) = delete;
   UI_Shop& operator=(const UI_Shop&) = delete;
 
-  static UI_Shop* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_Shop* instanse();
   bool isActive() const { return _active; }
 
   void SetStatus(bool status);
@@ -75,5 +76,4 @@ class UI_Shop : public Engine::Object {
 
   Engine::Widget& layer_;
   float scale_ = 1.0f;
-  static UI_Shop* _instance;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/app.h"
+#include "engine/scene.h"
 #include "screens/home/ui_army_screen.h"
 #include "screens/home/ui_spell_brewing.h"
 #include "screens/home/ui_spell_item.h"
@@ -11,8 +12,9 @@
 #include "screens/home/ui_train_seams.h"
 #include "shell/language.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 
-UI_Spell* UI_Spell::_instance = nullptr;
+UI_Spell* UI_Spell::instanse() { return Shell::scene().screens.Get<UI_Spell>(); }
 
 namespace {
 
@@ -50,11 +52,11 @@ UI_Spell::UI_Spell(Engine::Widget& parent, std::vector<Data::SpellID> spellsAvai
 
 UI_Spell::~UI_Spell() {
   Unregister();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Spell>(*this);
 }
 
 void UI_Spell::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_Spell>(*this);
   if (_elements) _elements->Hide();
 }
 

@@ -37,7 +37,8 @@ class UI_Spell : public Engine::Object, public Seams::SpellScreen, public Seams:
   UI_Spell(const UI_Spell&) = delete;
   UI_Spell& operator=(const UI_Spell&) = delete;
 
-  static UI_Spell* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_Spell* instanse();
   // Every kind a spell factory or dark spell factory can unlock.
   static std::vector<Data::SpellID> DefaultSpells();
 
@@ -85,7 +86,6 @@ class UI_Spell : public Engine::Object, public Seams::SpellScreen, public Seams:
   Engine::Handle<Engine::ScrollView> _listRoot;
   Engine::Handle<Engine::GridLayout> _listLayout;
   std::vector<Data::SpellID> _spellsAvailable;
-  static UI_Spell* _instance;
   float brewingItemHeight_ = 1.0f;
   int _occupiedHousing = 0;
   int _availableHousing = 0;

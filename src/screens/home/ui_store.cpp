@@ -9,15 +9,17 @@
 #include "engine/image.h"
 #include "engine/layout_group.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/sprite.h"
 #include "shell/assets_bank.h"
 #include "shell/language.h"
 #include "shell/message_box.h"
 #include "shell/panel_style.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 
-UI_Store* UI_Store::_instance = nullptr;
+UI_Store* UI_Store::instanse() { return Shell::scene().screens.Get<UI_Store>(); }
 
 namespace {
 
@@ -98,7 +100,7 @@ UI_Store::UI_Store(Engine::Widget& layer, Options options) : layer_(&layer), opt
 
 UI_Store::~UI_Store() {
   Unregister();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Store>(*this);
   // The packs go before the widgets they hold handles to.
   gemPacks_.clear();
   shieldPacks_.clear();
@@ -107,7 +109,7 @@ UI_Store::~UI_Store() {
 }
 
 void UI_Store::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_Store>(*this);
   Build();
   for (auto& pack : gemPacks_) pack->SetStatus(true);
 }

@@ -46,7 +46,8 @@ class UI_Store : public Engine::Object, public Seams::StoreScreen {
   UI_Store(const UI_Store&) = delete;
   UI_Store& operator=(const UI_Store&) = delete;
 
-  static UI_Store* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_Store* instanse();
   bool isActive() const { return _active; }
 
   // Shows the store on page `pack` (1 gems, 2 shields, 3 resources; any
@@ -112,5 +113,4 @@ class UI_Store : public Engine::Object, public Seams::StoreScreen {
   bool registered_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
-  static UI_Store* _instance;
 };

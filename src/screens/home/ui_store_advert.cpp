@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "screens/home/ui_store_packs.h"
 #include "shell/message_box.h"
+#include "shell/shell.h"
 
-RewardedAdScript* RewardedAdScript::_instance = nullptr;
+RewardedAdScript* RewardedAdScript::instanse() { return Shell::scene().screens.Get<RewardedAdScript>(); }
 
 RewardedAdSettings& RewardedAdScript::settings() {
   static RewardedAdSettings values;
@@ -21,10 +23,10 @@ RewardedAdScript::RewardedAdScript(std::unique_ptr<Engine::AdvertProvider> provi
 
 RewardedAdScript::~RewardedAdScript() {
   if (provider_) provider_->SetListener(nullptr);
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<RewardedAdScript>(*this);
 }
 
-void RewardedAdScript::Awake() { _instance = this; }
+void RewardedAdScript::Awake() { Shell::scene().screens.Put<RewardedAdScript>(*this); }
 
 void RewardedAdScript::Start() {
   InitSDK();
@@ -33,7 +35,7 @@ void RewardedAdScript::Start() {
 
 void RewardedAdScript::OnDestroy() {
   provider_->SetListener(nullptr);
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<RewardedAdScript>(*this);
 }
 
 void RewardedAdScript::InitSDK() {

@@ -37,7 +37,8 @@ class RewardedAdScript : public Engine::Object {
   RewardedAdScript(const RewardedAdScript&) = delete;
   RewardedAdScript& operator=(const RewardedAdScript&) = delete;
 
-  static RewardedAdScript* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static RewardedAdScript* instanse();
   static RewardedAdSettings& settings();
 
   void InitSDK();
@@ -60,5 +61,4 @@ class RewardedAdScript : public Engine::Object {
   std::unique_ptr<Engine::AdvertProvider> provider_;
   bool loadFailed_ = false;
 
-  static RewardedAdScript* _instance;
 };

@@ -6,6 +6,7 @@
 #include "data/formulas.h"
 #include "data/numeric.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "net/packet.h"
 #include "net/sender.h"
 #include "screens/home/ui_store.h"
@@ -14,6 +15,7 @@
 #include "shell/message_box.h"
 #include "shell/player.h"
 #include "shell/requests_id.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/tools.h"
 
@@ -191,22 +193,22 @@ void UI_ResourcePack::SetStatus(bool enabled) { SetButton(widgets_.button, enabl
 // ---------------------------------------------------------------------------
 // Gem packs
 
-UI_GemPack* UI_GemPack::_instance = nullptr;
+UI_GemPack* UI_GemPack::instanse() { return Shell::scene().screens.Get<UI_GemPack>(); }
 
 UI_GemPack::UI_GemPack(UI_Store& store, StorePackWidgets widgets, int pack, std::string id)
     : store_(store), widgets_(std::move(widgets)), _pack(pack), _id(std::move(id)) {
-  _instance = this;
+  Shell::scene().screens.Put<UI_GemPack>(*this);
   if (Engine::Button* b = widgets_.button.get()) b->AddListener([this] { Clicked(); });
 }
 
 UI_GemPack::~UI_GemPack() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_GemPack>(*this);
 }
 
 void UI_GemPack::Clicked() {
   PlayClick();
   // The reward pays the pack that was tapped, whichever woke last.
-  _instance = this;
+  Shell::scene().screens.Put<UI_GemPack>(*this);
   if (RewardedAdScript* ads = RewardedAdScript::instanse()) {
     ads->ShowRewardAD();
   } else {

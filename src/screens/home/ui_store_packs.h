@@ -104,7 +104,7 @@ class UI_ResourcePack {
   int price_ = 0;
 };
 
-class UI_GemPack {
+class UI_GemPack : public Engine::Tracked {
  public:
   // Becomes UI_GemPack::instanse (the pack that woke last).
   UI_GemPack(UI_Store& store, StorePackWidgets widgets, int pack = 1, std::string id = "id");
@@ -112,7 +112,8 @@ class UI_GemPack {
   UI_GemPack(const UI_GemPack&) = delete;
   UI_GemPack& operator=(const UI_GemPack&) = delete;
 
-  static UI_GemPack* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_GemPack* instanse();
 
   int pack() const { return _pack; }
   void setPack(int pack) { _pack = pack; }
@@ -133,5 +134,4 @@ class UI_GemPack {
   int _pack = 1;
   std::string _id = "id";
 
-  static UI_GemPack* _instance;
 };

@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/app.h"
+#include "engine/scene.h"
 #include "screens/home/ui_army_screen.h"
 #include "screens/home/ui_train_look.h"
 #include "screens/home/ui_train_seams.h"
@@ -13,9 +14,10 @@
 #include "screens/home/ui_units_training.h"
 #include "shell/language.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 
-UI_Train* UI_Train::_instance = nullptr;
+UI_Train* UI_Train::instanse() { return Shell::scene().screens.Get<UI_Train>(); }
 
 namespace {
 
@@ -58,11 +60,11 @@ UI_Train::UI_Train(Engine::Widget& parent, std::vector<Data::UnitID> unitsAvaila
 
 UI_Train::~UI_Train() {
   Unregister();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Train>(*this);
 }
 
 void UI_Train::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_Train>(*this);
   if (_elements) _elements->Hide();
 }
 

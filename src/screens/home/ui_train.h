@@ -59,7 +59,8 @@ class UI_Train : public Engine::Object, public Seams::TrainScreen, public Seams:
   UI_Train(const UI_Train&) = delete;
   UI_Train& operator=(const UI_Train&) = delete;
 
-  static UI_Train* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_Train* instanse();
   // Every kind a barracks or dark barracks can unlock.
   static std::vector<Data::UnitID> DefaultUnits();
 
@@ -114,7 +115,6 @@ class UI_Train : public Engine::Object, public Seams::TrainScreen, public Seams:
   Engine::Handle<Engine::ScrollView> _listRoot;
   Engine::Handle<Engine::GridLayout> _listLayout;
   std::vector<Data::UnitID> _unitsAvailable;
-  static UI_Train* _instance;
   bool _active = false;
   float trainingItemHeight_ = 1.0f;
   int _occupiedHousing = 0;

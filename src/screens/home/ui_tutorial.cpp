@@ -8,21 +8,23 @@
 
 #include "engine/preferences.h"
 #include "engine/routine.h"
+#include "engine/scene.h"
 #include "engine/sprite.h"
 #include "screens/home/ui_shop.h"
 #include "shell/language.h"
 #include "shell/language_text.h"
 #include "shell/panel_style.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "world/build_grid.h"
 #include "world/building.h"
 #include "world/camera_controller.h"
 #include "world/controls.h"
 #include "world/ui_bar.h"
 
-cloudAni* cloudAni::_instance = nullptr;
-tutorialFirst* tutorialFirst::_instance = nullptr;
-NoviceGuidePanel* NoviceGuidePanel::_instance = nullptr;
+cloudAni* cloudAni::instanse() { return Shell::scene().screens.Get<cloudAni>(); }
+tutorialFirst* tutorialFirst::instanse() { return Shell::scene().screens.Get<tutorialFirst>(); }
+NoviceGuidePanel* NoviceGuidePanel::instanse() { return Shell::scene().screens.Get<NoviceGuidePanel>(); }
 
 namespace {
 
@@ -211,11 +213,11 @@ void Step::PlaceHint() {
 cloudAni::cloudAni(Engine::Widget& layer, float seconds) : layer_(layer) { animator.length = seconds; }
 
 cloudAni::~cloudAni() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<cloudAni>(*this);
 }
 
 void cloudAni::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<cloudAni>(*this);
   auto& cover = layer_.Add<CloudCover>("cloudAni", animator);
   cover.Stretch();
   root_ = &cover;
@@ -228,7 +230,7 @@ void cloudAni::Start() {
 void cloudAni::OnDestroy() {
   if (Player* player = Player::instanse(); player && player->screens.cloud == this) player->screens.cloud = nullptr;
   if (Engine::Widget* r = root_.get()) r->Destroy();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<cloudAni>(*this);
 }
 
 void cloudAni::PlayOn() {
@@ -258,7 +260,7 @@ void cloudAni::Update() {
 tutorialFirst::tutorialFirst(Engine::Widget& layer) : layer_(layer) {}
 
 tutorialFirst::~tutorialFirst() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<tutorialFirst>(*this);
 }
 
 std::vector<std::string> tutorialFirst::WelcomeMessages() {
@@ -267,7 +269,7 @@ std::vector<std::string> tutorialFirst::WelcomeMessages() {
 }
 
 void tutorialFirst::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<tutorialFirst>(*this);
   inputs = std::make_unique<Controls>(app().input());
   const float s = ScaleOf(layer_);
   // A veil that keeps taps off the HUD while the dialog speaks.
@@ -305,7 +307,7 @@ void tutorialFirst::OnDestroy() {
   if (typing_) app().StopRoutine(typing_);
   if (Engine::Widget* r = root_.get()) r->Destroy();
   inputs.reset();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<tutorialFirst>(*this);
 }
 
 bool tutorialFirst::shown() const {
@@ -394,11 +396,11 @@ NoviceGuidePanel::NoviceGuidePanel(Engine::Widget& layer, BuildGrid* grid) : lay
 
 NoviceGuidePanel::~NoviceGuidePanel() {
   Unregister();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<NoviceGuidePanel>(*this);
 }
 
 void NoviceGuidePanel::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<NoviceGuidePanel>(*this);
   Build();
   if (app().preferences().GetInt(kTutorialKey, 0) != 0) {
     View::Hide();
@@ -503,7 +505,7 @@ void NoviceGuidePanel::OnDestroy() {
   controller_.reset();
   guideController = nullptr;
   if (Engine::Widget* w = view.get()) w->Destroy();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<NoviceGuidePanel>(*this);
 }
 
 void NoviceGuidePanel::Unregister() {

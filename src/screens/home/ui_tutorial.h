@@ -83,7 +83,8 @@ class cloudAni : public Engine::Object, public Seams::OpeningCloud {
  public:
   explicit cloudAni(Engine::Widget& layer, float seconds = 2.5f);
   ~cloudAni() override;
-  static cloudAni* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static cloudAni* instanse();
 
   // The animation player: speed 1 plays, 0 holds. It starts held, as the
   // HUD leaves it when it starts, so the clouds stay closed until Player
@@ -110,7 +111,6 @@ class cloudAni : public Engine::Object, public Seams::OpeningCloud {
  private:
   Engine::Widget& layer_;
   Engine::Handle<Engine::Widget> root_;
-  static cloudAni* _instance;
 };
 
 // The welcome dialog.
@@ -118,7 +118,8 @@ class tutorialFirst : public Engine::Object {
  public:
   explicit tutorialFirst(Engine::Widget& layer);
   ~tutorialFirst() override;
-  static tutorialFirst* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static tutorialFirst* instanse();
 
   // ---- fields, in declaration order
   std::unique_ptr<Controls> inputs;
@@ -155,7 +156,6 @@ class tutorialFirst : public Engine::Object {
   bool enabled_ = false;
   Engine::InputAction::HandlerId clickId_ = 0;
   Engine::RoutineId typing_ = 0;
-  static tutorialFirst* _instance;
 };
 
 // The step sequencer, and the mask it drives.
@@ -164,7 +164,8 @@ class NoviceGuidePanel : public Engine::Object, public View, public Seams::First
   // `grid`: the home grid (null: the world's grid slot).
   NoviceGuidePanel(Engine::Widget& layer, BuildGrid* grid = nullptr);
   ~NoviceGuidePanel() override;
-  static NoviceGuidePanel* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static NoviceGuidePanel* instanse();
 
   // ---- fields, in declaration order
   GuideController* guideController = nullptr;
@@ -205,5 +206,4 @@ class NoviceGuidePanel : public Engine::Object, public View, public Seams::First
   std::unique_ptr<GuideController> controller_;
   std::vector<std::unique_ptr<Step>> ownedSteps_;
   Engine::RoutineId delayed_ = 0;
-  static NoviceGuidePanel* _instance;
 };

@@ -1,11 +1,13 @@
+#include "engine/scene.h"
 #include "screens/home/ui_tutorial_guide.h"
+#include "shell/shell.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
-GuideController* GuideController::_instance = nullptr;
+GuideController* GuideController::instanse() { return Shell::scene().screens.Get<GuideController>(); }
 
 namespace {
 
@@ -243,12 +245,12 @@ GuideController::GuideController(GuideMask* maskImage, GuideMaterial* rect, Guid
   rectGuide.emplace(*maskImage);
   maskImage->SetRaycastFilter([this](Engine::Vec2 p) { return IsRaycastLocationValid(p); });
   // Only a complete controller becomes the instance: a failed one is never destroyed.
-  _instance = this;
+  Shell::scene().screens.Put<GuideController>(*this);
 }
 
 GuideController::~GuideController() {
   if (GuideMask* m = mask.get()) m->SetRaycastFilter(nullptr);
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<GuideController>(*this);
 }
 
 void GuideController::Guide(Engine::Widget* newTarget, GuideType type) {

@@ -125,7 +125,7 @@ class RectGuide : public GuideBase {
              float moveTime) override;
 };
 
-class GuideController {
+class GuideController : public Engine::Tracked {
  public:
   // Throws std::runtime_error "mask 初始化失败!" without a mask image and
   // "材质未赋值!" without either material; the shapes then stay unset.
@@ -134,7 +134,8 @@ class GuideController {
   GuideController(const GuideController&) = delete;
   GuideController& operator=(const GuideController&) = delete;
 
-  static GuideController* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static GuideController* instanse();
 
   // ---- fields, in declaration order
   std::optional<CircleGuide> circleGuide;
@@ -157,5 +158,4 @@ class GuideController {
   void Update(float dt);
 
  private:
-  static GuideController* _instance;
 };

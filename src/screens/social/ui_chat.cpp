@@ -6,6 +6,7 @@
 #include "data/settings.h"
 #include "data/text.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "net/packet.h"
 #include "screens/social/social_look.h"
 #include "screens/social/social_requests.h"
@@ -13,9 +14,10 @@
 #include "shell/message_box.h"
 #include "shell/player.h"
 #include "shell/requests_id.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 
-UI_Chat* UI_Chat::_instance = nullptr;
+UI_Chat* UI_Chat::instanse() { return Shell::scene().screens.Get<UI_Chat>(); }
 
 namespace {
 
@@ -40,11 +42,11 @@ UI_Chat::UI_Chat(Engine::Widget& layer, Options options)
     : options_(std::move(options)), _globalLock(options_.globalLock), layer_(layer) {}
 
 UI_Chat::~UI_Chat() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Chat>(*this);
 }
 
 void UI_Chat::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_Chat>(*this);
   Engine::Widget* layer = layer_.get();
   if (!layer) {
     Engine::Log::Error("UI_Chat: no layer to build on");
@@ -131,7 +133,7 @@ void UI_Chat::OnDestroy() {
   if (Player* player = Player::instanse(); player && player->screens.chat == this) player->screens.chat = nullptr;
   if (Seams::WorldScreens::instance().chat == this) Seams::WorldScreens::instance().chat = nullptr;
   if (Engine::Widget* root = _elements.get()) root->Destroy();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Chat>(*this);
 }
 
 bool UI_Chat::IsActive() const { return _elements && _elements->activeSelf(); }

@@ -49,7 +49,8 @@ class UI_Chat : public Engine::Object, public Seams::ChatScreen, public Seams::S
   UI_Chat(const UI_Chat&) = delete;
   UI_Chat& operator=(const UI_Chat&) = delete;
 
-  static UI_Chat* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_Chat* instanse();
   bool isActive() const { return _active; }
 
   void Open();
@@ -119,5 +120,4 @@ class UI_Chat : public Engine::Object, public Seams::ChatScreen, public Seams::S
   float scale_ = 1.0f;
   int rowNumber_ = 0;
 
-  static UI_Chat* _instance;
 };

@@ -5,6 +5,7 @@
 #include "data/text.h"
 #include "engine/app.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "net/packet.h"
 #include "screens/social/social_requests.h"
 #include "screens/social/social_text.h"
@@ -12,10 +13,11 @@
 #include "shell/message_box.h"
 #include "shell/player.h"
 #include "shell/requests_id.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/tools.h"
 
-UI_Clan* UI_Clan::_instance = nullptr;
+UI_Clan* UI_Clan::instanse() { return Shell::scene().screens.Get<UI_Clan>(); }
 
 namespace {
 
@@ -44,11 +46,11 @@ const char* JoinTypeText(int joinType, bool persian) {
 UI_Clan::UI_Clan(Engine::Widget& layer) : layer_(layer) {}
 
 UI_Clan::~UI_Clan() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Clan>(*this);
 }
 
 void UI_Clan::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_Clan>(*this);
   patterns = SocialLook::Patterns();
   Engine::Widget* layer = layer_.get();
   if (!layer) {
@@ -69,7 +71,7 @@ void UI_Clan::OnDestroy() {
   if (Seams::WorldScreens::instance().clan == this) Seams::WorldScreens::instance().clan = nullptr;
   UI_ClanJoinRequest::ClearActive();
   if (Engine::Widget* root = _elements.get()) root->Destroy();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_Clan>(*this);
 }
 
 bool UI_Clan::InOwnClan(std::int64_t clanID) const { return MyClan() > 0 && MyClan() == clanID; }

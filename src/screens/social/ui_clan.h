@@ -47,7 +47,8 @@ class UI_Clan : public Engine::Object, public Seams::ClanScreen, public Seams::O
   UI_Clan(const UI_Clan&) = delete;
   UI_Clan& operator=(const UI_Clan&) = delete;
 
-  static UI_Clan* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_Clan* instanse();
   bool isActive() const { return _active; }
 
   // ---- window, list and profile
@@ -195,5 +196,4 @@ class UI_Clan : public Engine::Object, public Seams::ClanScreen, public Seams::O
   int listsOut_ = 0, profilesOut_ = 0, requestsOut_ = 0, rankChangesOut_ = 0, kicksOut_ = 0;
   bool joinOut_ = false, leaveOut_ = false, createOut_ = false, editOut_ = false;
 
-  static UI_Clan* _instance;
 };

@@ -10,6 +10,7 @@
 #include "data/text.h"
 #include "engine/app.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "net/packet.h"
 #include "screens/battle/ui_battle.h"
 #include "screens/home/ui_shop_seams.h"
@@ -20,9 +21,10 @@
 #include "screens/social/ui_war_map_view.h"
 #include "shell/player.h"
 #include "shell/requests_id.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 
-ClanWarPanel* ClanWarPanel::_instance = nullptr;
+ClanWarPanel* ClanWarPanel::instanse() { return Shell::scene().screens.Get<ClanWarPanel>(); }
 
 namespace {
 
@@ -94,17 +96,17 @@ ClanWarPanel::ClanWarPanel(UI_Clan& clan, Engine::Widget& warArea, Engine::Scrol
     : clan_(clan), area_(warArea), historyGrid_(historyGrid), historyPanel_(historyPanel) {}
 
 ClanWarPanel::~ClanWarPanel() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<ClanWarPanel>(*this);
 }
 
 ClanWarPanel& ClanWarPanel::For(UI_Clan& clan, Engine::Widget& warArea, Engine::ScrollView* historyGrid,
                                 Engine::Widget* historyPanel) {
-  if (_instance && !_instance->destroyed() && _instance->clan_.get() == &clan) return *_instance;
+  if (ClanWarPanel* panel = instanse(); panel && !panel->destroyed() && panel->clan_.get() == &clan) return *panel;
   return clan.app().Create<ClanWarPanel>("ClanWarPanel", clan, warArea, historyGrid, historyPanel);
 }
 
 void ClanWarPanel::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<ClanWarPanel>(*this);
   if (UI_Clan* clan = clan_.get()) scale_ = clan->scale();
   screen_ = app().ui().screenSize();
   Build();
@@ -118,7 +120,7 @@ void ClanWarPanel::OnDestroy() {
   ClearWarHistoryItems();
   for (auto* panel : {&_warNormalPanel, &_warMembersPanel, &_warSearchPanel, &_warMapPanel})
     if (Engine::Widget* w = panel->get()) w->Destroy();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<ClanWarPanel>(*this);
 }
 
 bool ClanWarPanel::WindowOpen() const {

@@ -68,7 +68,8 @@ class ClanWarPanel : public Engine::Object {
   ClanWarPanel(const ClanWarPanel&) = delete;
   ClanWarPanel& operator=(const ClanWarPanel&) = delete;
 
-  static ClanWarPanel* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static ClanWarPanel* instanse();
   // The panel of this window, made on first use.
   static ClanWarPanel& For(UI_Clan& clan, Engine::Widget& warArea, Engine::ScrollView* historyGrid,
                            Engine::Widget* historyPanel);
@@ -192,5 +193,4 @@ class ClanWarPanel : public Engine::Object {
   Engine::Vec2 slideFrom_{}, slideTo_{};
   float slideTimer_ = 0.0f;
 
-  static ClanWarPanel* _instance;
 };

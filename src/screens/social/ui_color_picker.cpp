@@ -2,9 +2,11 @@
 
 #include "engine/app.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "screens/social/social_look.h"
+#include "shell/shell.h"
 
-UI_ColorPicker* UI_ColorPicker::_instance = nullptr;
+UI_ColorPicker* UI_ColorPicker::instanse() { return Shell::scene().screens.Get<UI_ColorPicker>(); }
 
 namespace {
 using Engine::Vec2;
@@ -14,11 +16,11 @@ using L = Language::LanguageID;
 UI_ColorPicker::UI_ColorPicker(Engine::Widget& layer) : layer_(layer) {}
 
 UI_ColorPicker::~UI_ColorPicker() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_ColorPicker>(*this);
 }
 
 void UI_ColorPicker::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_ColorPicker>(*this);
   Engine::Widget* layer = layer_.get();
   if (!layer) {
     Engine::Log::Error("UI_ColorPicker: no layer to build on");
@@ -52,7 +54,7 @@ void UI_ColorPicker::Awake() {
 
 void UI_ColorPicker::OnDestroy() {
   if (Engine::Widget* root = _elements.get()) root->Destroy();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_ColorPicker>(*this);
 }
 
 void UI_ColorPicker::Open(Engine::Color color, ColorPickCallback callback) {

@@ -25,7 +25,8 @@ class UI_ColorPicker : public Engine::Object {
   UI_ColorPicker(const UI_ColorPicker&) = delete;
   UI_ColorPicker& operator=(const UI_ColorPicker&) = delete;
 
-  static UI_ColorPicker* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_ColorPicker* instanse();
   bool isActive() const { return _active; }
 
   void Open(Engine::Color color, ColorPickCallback callback);
@@ -47,5 +48,4 @@ class UI_ColorPicker : public Engine::Object {
   ColorPickCallback _callback;
   Engine::Color _color{255, 255, 255, 255};
 
-  static UI_ColorPicker* _instance;
 };

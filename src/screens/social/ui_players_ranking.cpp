@@ -3,14 +3,16 @@
 #include "data/text.h"
 #include "engine/app.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "net/packet.h"
 #include "screens/social/social_look.h"
 #include "screens/social/social_requests.h"
 #include "shell/player.h"
 #include "shell/requests_id.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 
-UI_PlayersRanking* UI_PlayersRanking::_instance = nullptr;
+UI_PlayersRanking* UI_PlayersRanking::instanse() { return Shell::scene().screens.Get<UI_PlayersRanking>(); }
 
 namespace {
 
@@ -70,11 +72,11 @@ void UI_PlayerRank::Initialize(const Data::PlayerRank& player) {
 UI_PlayersRanking::UI_PlayersRanking(Engine::Widget& layer) : layer_(layer) {}
 
 UI_PlayersRanking::~UI_PlayersRanking() {
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_PlayersRanking>(*this);
 }
 
 void UI_PlayersRanking::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_PlayersRanking>(*this);
   Engine::Widget* layer = layer_.get();
   if (!layer) {
     Engine::Log::Error("UI_PlayersRanking: no layer to build on");
@@ -148,7 +150,7 @@ void UI_PlayersRanking::Start() {
 void UI_PlayersRanking::OnDestroy() {
   if (Player* player = Player::instanse(); player && player->screens.ranking == this) player->screens.ranking = nullptr;
   if (Engine::Widget* root = _elements.get()) root->Destroy();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_PlayersRanking>(*this);
 }
 
 void UI_PlayersRanking::SetPaging(bool next, bool prev) {

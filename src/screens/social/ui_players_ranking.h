@@ -44,7 +44,8 @@ class UI_PlayersRanking : public Engine::Object, public Seams::PlayersRankingScr
   UI_PlayersRanking(const UI_PlayersRanking&) = delete;
   UI_PlayersRanking& operator=(const UI_PlayersRanking&) = delete;
 
-  static UI_PlayersRanking* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_PlayersRanking* instanse();
   bool isActive() const { return _active; }
 
   void Open();
@@ -81,5 +82,4 @@ class UI_PlayersRanking : public Engine::Object, public Seams::PlayersRankingScr
   int pending_ = 0;
   float scale_ = 1.0f;
 
-  static UI_PlayersRanking* _instance;
 };

@@ -6,15 +6,17 @@
 #include "engine/app.h"
 #include "engine/layout_group.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "screens/home/ui_build.h"
 #include "screens/social/social_look.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "world/build_grid.h"
 #include "world/building.h"
 #include "world/camera_controller.h"
 
-UI_WarLayout* UI_WarLayout::_instance = nullptr;
+UI_WarLayout* UI_WarLayout::instanse() { return Shell::scene().screens.Get<UI_WarLayout>(); }
 
 namespace {
 
@@ -36,11 +38,11 @@ UI_WarLayout::UI_WarLayout(Engine::Widget& layer) : layer_(layer) {}
 
 UI_WarLayout::~UI_WarLayout() {
   Unregister();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_WarLayout>(*this);
 }
 
 void UI_WarLayout::Awake() {
-  _instance = this;
+  Shell::scene().screens.Put<UI_WarLayout>(*this);
   scale_ = PanelStyle::ScaleFor(app().ui().screenSize());
   Build(layer_);
   if (Engine::Widget* root = _elements.get()) root->Hide();
@@ -59,7 +61,7 @@ void UI_WarLayout::OnDestroy() {
   Unregister();
   ClearItems();
   if (Engine::Widget* root = _elements.get()) root->Destroy();
-  if (_instance == this) _instance = nullptr;
+  Shell::scene().screens.Remove<UI_WarLayout>(*this);
 }
 
 void UI_WarLayout::Unregister() {

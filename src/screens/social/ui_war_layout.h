@@ -48,7 +48,8 @@ class UI_WarLayout : public Engine::Object,
   UI_WarLayout(const UI_WarLayout&) = delete;
   UI_WarLayout& operator=(const UI_WarLayout&) = delete;
 
-  static UI_WarLayout* instanse() { return _instance; }
+  // The one in this scene's screen registry, or null.
+  static UI_WarLayout* instanse();
   bool isActive() const { return _active; }
 
   // ---- fields, in declaration order
@@ -98,5 +99,4 @@ class UI_WarLayout : public Engine::Object,
   std::int64_t _placingID = 0;
   float scale_ = 1.0f;
   int items_ = 0;
-  static UI_WarLayout* _instance;
 };
