@@ -36,7 +36,8 @@ void BM_SoftwarePrimitives(benchmark::State& state) {
     return;
   }
   const bool changing = state.range(0) != 0;
-  Engine::Renderer& r = backend->renderer();
+  // Straight to SDL: the backend's own renderer would skip the frames that do not change.
+  Engine::Renderer& r = backend->sdlRenderer();
   Engine::TextStyle style;
   style.size = 20;
   style.color = {240, 240, 240, 255};

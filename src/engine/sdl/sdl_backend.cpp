@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "engine/log.h"
 
@@ -14,6 +16,26 @@ namespace Engine {
 namespace {
 
 constexpr int kMaxSide = 16384;
+
+// Whether an SDL renderer draws through a GL driver that renders on the CPU
+// (no GPU: a virtual display, a server, a container).
+bool DrawsOnCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  const std::string_view name = info.name;
+  if (name.substr(0, 6) != "opengl") return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!glGetString) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* text = glGetString(kGlRenderer);
+  if (!text) return false;
+  std::string driver(reinterpret_cast<const char*>(text));
+  std::transform(driver.begin(), driver.end(), driver.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    if (driver.find(cpu) != std::string::npos) return true;
+  return false;
+}
 
 InputEvent::Key KeyOf(SDL_Keycode k) {
   switch (k) {
@@ -60,6 +82,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options) {
     Uint32 rflags = SDL_RENDERER_ACCELERATED;
     if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
     b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, rflags);
+    if (b->sdlRenderer_ && DrawsOnCpu(b->sdlRenderer_)) {
+      // A GL driver without a GPU draws on the CPU with worker threads of its own, at several
+      // times the cost of SDL's software renderer for our flat shapes; take the cheaper one.
+      Log::Info("sdl: the GL driver draws on the CPU; drawing in software");
+      SDL_DestroyRenderer(b->sdlRenderer_);
+      b->sdlRenderer_ = nullptr;
+    }
     if (!b->sdlRenderer_) {
       Log::Warn("sdl: no accelerated renderer ({}); drawing in software", SDL_GetError());
       b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -74,6 +103,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options) {
   }
   b->renderer_ = std::make_unique<SdlRenderer>(b->sdlRenderer_, !options.offscreen, options.fonts, options.textCache);
   if (b->surface_) b->renderer_->FillDirectlyInto(b->surface_);
+  b->frames_ = std::make_unique<FrameSkipRenderer>(*b->renderer_);
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(b->sdlRenderer_, &info) == 0 && info.name) b->rendererName_ = info.name;
+  Log::Info("sdl: {} renderer", b->rendererName_);
   b->audio_ = std::make_unique<SdlAudio>(options.audio);
   b->start_ = SDL_GetPerformanceCounter();
   b->frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -83,6 +116,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options) {
 
 SdlBackend::~SdlBackend() {
   // Textures first, while their renderer lives; then the renderer, then its target.
+  frames_.reset();
   renderer_.reset();
   audio_.reset();
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
@@ -189,11 +223,16 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) con
 
 void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Translate(e, out);
+  while (SDL_PollEvent(&e)) {
+    // The window may have lost its pixels or changed its size: draw the next frame whole.
+    if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
+      frames_->Invalidate();
+    Translate(e, out);
+  }
 }
 
 void SdlBackend::Present() {
-  if (window_) renderer_->Present();
+  if (window_ && frames_->drewLastFrame()) renderer_->Present();
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& path) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_skip_renderer.h"
 #include "engine/platform.h"
 #include "engine/sdl/font_library.h"
 #include "engine/sdl/sdl_audio.h"
@@ -52,7 +53,8 @@ class SdlBackend final : public Backend {
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   void PollEvents(std::vector<InputEvent>& out) override;
-  Renderer& renderer() override { return *renderer_; }
+  // Frames equal to the last one drawn are not drawn again (nor shown).
+  Renderer& renderer() override { return *frames_; }
   AudioOutput& audio() override { return *audio_; }
   Vec2 ScreenSize() const override;
   void Present() override;
@@ -66,6 +68,9 @@ class SdlBackend final : public Backend {
   // The last frame drawn, read back from the renderer.
   PixelImage Capture() { return renderer_->Capture(); }
   SdlRenderer& sdlRenderer() { return *renderer_; }
+  FrameSkipRenderer& frameSkip() { return *frames_; }
+  // The SDL renderer in use ("software", "opengl", ...).
+  const std::string& rendererName() const { return rendererName_; }
   SdlAudio& sdlAudio() { return *audio_; }
   SDL_Window* window() const { return window_; }
   bool offscreen() const { return surface_ != nullptr; }
@@ -84,6 +89,8 @@ class SdlBackend final : public Backend {
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
+  std::unique_ptr<FrameSkipRenderer> frames_;
+  std::string rendererName_;
   std::unique_ptr<SdlAudio> audio_;
   bool imageReady_ = false;
   std::uint64_t start_ = 0;
