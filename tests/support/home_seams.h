@@ -14,8 +14,6 @@ namespace testsupport {
 // Every home-screen seam emptied, and no building being placed or selected.
 inline void ClearHomeSeams() {
   Seams::WorldScreens::instance() = {};
-  Seams::ShopScreens::instance() = {};
-  Seams::ArmyScreens::instance() = {};
   HomeScreens::instance() = {};
   Building::setBuildInstanse(nullptr);
   Building::setSelectedInstanse(nullptr);

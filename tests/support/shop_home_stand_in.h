@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/handle.h"
 #include "screens/home/ui_shop_seams.h"
 #include "shell/player.h"
 #include "world/building_templates.h"
@@ -28,7 +29,7 @@ inline Seams::ShopHome::Template TemplateOf(const std::vector<BuildingTemplate>&
   return t;
 }
 
-struct Home : Seams::ShopHome, Seams::ShownScreen {
+struct Home : Engine::Tracked, Seams::ShopHome, Seams::ShownScreen {
   explicit Home(std::vector<BuildingTemplate> kinds = BuildingTemplates::All()) : templates(std::move(kinds)) {}
 
   bool active = true;

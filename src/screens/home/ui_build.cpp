@@ -36,7 +36,7 @@ RequestOutbox& Outbox() {
 }
 
 bool WarLayoutShown() { return Seams::Shown(Seams::WorldScreens::instance().warLayout); }
-Seams::WarLayoutPlacement* WarLayout() { return Seams::ShopScreens::instance().warLayout; }
+Seams::WarLayoutPlacement* WarLayout() { return Shell::scene().screens.Get<Seams::WarLayoutPlacement>(); }
 
 // The editor's entry of the building being placed, when the editor is shown and has one.
 Seams::WarLayoutPlacement* WarPlacingItem() {

@@ -202,7 +202,7 @@ void UI_Info::Awake() {
 void UI_Info::Start() {
   if (Engine::Button* close = _closeButton.get()) close->AddListener([this] { Close(); });
   Seams::WorldScreens::instance().info = this;
-  Seams::ArmyScreens::instance().info = this;
+  Shell::scene().screens.Put<Seams::ArmyInfoPanel>(*this);
 }
 
 void UI_Info::OnDestroy() {
@@ -214,8 +214,7 @@ void UI_Info::OnDestroy() {
 void UI_Info::Unregister() {
   auto& world = Seams::WorldScreens::instance();
   if (world.info == this) world.info = nullptr;
-  auto& army = Seams::ArmyScreens::instance();
-  if (army.info == this) army.info = nullptr;
+  Shell::scene().screens.Remove<Seams::ArmyInfoPanel>(*this);
 }
 
 void UI_Info::OpenBuildingInfo(Data::BuildingID id, int level) {

@@ -145,8 +145,8 @@ void UI_Main::Register() {
     player->screens.hud = this;
   }
   Seams::WorldScreens::instance().main = this;
-  Seams::ShopScreens::instance().main = this;
-  Seams::ArmyScreens::instance().hud = this;
+  Shell::scene().screens.Put<Seams::ShopHome>(*this);
+  Shell::scene().screens.Put<Seams::HudStatus>(*this);
 }
 
 void UI_Main::Unregister() {
@@ -158,10 +158,8 @@ void UI_Main::Unregister() {
   }
   auto& world = Seams::WorldScreens::instance();
   if (world.main == this) world.main = nullptr;
-  auto& shop = Seams::ShopScreens::instance();
-  if (shop.main == this) shop.main = nullptr;
-  auto& army = Seams::ArmyScreens::instance();
-  if (army.hud == this) army.hud = nullptr;
+  Shell::scene().screens.Remove<Seams::ShopHome>(*this);
+  Shell::scene().screens.Remove<Seams::HudStatus>(*this);
 }
 
 void UI_Main::ClickSound() const {

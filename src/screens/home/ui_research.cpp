@@ -40,7 +40,7 @@ struct RowTraits<Data::UnitID> {
     return Data::IsUnitUnlocked(id, p.barracksLevel(), p.darkBarracksLevel());
   }
   static void OpenInfo(Data::UnitID id) {
-    if (Seams::ArmyInfoPanel* info = Seams::ArmyScreens::instance().info) info->OpenUnitInfo(id);
+    if (Seams::ArmyInfoPanel* info = Shell::scene().screens.Get<Seams::ArmyInfoPanel>()) info->OpenUnitInfo(id);
   }
 };
 
@@ -54,7 +54,7 @@ struct RowTraits<Data::SpellID> {
     return Data::IsSpellUnlocked(id, p.spellFactoryLevel(), p.darkSpellFactoryLevel());
   }
   static void OpenInfo(Data::SpellID id) {
-    if (Seams::ArmyInfoPanel* info = Seams::ArmyScreens::instance().info) info->OpenSpellInfo(id);
+    if (Seams::ArmyInfoPanel* info = Shell::scene().screens.Get<Seams::ArmyInfoPanel>()) info->OpenSpellInfo(id);
   }
 };
 
@@ -302,7 +302,7 @@ void UI_Research::SetStatus(bool status) {
 void UI_Research::Close() {
   if (_elements) _elements->Hide();
   _active = false;
-  if (Seams::HudStatus* hud = Seams::ArmyScreens::instance().hud) hud->SetStatus(true);
+  if (Seams::HudStatus* hud = Shell::scene().screens.Get<Seams::HudStatus>()) hud->SetStatus(true);
 }
 
 void UI_Research::ResearchResponse(int response, const std::optional<Data::Research>& research) {

@@ -24,13 +24,6 @@
 
 UI_Shop* UI_Shop::instanse() { return Shell::scene().screens.Get<UI_Shop>(); }
 
-namespace Seams {
-ShopScreens& ShopScreens::instance() {
-  static ShopScreens screens;
-  return screens;
-}
-}  // namespace Seams
-
 namespace {
 
 using Data::BuildingID;
@@ -227,11 +220,11 @@ void UI_Shop::SetStatus(bool status) {
 void UI_Shop::CloseShop() {
   if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
   SetStatus(false);
-  if (Seams::ShopHome* home = Seams::ShopScreens::instance().main) home->SetStatus(true);
+  if (Seams::ShopHome* home = Shell::scene().screens.Get<Seams::ShopHome>()) home->SetStatus(true);
 }
 
 bool UI_Shop::PlaceBuilding(BuildingID id, int x, int y) {
-  Seams::ShopHome* home = Seams::ShopScreens::instance().main;
+  Seams::ShopHome* home = Shell::scene().screens.Get<Seams::ShopHome>();
   Player* player = Player::instanse();
   BuildGrid* grid = Seams::WorldScreens::instance().grid;
   if (!home || !player || !grid) return false;

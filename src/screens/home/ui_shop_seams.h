@@ -2,10 +2,10 @@
 // What the shop and the placement bar need of two screens made elsewhere:
 // the home HUD (UI_Main: the building templates and its shown state) and
 // the war-layout editor (UI_WarLayout: the building it is placing and its
-// list entries). Each screen implements its interface and puts itself in
-// Seams::ShopScreens::instance() when it starts, and takes itself out when
-// it goes. An empty slot means the screen does not exist: the shop finds
-// no template, and placement acts as on the home layout.
+// list entries). Each screen plays its role in the scene's screen registry
+// (Shell::scene().screens) from its start until it goes. An empty slot
+// means the screen does not exist: the shop finds no template, and
+// placement acts as on the home layout.
 //
 // Whether the war-layout editor is shown is the world's slot
 // (Seams::WorldScreens::warLayout), the same one the buildings read.
@@ -50,13 +50,6 @@ struct WarLayoutPlacement {
   virtual int FirstWallItem() const = 0;
   // UI_WarLayoutBuilding::PlaceWall(x, y) of the entry at that index.
   virtual void PlaceWall(int index, int x, int y) = 0;
-};
-
-struct ShopScreens {
-  ShopHome* main = nullptr;                // UI_Main
-  WarLayoutPlacement* warLayout = nullptr;  // UI_WarLayout
-
-  static ShopScreens& instance();
 };
 
 }  // namespace Seams

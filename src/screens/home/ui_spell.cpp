@@ -83,7 +83,7 @@ int UI_Spell::ArmyFree() const { return ArmyLook::Saturate(static_cast<std::int6
 void UI_Spell::SetStatus(bool status) {
   ClearBrewingItems();
   if (status) {
-    if (Seams::HudStatus* hud = Seams::ArmyScreens::instance().hud) hud->SetStatus(false);
+    if (Seams::HudStatus* hud = Shell::scene().screens.Get<Seams::HudStatus>()) hud->SetStatus(false);
     Initialize();
     Sync();
   }
@@ -95,7 +95,7 @@ void UI_Spell::Close() {
   ClearBrewingItems();
   if (_elements) _elements->Hide();
   isOpen = false;
-  if (Seams::HudStatus* hud = Seams::ArmyScreens::instance().hud) hud->SetStatus(true);
+  if (Seams::HudStatus* hud = Shell::scene().screens.Get<Seams::HudStatus>()) hud->SetStatus(true);
 }
 
 void UI_Spell::Initialize() {

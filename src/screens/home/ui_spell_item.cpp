@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/formulas.h"
+#include "engine/scene.h"
 #include "screens/home/ui_spell.h"
 #include "screens/home/ui_train_look.h"
 #include "screens/home/ui_train_requests.h"
@@ -10,6 +11,7 @@
 #include "shell/assets_bank.h"
 #include "shell/language.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 
 UI_SpellItem::UI_SpellItem(Data::SpellID id, Engine::Vec2 cell)
     : ArmyCard(cell, Data::BuildingID::spellfactory), _id(id) {
@@ -47,5 +49,5 @@ void UI_SpellItem::Clicked() {
 
 void UI_SpellItem::Info() {
   ClickSound();
-  if (Seams::ArmyInfoPanel* info = Seams::ArmyScreens::instance().info) info->OpenSpellInfo(_id);
+  if (Seams::ArmyInfoPanel* info = Shell::scene().screens.Get<Seams::ArmyInfoPanel>()) info->OpenSpellInfo(_id);
 }

@@ -90,7 +90,7 @@ int UI_Train::ArmySub(int a, int b) { return ArmyLook::Saturate(static_cast<std:
 
 void UI_Train::Open() {
   ClearTrainingItems();
-  if (Seams::HudStatus* hud = Seams::ArmyScreens::instance().hud) hud->SetStatus(false);
+  if (Seams::HudStatus* hud = Shell::scene().screens.Get<Seams::HudStatus>()) hud->SetStatus(false);
   Initialize();
   if (Player* player = Player::instanse()) player->RushSyncRequest();
   if (_elements) _elements->Show();
@@ -102,7 +102,7 @@ void UI_Train::Close() {
   ClearTrainingItems();
   if (_elements) _elements->Hide();
   _active = false;
-  if (Seams::HudStatus* hud = Seams::ArmyScreens::instance().hud) hud->SetStatus(true);
+  if (Seams::HudStatus* hud = Shell::scene().screens.Get<Seams::HudStatus>()) hud->SetStatus(true);
 }
 
 void UI_Train::Initialize() {

@@ -1,9 +1,9 @@
 #pragma once
 // The screens the barracks, spell-factory and laboratory screens call that
 // live elsewhere: the home HUD's show and hide (UI_Main::SetStatus) and the
-// info panel's unit and spell pages (UI_Info). Each of those screens puts
-// itself in ArmyScreens::instance() when it starts and takes itself out
-// when it goes; an empty slot skips the call. Main thread only; nothing here
+// info panel's unit and spell pages (UI_Info). Each of those screens plays
+// its role in the scene's screen registry from its start until it goes; an
+// empty slot skips the call. Main thread only; nothing here
 // is owned.
 
 #include "data/enums.h"
@@ -22,16 +22,6 @@ struct ArmyInfoPanel {
   virtual ~ArmyInfoPanel() = default;
   virtual void OpenUnitInfo(Data::UnitID id) = 0;
   virtual void OpenSpellInfo(Data::SpellID id) = 0;
-};
-
-struct ArmyScreens {
-  HudStatus* hud = nullptr;
-  ArmyInfoPanel* info = nullptr;
-
-  static ArmyScreens& instance() {
-    static ArmyScreens screens;
-    return screens;
-  }
 };
 
 }  // namespace Seams

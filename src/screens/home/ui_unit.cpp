@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/formulas.h"
+#include "engine/scene.h"
 #include "screens/home/ui_train.h"
 #include "screens/home/ui_train_look.h"
 #include "screens/home/ui_train_requests.h"
@@ -11,6 +12,7 @@
 #include "shell/language.h"
 #include "shell/message_box.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 
 UI_Unit::UI_Unit(Data::UnitID id, Engine::Vec2 cell) : ArmyCard(cell, Data::BuildingID::armycamp), _id(id) {
   _button->AddListener([this] { Clicked(); });
@@ -58,7 +60,7 @@ void UI_Unit::Clicked() {
 
 void UI_Unit::Info() {
   ClickSound();
-  if (Seams::ArmyInfoPanel* info = Seams::ArmyScreens::instance().info) info->OpenUnitInfo(_id);
+  if (Seams::ArmyInfoPanel* info = Shell::scene().screens.Get<Seams::ArmyInfoPanel>()) info->OpenUnitInfo(_id);
 }
 
 void UI_Unit::MessageResponded(int layoutIndex, int /*buttonIndex*/) {

@@ -80,7 +80,7 @@ ClanWarHooks ClanWarHooks::Defaults() {
     return battle->Display(opponent.data, opponent.buildings, target, Data::BattleType::war);
   };
   h.hudStatus = [](bool status) {
-    if (Seams::ShopHome* home = Seams::ShopScreens::instance().main) home->SetStatus(status);
+    if (Seams::ShopHome* home = Shell::scene().screens.Get<Seams::ShopHome>()) home->SetStatus(status);
   };
   h.openWarLayout = [] {
     if (UI_WarLayout* editor = UI_WarLayout::instanse()) editor->SetStatus(true);

@@ -28,7 +28,7 @@ using L = Language::LanguageID;
 // anchors' span) is the edge of a list item.
 constexpr float kListTop = 0.82f, kListBottom = 0.98f;
 
-Seams::ShopHome* Home() { return Seams::ShopScreens::instance().main; }
+Seams::ShopHome* Home() { return Shell::scene().screens.Get<Seams::ShopHome>(); }
 
 bool OnWarCells(const Data::Building& b) { return b.warX >= 0 && b.warY >= 0; }
 
@@ -54,7 +54,7 @@ void UI_WarLayout::Start() {
   if (Engine::Button* back = _backButton.get()) back->AddListener([this] { Back(); });
   if (Player* player = Player::instanse()) player->screens.warLayout = this;
   Seams::WorldScreens::instance().warLayout = this;
-  Seams::ShopScreens::instance().warLayout = this;
+  Shell::scene().screens.Put<Seams::WarLayoutPlacement>(*this);
 }
 
 void UI_WarLayout::OnDestroy() {
@@ -69,8 +69,7 @@ void UI_WarLayout::Unregister() {
     player->screens.warLayout = nullptr;
   auto& world = Seams::WorldScreens::instance();
   if (world.warLayout == this) world.warLayout = nullptr;
-  auto& shop = Seams::ShopScreens::instance();
-  if (shop.warLayout == this) shop.warLayout = nullptr;
+  Shell::scene().screens.Remove<Seams::WarLayoutPlacement>(*this);
 }
 
 void UI_WarLayout::Build(Engine::Widget& layer) {

@@ -17,7 +17,7 @@
 // screen. Hidden when made. It fills Player::screens.warLayout, the world's
 // warLayout slot and the shop's warLayout slot when it starts and leaves
 // them when it goes. Templates and the return to the base come from the HUD
-// (Seams::ShopScreens::main); without one nothing is placed.
+// (the Seams::ShopHome role); without one nothing is placed.
 //
 // Main thread only.
 

@@ -122,8 +122,6 @@ class HudTest : public ::testing::Test {
     Shell::Detach();
     WorldRequests::SetSink(nullptr);
     Seams::WorldScreens::instance() = {};
-    Seams::ShopScreens::instance() = {};
-    Seams::ArmyScreens::instance() = {};
     HomeScreens::instance() = {};
   }
 

@@ -9,6 +9,7 @@
 #include "engine/app.h"
 #include "engine/button.h"
 #include "engine/headless_backend.h"
+#include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/test_driver.h"
 #include "screens/home/home_install.h"
@@ -55,8 +56,6 @@ class HomeInstall : public ::testing::Test {
     ThreadDispatcher::Shutdown();
     Shell::Detach();
     Seams::WorldScreens::instance() = {};
-    Seams::ShopScreens::instance() = {};
-    Seams::ArmyScreens::instance() = {};
     HomeScreens::instance() = {};
   }
 
@@ -94,9 +93,10 @@ TEST_F(HomeInstall, FillsEverySlotOfTheHomeLayer) {
                            static_cast<const void*>(world.train), static_cast<const void*>(world.spell),
                            static_cast<const void*>(world.research)})
     EXPECT_NE(slot, nullptr);
-  EXPECT_EQ(Seams::ShopScreens::instance().main, home.main);
-  EXPECT_EQ(Seams::ArmyScreens::instance().hud, home.main);
-  EXPECT_NE(Seams::ArmyScreens::instance().info, nullptr);
+  auto& screens = Shell::scene().screens;
+  EXPECT_EQ(screens.Get<Seams::ShopHome>(), home.main);
+  EXPECT_EQ(screens.Get<Seams::HudStatus>(), home.main);
+  EXPECT_NE(screens.Get<Seams::ArmyInfoPanel>(), nullptr);
   EXPECT_NE(CameraController::instanse(), nullptr);
   // The layer lies behind the message box, so boxes stay in front.
   EXPECT_EQ(app->ui().root().children().front(), home.layer);

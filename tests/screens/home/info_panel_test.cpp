@@ -1,7 +1,9 @@
 // The info panel: names, icons and the built-in descriptions in English
 // and Chinese.
 
+#include "engine/scene.h"
 #include "hud_fixture.h"
+#include "shell/shell.h"
 
 namespace hudtest {
 namespace {
@@ -60,7 +62,7 @@ TEST_F(InfoPanel, ObstacleShowsAnEmptyDescriptionAtEveryLevel) {
 TEST_F(InfoPanel, OpensOnTopWithIconAndClosesWithTheButton) {
   // Another window opened later lies above the panel until the panel opens again.
   upgrade->_elements->BringToFront();
-  Seams::ArmyScreens::instance().info->OpenUnitInfo(Data::UnitID::healer);
+  Shell::scene().screens.Get<Seams::ArmyInfoPanel>()->OpenUnitInfo(Data::UnitID::healer);
   EXPECT_TRUE(info->isActive());
   EXPECT_EQ(info->_elements->parent()->children().back(), info->_elements.get());
   EXPECT_EQ(driver->TextOf("Info/Panel/Header/Title"), Language::instanse().GetUnitName(Data::UnitID::healer));
@@ -68,7 +70,7 @@ TEST_F(InfoPanel, OpensOnTopWithIconAndClosesWithTheButton) {
             "A flying unit with no attacking capabilities, but can heal any ground troops.");
   EXPECT_EQ(info->_icon->sprite(), AssetsBank::GetUnitIcon(Data::UnitID::healer));
 
-  Seams::ArmyScreens::instance().info->OpenSpellInfo(Data::SpellID::rage);
+  Shell::scene().screens.Get<Seams::ArmyInfoPanel>()->OpenSpellInfo(Data::SpellID::rage);
   EXPECT_EQ(info->_icon->sprite(), AssetsBank::GetSpellIcon(Data::SpellID::rage));
   EXPECT_EQ(driver->TextOf("Info/Panel/Header/Title"), Language::instanse().GetSpellName(Data::SpellID::rage));
 

@@ -17,6 +17,7 @@
 #include "data/records.h"
 #include "engine/app.h"
 #include "engine/headless_backend.h"
+#include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/test_driver.h"
 #include "net/packet.h"
@@ -59,7 +60,7 @@ inline Data::ServerBuilding Def(const char* id, int gold, int elixir, int dark, 
 // The HUD as the shop sees it: the world's templates and Player's definitions.
 using FakeHome = ShopStandIns::Home;
 
-struct FakeWarLayout final : Seams::WarLayoutPlacement, Seams::ShownScreen {
+struct FakeWarLayout final : Engine::Tracked, Seams::WarLayoutPlacement, Seams::ShownScreen {
   bool active = false;
   std::int64_t placing = 0;
   bool item = false;
@@ -101,7 +102,6 @@ class ShopTest : public ::testing::Test {
 
   void SetUp() override {
     Seams::WorldScreens::instance() = {};
-    Seams::ShopScreens::instance() = {};
     Building::setBuildInstanse(nullptr);
     Building::setSelectedInstanse(nullptr);
     UI_Build::SetSink([this](Sarnelle::Packet& p) { sent.push_back(p.ToArray()); });
@@ -142,9 +142,8 @@ class ShopTest : public ::testing::Test {
     world.warLayout = &war;
     world.tutorial = &guide;
     world.info = &info;
-    auto& shopScreens = Seams::ShopScreens::instance();
-    shopScreens.main = &home;
-    shopScreens.warLayout = &war;
+    Shell::scene().screens.Put<Seams::ShopHome>(home);
+    Shell::scene().screens.Put<Seams::WarLayoutPlacement>(war);
 
     layer = &app->ui().root().Add<Engine::Widget>("Screens");
     layer->Stretch();
@@ -162,7 +161,6 @@ class ShopTest : public ::testing::Test {
     UI_Build::SetSink(nullptr);
     WorldRequests::SetSink(nullptr);
     Seams::WorldScreens::instance() = {};
-    Seams::ShopScreens::instance() = {};
   }
 
   // A synced record and, on the grid, its building object as the HUD makes one.

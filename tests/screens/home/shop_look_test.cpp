@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/app.h"
+#include "engine/scene.h"
 #include "support/sdl_offscreen.h"
 #include "engine/services.h"
 #include "screens/home/ui_build.h"
@@ -35,7 +36,6 @@ class ShopLook {
     backend = Engine::SdlTest::Offscreen(1280, 720);
     if (!backend) return;
     Seams::WorldScreens::instance() = {};
-    Seams::ShopScreens::instance() = {};
     Building::setBuildInstanse(nullptr);
     Building::setSelectedInstanse(nullptr);
     UI_Build::SetSink([](Sarnelle::Packet&) {});
@@ -67,7 +67,7 @@ class ShopLook {
     camera->_zoom = 6.0f;
     auto& world = Seams::WorldScreens::instance();
     world.main = &home;
-    Seams::ShopScreens::instance().main = &home;
+    Shell::scene().screens.Put<Seams::ShopHome>(home);
 
     // A HUD stand-in: the totals and the shop button.
     auto& hud = app->ui().root().Add<Engine::Widget>("Hud");
@@ -110,7 +110,6 @@ class ShopLook {
     ThreadDispatcher::Shutdown();
     UI_Build::SetSink(nullptr);
     Seams::WorldScreens::instance() = {};
-    Seams::ShopScreens::instance() = {};
   }
 
   void Synced(Data::BuildingID id, int x, int y, int size, std::int64_t dbid, int level) {

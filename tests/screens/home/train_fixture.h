@@ -16,6 +16,7 @@
 #include "data/records.h"
 #include "engine/app.h"
 #include "engine/headless_backend.h"
+#include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/test_driver.h"
 #include "screens/home/ui_research.h"
@@ -58,12 +59,12 @@ inline Bytes ResearchRequest(int type, const std::string& name) {
   return b;
 }
 
-struct FakeHud final : Seams::HudStatus {
+struct FakeHud final : Engine::Tracked, Seams::HudStatus {
   std::vector<bool> status;
   void SetStatus(bool on) override { status.push_back(on); }
 };
 
-struct FakeInfo final : Seams::ArmyInfoPanel {
+struct FakeInfo final : Engine::Tracked, Seams::ArmyInfoPanel {
   std::vector<Data::UnitID> units;
   std::vector<Data::SpellID> spells;
   void OpenUnitInfo(Data::UnitID id) override { units.push_back(id); }
@@ -141,15 +142,14 @@ class ArmyTest : public ::testing::Test {
 
   void SetUp() override {
     Seams::WorldScreens::instance() = {};
-    Seams::ArmyScreens::instance() = {};
-    Seams::ArmyScreens::instance().hud = &hud;
-    Seams::ArmyScreens::instance().info = &info;
     ArmyRequests::SetSink([this](const Bytes& body) { sent.push_back(body); });
     services = Engine::MakeMemoryServices("en");
     if (options_.language != 0) services.preferences->SetInt("language", options_.language);
     app = std::make_unique<Engine::App>(backend, services);
     driver = std::make_unique<Engine::TestDriver>(*app, backend);
     Shell::Attach(*app);
+    Shell::scene().screens.Put<Seams::HudStatus>(hud);
+    Shell::scene().screens.Put<Seams::ArmyInfoPanel>(info);
 
     player = &app->Create<Player>("Player");
     player->SetEnabled(false);  // the test drives its state
@@ -170,7 +170,6 @@ class ArmyTest : public ::testing::Test {
     ThreadDispatcher::Shutdown();
     Shell::Detach();
     ArmyRequests::SetSink(nullptr);
-    Seams::ArmyScreens::instance() = {};
     Seams::WorldScreens::instance() = {};
   }
 

@@ -14,6 +14,7 @@
 #include "data/codec.h"
 #include "data/text.h"
 #include "engine/app.h"
+#include "engine/scene.h"
 #include "support/sdl_offscreen.h"
 #include "engine/services.h"
 #include "net/packet.h"
@@ -103,7 +104,7 @@ Data::ClanWarData War(int stage, Data::DateTime start) {
 }
 
 // The templates the stand-in HUD hands out.
-struct Home final : Seams::ShopHome, Seams::ShownScreen {
+struct Home final : Engine::Tracked, Seams::ShopHome, Seams::ShownScreen {
   std::vector<BuildingTemplate> templates = BuildingTemplates::All();
   Template GetBuildingTemplate(BuildingID id) const override { return ShopStandIns::TemplateOf(templates, id); }
   void SetStatus(bool) override {}
@@ -114,7 +115,6 @@ class Scene {
  public:
   Scene(int language, int w = 1280, int h = 720) {
     Seams::WorldScreens::instance() = {};
-    Seams::ShopScreens::instance() = {};
     backend = Engine::SdlTest::Offscreen(w, h);
     services = Engine::MakeMemoryServices("en");
     services.preferences->SetInt("language", language);
@@ -143,7 +143,6 @@ class Scene {
     Shell::Detach();
     ThreadDispatcher::Shutdown();
     Seams::WorldScreens::instance() = {};
-    Seams::ShopScreens::instance() = {};
   }
   void Answer(RequestsID id, const std::function<void(Sarnelle::Packet&)>& fields) {
     ServerAnswer::Send(*player, id, fields);
@@ -310,7 +309,7 @@ TEST(SdlWarScreens, WarLayoutEditor) {
     BuildGrid& grid = scene.app->Create<BuildGrid>("Grid");
     ApplyHomeGridLayout(grid);
     Home home;
-    Seams::ShopScreens::instance().main = &home;
+    Shell::scene().screens.Put<Seams::ShopHome>(home);
     CameraController& camera = scene.app->Create<CameraController>("Camera");
     camera._zoom = 8.0f;
     auto& canvas = scene.app->ui().root().Add<Engine::Widget>("Canvas");

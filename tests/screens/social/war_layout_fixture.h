@@ -17,6 +17,7 @@
 #include "engine/app.h"
 #include "engine/headless_backend.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/test_driver.h"
 #include "net/packet.h"
@@ -59,7 +60,6 @@ class WarLayoutGame : public ::testing::Test {
 
   void SetUp() override {
     Seams::WorldScreens::instance() = {};
-    Seams::ShopScreens::instance() = {};
     Building::setBuildInstanse(nullptr);
     Building::setSelectedInstanse(nullptr);
     UI_Build::SetSink([this](Sarnelle::Packet& p) { sent.push_back(p.ToArray()); });
@@ -83,7 +83,7 @@ class WarLayoutGame : public ::testing::Test {
                           BuildingID::wall})
       if (id != BuildingID::wall || withWallTemplate) home.templates.push_back(BuildingTemplates::Make(id));
     Seams::WorldScreens::instance().main = &home;
-    Seams::ShopScreens::instance().main = &home;
+    Shell::scene().screens.Put<Seams::ShopHome>(home);
 
     layer = &app->ui().root().Add<Engine::Widget>("Screens");
     layer->Stretch();
@@ -99,7 +99,6 @@ class WarLayoutGame : public ::testing::Test {
     UI_Build::SetSink(nullptr);
     WorldRequests::SetSink(nullptr);
     Seams::WorldScreens::instance() = {};
-    Seams::ShopScreens::instance() = {};
   }
 
   Data::Building& Record(BuildingID id, std::int64_t databaseID, int warX, int warY, int level = 1) {
