@@ -300,6 +300,9 @@ void App::Frame() {
 
   const Vec2 screen = backend_.ScreenSize();
   ui_.SetScreenSize(screen);
+  // A backend may change renderers between frames (a test drawing one frame
+  // with real letters); texts are measured by the one that draws them.
+  ui_.SetTextMeasure(&backend_.renderer());
   camera_.screenSize = screen;
   input_.touchSupported = backend_.TouchSupported();
 
