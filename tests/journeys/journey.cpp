@@ -18,6 +18,8 @@
 #include "shell/player.h"
 #include "shell/shell.h"
 #include "shell/thread_dispatcher.h"
+#include "world/build_grid.h"
+#include "world/building.h"
 #include "support/sdl_offscreen.h"
 #include "support/step_until.h"
 
@@ -257,6 +259,41 @@ bool Journey::Wheel(std::string_view path, float amount) {
   driver().Scroll(CenterOf(path), amount);
   Frames(1);
   return true;
+}
+
+BuildGrid* Journey::HomeGrid() { return app().FindObject<BuildGrid>(); }
+
+Engine::Vec2 Journey::CellsOnScreen(int x, int y, int rows, int columns) {
+  BuildGrid* grid = HomeGrid();
+  if (!grid) {
+    ADD_FAILURE() << "no home grid";
+    return {};
+  }
+  return OnScreen(grid->GetCenterPosition(x, y, rows, columns));
+}
+
+Engine::Vec2 Journey::BuildingOnScreen(const Building& b) {
+  return CellsOnScreen(b.currentX(), b.currentY(), b.rows(), b.columns());
+}
+
+std::string Journey::ShownTree(std::string_view path) {
+  Engine::Widget* top = path.empty() ? &app().ui().root() : Find(path);
+  if (!top) return "no widget " + std::string(path) + "\n";
+  std::string out;
+  std::function<void(Engine::Widget&)> walk = [&](Engine::Widget& w) {
+    if (!w.activeSelf()) return;
+    const Engine::Rect r = w.ScreenRect();
+    if (&w != &app().ui().root()) {
+      out += w.Path() + "  [" + std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) +
+             " " + std::to_string(static_cast<int>(r.w)) + "x" + std::to_string(static_cast<int>(r.h)) + "]";
+      const std::string text = driver().TextOf(w.Path());
+      if (!text.empty()) out += " \"" + text + "\"";
+      out += "\n";
+    }
+    for (Engine::Widget* c : w.children()) walk(*c);
+  };
+  walk(*top);
+  return out;
 }
 
 // ---- looking

@@ -59,6 +59,9 @@
 #include "engine/test_driver.h"
 #include "shell/language.h"
 
+class BuildGrid;
+class Building;
+
 namespace journey {
 
 struct LanguageCase {
@@ -162,6 +165,17 @@ class Journey : public ::testing::TestWithParam<LanguageCase> {
   // The centre of a widget on the screen; the test fails when it is missing.
   Engine::Vec2 CenterOf(std::string_view path);
   Engine::Widget* Find(std::string_view path) { return driver().Find(path); }
+  // ---- the world on the screen (the running client's camera)
+  BuildGrid* HomeGrid();
+  Engine::Vec2 OnScreen(Engine::Vec3 world) { return app().camera().WorldToScreen(world); }
+  // The centre of `rows` x `columns` cells from (x, y) on the home grid.
+  Engine::Vec2 CellsOnScreen(int x, int y, int rows = 1, int columns = 1);
+  // The centre of the cells a building stands on now.
+  Engine::Vec2 BuildingOnScreen(const Building& building);
+
+  // The shown widgets under `path` ("" the whole screen), one path a line
+  // with its rectangle and text: what to read when writing a journey.
+  std::string ShownTree(std::string_view path = "");
 
   // ---- looking
   // For the running client's screen as it is: the layout check at 1280x720
