@@ -44,6 +44,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,7 @@ struct LanguageCase {
 inline constexpr LanguageCase kEnglish{"en", Language::LanguageID::english};
 inline constexpr LanguageCase kPersian{"fa", Language::LanguageID::persian};
 inline constexpr LanguageCase kChinese{"zh", Language::LanguageID::chinese};
+inline void PrintTo(const LanguageCase& l, std::ostream* os) { *os << l.code; }
 
 // The headless backend, drawing through another renderer while Look() needs
 // real letters and pixels.
