@@ -8,7 +8,8 @@
 // changes, so nothing of an earlier scene (or test) is reached.
 //
 // An empty slot is the same everywhere: Get returns null and logs, once per
-// role and scene, that the call was skipped. Has asks without logging.
+// role and scene, that the call was skipped. Has and Peek ask without
+// logging.
 // Main thread only.
 
 #include <cstddef>
@@ -53,6 +54,13 @@ class ScreenRegistry {
     if (void* role = Find(std::type_index(typeid(Role)))) return static_cast<Role*>(role);
     ReportEmpty(std::type_index(typeid(Role)));
     return nullptr;
+  }
+
+  // The screen playing Role, or null; never logs. For asking whether a
+  // screen is there, not for calling it.
+  template <class Role>
+  Role* Peek() const {
+    return static_cast<Role*>(Find(std::type_index(typeid(Role))));
   }
 
   // Whether a live screen plays Role; never logs.

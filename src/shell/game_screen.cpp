@@ -6,11 +6,13 @@
 
 #include "engine/art.h"
 #include "engine/layout_group.h"
+#include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/ui.h"
 #include "shell/language.h"
 #include "shell/panel_style.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -192,20 +194,11 @@ GameScreen::~GameScreen() {
   if (root_) root_->Destroy();
 }
 
-void GameScreen::Awake() {
-  if (Player* player = Player::instanse()) {
-    player->screens.hud = this;
-    registered_ = true;
-  }
-}
+void GameScreen::Awake() { Shell::scene().screens.Put<Seams::HudView>(*this); }
 
 void GameScreen::OnDestroy() { Unregister(); }
 
-void GameScreen::Unregister() {
-  if (!registered_) return;
-  registered_ = false;
-  if (Player* player = Player::instanse(); player && player->screens.hud == this) player->screens.hud = nullptr;
-}
+void GameScreen::Unregister() { Shell::scene().screens.Remove<Seams::HudView>(*this); }
 
 void GameScreen::ShowResources(const Seams::HudResources& values) {
   auto set = [](Row& row, const std::string& text, float fill) {

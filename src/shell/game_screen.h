@@ -8,7 +8,7 @@
 //
 // Lifetime: one per game scene, made after the Player with
 // app.Create<GameScreen>("GameScreen", app.ui().root()); it registers
-// itself in Player::screens.hud and leaves it when it goes. It builds its
+// itself as the scene's Seams::HudView and leaves it when it goes. It builds its
 // widgets under the parent ("Game") and removes them with itself.
 // Main thread only.
 
@@ -46,5 +46,4 @@ class GameScreen : public Engine::Object, public Seams::HudView {
   Row gold_, elixir_, dark_, gems_;
   Engine::Handle<Engine::Text> name_, level_, xp_, trophies_;
   Engine::Handle<Engine::Image> xpFill_;
-  bool registered_ = false;
 };

@@ -33,6 +33,12 @@ using Sarnelle::Packet;
 
 bool IsChinese() { return Language::Current() == Language::LanguageID::chinese; }
 
+// The screen that plays Role in this scene; an absent one drops the answer.
+template <class Role>
+Role* Screen() {
+  return Shell::scene().screens.Get<Role>();
+}
+
 // A record the answer must carry; a nil one is as bad as one that does not parse.
 template <class T>
 T ReadRecord(Packet& packet) {
@@ -298,7 +304,6 @@ void Player::RetryUnreadAuth() {
 }
 
 void Player::Dispatch(std::int32_t id, Packet& packet) {
-  Seams::Screens& s = screens;
   switch (static_cast<RequestsID>(id)) {
     // ---- account and sync
     case RequestsID::AUTH: {
@@ -325,14 +330,14 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       // response, expiration
       const int response = packet.ReadInt();
       const int expiration = packet.ReadInt();
-      if (s.settings) s.settings->EmailSendResponse(response, expiration);
+      if (auto* screen = Screen<Seams::SettingsScreen>()) screen->EmailSendResponse(response, expiration);
       return;
     }
     case RequestsID::EMAILCONFIRM: {
       // response, password (never logged)
       const int response = packet.ReadInt();
       const std::string password = packet.ReadString();
-      if (s.settings) s.settings->EmailConfirmResponse(response, password);
+      if (auto* screen = Screen<Seams::SettingsScreen>()) screen->EmailConfirmResponse(response, password);
       return;
     }
     case RequestsID::RENAME:
@@ -416,7 +421,7 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       // result; if 1: pack
       const int result = packet.ReadInt();
       const int pack = result == 1 ? packet.ReadInt() : 0;
-      if (s.store) s.store->ShieldPurchased(result == 1, pack);
+      if (auto* screen = Screen<Seams::StoreScreen>()) screen->ShieldPurchased(result == 1, pack);
       if (result == 1) updating_ = false;
       return;
     }
@@ -424,7 +429,8 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       // result; if 1: an int not examined
       const int result = packet.ReadInt();
       if (result == 1) (void)packet.ReadInt();
-      if (result == 1 && s.store) s.store->GemPurchased();
+      if (result == 1)
+        if (auto* screen = Screen<Seams::StoreScreen>()) screen->GemPurchased();
       if (result == 1) updating_ = false;
       return;
     }
@@ -432,7 +438,7 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       // result, pack (always)
       const int result = packet.ReadInt();
       const int pack = packet.ReadInt();
-      if (s.store) s.store->ResourcePurchased(result == 1, pack);
+      if (auto* screen = Screen<Seams::StoreScreen>()) screen->ResourcePurchased(result == 1, pack);
       if (result == 1) updating_ = false;
       return;
     }
@@ -443,7 +449,7 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       const std::int64_t target = packet.ReadLong();
       std::optional<Data::OpponentData> opponent;
       if (target > 0) opponent = Data::ReadCompressed<Data::OpponentData>(packet);
-      if (s.search) s.search->FindResponded(target, std::move(opponent));
+      if (auto* screen = Screen<Seams::SearchScreen>()) screen->FindResponded(target, std::move(opponent));
       return;
     }
     case RequestsID::BATTLESTART: {
@@ -458,14 +464,14 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
         lose = packet.ReadInt();
         buildings = Data::ReadCompressed<std::vector<Data::BattleStartBuildingData>>(packet);
       }
-      if (s.battle) s.battle->StartBattleConfirm(confirmed, std::move(buildings), win, lose);
+      if (auto* screen = Screen<Seams::BattleScreen>()) screen->StartBattleConfirm(confirmed, std::move(buildings), win, lose);
       return;
     }
     case RequestsID::BATTLEEND: {
       // stars, unitsDeployed, lootedGold, lootedElixir, lootedDark, trophies, frame
       int v[7];
       for (int& value : v) value = packet.ReadInt();
-      if (s.battle) s.battle->BattleEnded(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+      if (auto* screen = Screen<Seams::BattleScreen>()) screen->BattleEnded(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
       return;
     }
     case RequestsID::SCOUT: {
@@ -474,7 +480,7 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       if (response != 1) return;
       const auto type = static_cast<Data::BattleType>(packet.ReadInt());
       Data::Player player = ReadRecord<Data::Player>(packet);
-      if (s.scout) s.scout->Open(std::move(player), type, std::nullopt);
+      if (auto* screen = Screen<Seams::ScoutScreen>()) screen->Open(std::move(player), type, std::nullopt);
       return;
     }
     case RequestsID::BATTLEREPORTS: {
@@ -482,8 +488,9 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       const int response = packet.ReadInt();
       std::vector<Data::BattleReportItem> reports;
       if (response == 1) reports = ReadRecord<std::vector<Data::BattleReportItem>>(packet);
-      if (!reports.empty() && s.main) s.main->ChangeUnreadBattleReports(0);
-      if (s.battleReports) s.battleReports->OpenResponse(std::move(reports));
+      if (!reports.empty())
+        if (auto* main = Screen<Seams::MainScreen>()) main->ChangeUnreadBattleReports(0);
+      if (auto* screen = Screen<Seams::BattleReportsScreen>()) screen->OpenResponse(std::move(reports));
       return;
     }
     case RequestsID::BATTLEREPORT: {
@@ -492,7 +499,7 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       if (response != 1) return;
       Data::BattleReport report = ReadRecord<Data::BattleReport>(packet);
       Data::Player player = ReadRecord<Data::Player>(packet);
-      if (s.battleReports) s.battleReports->PlayReply(std::move(report), std::move(player));
+      if (auto* screen = Screen<Seams::BattleReportsScreen>()) screen->PlayReply(std::move(report), std::move(player));
       return;
     }
 
@@ -507,43 +514,44 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
         if (clan && clan->war && clan->war->id > 0)
           warMembers = Data::ReadCompressed<std::vector<Data::ClanMember>>(packet);
       }
-      if (s.clan) s.clan->ClanOpen(std::move(clan), std::move(warMembers));
+      if (auto* screen = Screen<Seams::ClanScreen>()) screen->ClanOpen(std::move(clan), std::move(warMembers));
       return;
     }
     case RequestsID::GETCLANS: {
       Data::ClansList clans = ReadRecord<Data::ClansList>(packet);
-      if (s.clan) s.clan->ClansListOpen(std::move(clans));
+      if (auto* screen = Screen<Seams::ClanScreen>()) screen->ClansListOpen(std::move(clans));
       return;
     }
     case RequestsID::JOINCLAN: {
       const int response = packet.ReadInt();
-      if (s.clan) s.clan->JoinResponse(response);
+      if (auto* screen = Screen<Seams::ClanScreen>()) screen->JoinResponse(response);
       return;
     }
     case RequestsID::LEAVECLAN: {
       const int response = packet.ReadInt();
-      if (s.clan) s.clan->LeaveResponse(response);
+      if (auto* screen = Screen<Seams::ClanScreen>()) screen->LeaveResponse(response);
       return;
     }
     case RequestsID::EDITCLAN: {
       const int response = packet.ReadInt();
-      if (s.clan) s.clan->EditResponse(response);
+      if (auto* screen = Screen<Seams::ClanScreen>()) screen->EditResponse(response);
       return;
     }
     case RequestsID::CREATECLAN: {
       const int response = packet.ReadInt();
-      if (s.clan) s.clan->CreateResponse(response);
+      if (auto* screen = Screen<Seams::ClanScreen>()) screen->CreateResponse(response);
       return;
     }
     case RequestsID::JOINREQUESTS: {
       std::vector<Data::JoinRequest> requests = ReadRecord<std::vector<Data::JoinRequest>>(packet);
-      if (s.clan) s.clan->OpenRequestsList(std::move(requests));
+      if (auto* screen = Screen<Seams::ClanScreen>()) screen->OpenRequestsList(std::move(requests));
       return;
     }
     case RequestsID::JOINRESPONSE: {
       const int response = packet.ReadInt();
-      if (Seams::ClanJoinRequestRow* row = s.pendingJoinRequest) {
-        s.pendingJoinRequest = nullptr;
+      // The row that sent the request waits for this one answer.
+      if (auto* row = Screen<Seams::ClanJoinRequestRow>()) {
+        Shell::scene().screens.Remove<Seams::ClanJoinRequestRow>(*row);
         row->Response(response);
       }
       return;
@@ -554,10 +562,10 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       const int response = packet.ReadInt();
       if (response == -1) {
         (void)packet.ReadString();
-        if (s.clan && s.clan->IsActive()) s.clan->Close();
+        if (auto* screen = Screen<Seams::ClanScreen>(); screen && screen->IsActive()) screen->Close();
         return;
       }
-      if (s.clan) s.clan->kickResponse(member, response);
+      if (auto* screen = Screen<Seams::ClanScreen>()) screen->kickResponse(member, response);
       return;
     }
     case RequestsID::PROMOTEMEMBER:
@@ -570,9 +578,9 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
         RankNotice(packet.ReadString(), promote);
         return;
       }
-      if (s.clan) {
-        if (promote) s.clan->PromoteResponse(member, response);
-        else s.clan->DemoteResponse(member, response);
+      if (auto* screen = Screen<Seams::ClanScreen>()) {
+        if (promote) screen->PromoteResponse(member, response);
+        else screen->DemoteResponse(member, response);
       }
       return;
     }
@@ -580,22 +588,22 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
     // ---- clan war
     case RequestsID::OPENWAR: {
       std::optional<Data::ClanWarData> war = Data::ReadCompressed<Data::ClanWarData>(packet);
-      if (s.clan) s.clan->WarOpen(std::move(war), false);
+      if (auto* screen = Screen<Seams::ClanScreen>()) screen->WarOpen(std::move(war), false);
       return;
     }
     case RequestsID::STARTWAR: {
       const int response = packet.ReadInt();
-      if (s.clan) s.clan->WarStartResponse(response);
+      if (auto* screen = Screen<Seams::ClanScreen>()) screen->WarStartResponse(response);
       return;
     }
     case RequestsID::CANCELWAR: {
       const int response = packet.ReadInt();
-      if (s.clan) s.clan->WarSearchCancelResponse(response);
+      if (auto* screen = Screen<Seams::ClanScreen>()) screen->WarSearchCancelResponse(response);
       return;
     }
     case RequestsID::WARSTARTED: {
       const std::int64_t war = packet.ReadInt();
-      if (s.clan) s.clan->WarStarted(war);
+      if (auto* screen = Screen<Seams::ClanScreen>()) screen->WarStarted(war);
       return;
     }
     case RequestsID::WARATTACK: {
@@ -603,7 +611,7 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       const std::int64_t target = packet.ReadLong();
       std::optional<Data::OpponentData> opponent;
       if (target > 0) opponent = Data::ReadCompressed<Data::OpponentData>(packet);
-      if (s.clan) s.clan->AttackResponse(target, std::move(opponent));
+      if (auto* screen = Screen<Seams::ClanScreen>()) screen->AttackResponse(target, std::move(opponent));
       return;
     }
     case RequestsID::WARREPORTLIST: {
@@ -611,7 +619,7 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       const std::string xml = packet.ReadString();
       std::optional<std::vector<Data::ClanWarData>> wars = Data::Desrialize<std::vector<Data::ClanWarData>>(xml);
       if (!wars) throw Data::CodecError("the answer carries a null list");
-      if (s.clan) s.clan->OpenWarHistoryList(std::move(*wars));
+      if (auto* screen = Screen<Seams::ClanScreen>()) screen->OpenWarHistoryList(std::move(*wars));
       return;
     }
     case RequestsID::WARREPORT: {
@@ -619,7 +627,7 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       const bool hasReport = packet.ReadBool();
       std::optional<Data::ClanWarData> war;
       if (hasReport) war = Data::ReadCompressed<Data::ClanWarData>(packet);
-      if (s.clan) s.clan->WarOpen(std::move(war), true);
+      if (auto* screen = Screen<Seams::ClanScreen>()) screen->WarOpen(std::move(war), true);
       return;
     }
 
@@ -628,22 +636,22 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       // list of CharMessage, chatType
       std::vector<Data::CharMessage> messages = ReadRecord<std::vector<Data::CharMessage>>(packet);
       const int chatType = packet.ReadInt();
-      if (s.chat) s.chat->ChatSynced(std::move(messages), chatType);
+      if (auto* screen = Screen<Seams::ChatScreen>()) screen->ChatSynced(std::move(messages), chatType);
       return;
     }
     case RequestsID::SENDCHAT: {
       const int response = packet.ReadInt();
-      if (s.chat) s.chat->ChatSendResponse(response);
+      if (auto* screen = Screen<Seams::ChatScreen>()) screen->ChatSendResponse(response);
       return;
     }
     case RequestsID::REPORTCHAT: {
       const int response = packet.ReadInt();
-      if (s.chat) s.chat->ReportResult(response);
+      if (auto* screen = Screen<Seams::ChatScreen>()) screen->ReportResult(response);
       return;
     }
     case RequestsID::PLAYERSRANK: {
       Data::PlayersRanking ranking = ReadRecord<Data::PlayersRanking>(packet);
-      if (s.ranking) s.ranking->OpenResponse(std::move(ranking));
+      if (auto* screen = Screen<Seams::PlayersRankingScreen>()) screen->OpenResponse(std::move(ranking));
       return;
     }
 
@@ -687,7 +695,7 @@ void Player::AuthResponded(int response, std::optional<Data::InitializationData>
   auth_ = AuthState::done;
   unreadAnswers_ = 0;
   _unreadBattleReports = unread;
-  if (screens.main) screens.main->ChangeUnreadBattleReports(unread);
+  if (auto* screen = Screen<Seams::MainScreen>()) screen->ChangeUnreadBattleReports(unread);
   initializationData = std::move(*init);
 
   bool accepted = false;
@@ -737,7 +745,7 @@ void Player::SyncResponded(int response, std::optional<Data::Player> player) {
   }
   if (firstSyncProgress_) {
     firstSyncProgress_ = false;
-    if (screens.cloud) screens.cloud->PlayOn();
+    if (auto* screen = Screen<Seams::OpeningCloud>()) screen->PlayOn();
   }
   // A SYNC answer never clears `updating`.
 }
@@ -784,7 +792,7 @@ void Player::SyncData(Data::Player player) {
   _darkElixir = ClampTotal(dark, _maxDarkElixir);
   UpdateResourcesUI();
 
-  if (screens.hud) {
+  if (auto* hud = Screen<Seams::HudView>()) {
     Seams::HudProfile profile;
     profile.name = Data::DecodeString(data.name);
     profile.trophies = std::to_string(data.trophies);
@@ -792,14 +800,19 @@ void Player::SyncData(Data::Player player) {
     profile.xp = std::to_string(data.xp);
     const std::int32_t required = Data::GetNexLevelRequiredXp(data.level);
     profile.xpFill = required > 0 ? static_cast<float>(data.xp) / static_cast<float>(required) : 0.0f;
-    screens.hud->ShowProfile(profile);
+    hud->ShowProfile(profile);
   }
 
-  const bool warLayout = screens.warLayout && screens.warLayout->IsActive();
-  const bool scouting = screens.scout && screens.scout->IsActive();
-  if (screens.main && screens.main->IsActive() && !warLayout && !scouting) {
-    screens.main->DataSynced();
-    const std::vector<Seams::UnconfirmedPlacement> pending = screens.main->UnidentifiedBuildings();
+  auto* warLayoutScreen = Screen<Seams::WarLayoutScreen>();
+  auto* scout = Screen<Seams::ScoutScreen>();
+  auto* main = Screen<Seams::MainScreen>();
+  auto* train = Screen<Seams::TrainScreen>();
+  auto* spell = Screen<Seams::SpellScreen>();
+  const bool warLayout = warLayoutScreen && warLayoutScreen->IsActive();
+  const bool scouting = scout && scout->IsActive();
+  if (main && main->IsActive() && !warLayout && !scouting) {
+    main->DataSynced();
+    const std::vector<Seams::UnconfirmedPlacement> pending = main->UnidentifiedBuildings();
     if (!pending.empty()) {
       std::int64_t g = _gold, e = _elixir, d = _darkElixir, gems = data.gems;
       for (const Seams::UnconfirmedPlacement& p : pending) {
@@ -815,18 +828,19 @@ void Player::SyncData(Data::Player player) {
       UpdateResourcesUI();
     }
   } else if (warLayout) {
-    screens.warLayout->DataSynced();
-  } else if (screens.train && screens.train->IsActive()) {
-    screens.train->Sync();
-  } else if (screens.spell && screens.spell->IsOpen()) {
-    screens.spell->Sync();
+    warLayoutScreen->DataSynced();
+  } else if (train && train->IsActive()) {
+    train->Sync();
+  } else if (spell && spell->IsOpen()) {
+    spell->Sync();
   }
-  if (screens.store && screens.store->IsActive()) screens.store->Sync();
-  if (screens.hud) screens.hud->RefreshLabels();
+  if (auto* store = Screen<Seams::StoreScreen>(); store && store->IsActive()) store->Sync();
+  if (auto* screen = Screen<Seams::HudView>()) screen->RefreshLabels();
 }
 
 void Player::UpdateResourcesUI() {
-  if (!screens.hud) return;
+  auto* hud = Screen<Seams::HudView>();
+  if (!hud) return;
   Seams::HudResources values;
   values.gold = std::to_string(_gold);
   values.elixir = std::to_string(_elixir);
@@ -835,12 +849,13 @@ void Player::UpdateResourcesUI() {
   values.goldFill = Fill(_gold, _maxGold);
   values.elixirFill = Fill(_elixir, _maxElixir);
   values.darkElixirFill = Fill(_darkElixir, _maxDarkElixir);
-  screens.hud->ShowResources(values);
+  hud->ShowResources(values);
 }
 
 void Player::Collected(std::int64_t databaseID, std::int32_t amount) {
-  if (!screens.main) return;
-  Seams::PlacedBuilding* building = screens.main->FindPlacedBuilding(databaseID);
+  auto* main = Screen<Seams::MainScreen>();
+  if (!main) return;
+  Seams::PlacedBuilding* building = main->FindPlacedBuilding(databaseID);
   if (!building) return;
   building->SetCollecting(false);
   Data::Building& record = building->Record();
@@ -864,7 +879,7 @@ void Player::Researched(int response, std::optional<Data::Research> research) {
     if (it != list.end()) *it = *research;
     else list.push_back(*research);
   }
-  if (screens.research) screens.research->ResearchResponse(response, response == 1 ? research : std::nullopt);
+  if (auto* screen = Screen<Seams::ResearchScreen>()) screen->ResearchResponse(response, response == 1 ? research : std::nullopt);
 }
 
 void Player::RankNotice(const std::string& name, bool promoted) {

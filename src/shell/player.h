@@ -6,10 +6,12 @@
 // record into the totals, capacities and building levels every screen reads,
 // advances its copy of the server clock every frame, and reads every answer
 // of the server in ReceivedPaket, handling its own and routing the others to
-// the screens registered in `screens` (screen_seams.h).
+// the screens that play its answer roles (screen_seams.h) in the scene's
+// screen registry.
 //
 // Lifetime: one per game scene, made with app.Create<Player>("Player") before
-// the screens (they register in their Start). The network client must exist
+// the screens, which may come before or after it: they take their roles in
+// the scene's registry, not in the Player. The network client must exist
 // and be connected (the start scene did it); the scene needs a MessageBox and
 // the shell's ThreadDispatcher (Shell::Attach).
 //
@@ -75,8 +77,6 @@ class Player : public Engine::Object {
   // ---- state the screens read and preview in place
   Data::Player data;
   Data::InitializationData initializationData;
-  // The screens that own answers; empty slots drop their answers.
-  Seams::Screens screens;
   // Local clock: when the last unbanned SYNC answer was applied, and when
   // the last SYNC was sent (construction time at first).
   Data::DateTime lastUpdate;

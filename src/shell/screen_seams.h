@@ -1,10 +1,10 @@
 #pragma once
 // The handlers of the screens that own server answers, as Player's
-// dispatcher sees them. Each screen implements its interface and registers
-// itself in Player::screens (in its Start, after Player::Awake made the
-// instance) and removes itself in OnDestroy. A slot left empty means the
-// screen does not exist yet: its answers are still read in full, then
-// dropped. The method names are the screens' own handler names.
+// dispatcher sees them. Each screen implements its interface and plays it
+// in the scene's screen registry (Shell::scene().screens), from its Start
+// until its OnDestroy. A role nobody plays means the screen does not exist
+// yet: its answers are still read in full, then dropped (logged once). The
+// method names are the screens' own handler names.
 //
 // Records arrive by value or reference and are the screen's to keep; an
 // absent record (std::nullopt) is what the answer's layout calls null.
@@ -161,7 +161,8 @@ struct ClanScreen {
   virtual void OpenWarHistoryList(std::vector<Data::ClanWarData> wars) = 0;
 };
 
-// A join-request row waiting for its JOINRESPONSE answer (UI_ClanJoinRequest::active).
+// A join-request row waiting for its JOINRESPONSE answer: the row plays the
+// role from the moment it sends until the answer comes.
 struct ClanJoinRequestRow {
   virtual ~ClanJoinRequestRow() = default;
   virtual void Response(int response) = 0;
@@ -177,27 +178,6 @@ struct ChatScreen {
 struct PlayersRankingScreen {
   virtual ~PlayersRankingScreen() = default;
   virtual void OpenResponse(Data::PlayersRanking ranking) = 0;
-};
-
-// Player's registry: one slot per screen, not owned.
-struct Screens {
-  MainScreen* main = nullptr;
-  HudView* hud = nullptr;
-  OpeningCloud* cloud = nullptr;
-  StoreScreen* store = nullptr;
-  TrainScreen* train = nullptr;
-  SpellScreen* spell = nullptr;
-  WarLayoutScreen* warLayout = nullptr;
-  ResearchScreen* research = nullptr;
-  SettingsScreen* settings = nullptr;
-  SearchScreen* search = nullptr;
-  BattleScreen* battle = nullptr;
-  ScoutScreen* scout = nullptr;
-  BattleReportsScreen* battleReports = nullptr;
-  ClanScreen* clan = nullptr;
-  ClanJoinRequestRow* pendingJoinRequest = nullptr;  // set by the row that sent JOINRESPONSE
-  ChatScreen* chat = nullptr;
-  PlayersRankingScreen* ranking = nullptr;
 };
 
 }  // namespace Seams

@@ -3,7 +3,9 @@
 // listed answers, bad answers logged without changing anything, and the ids
 // that get no handling ignored without a read or a log line.
 
+#include "engine/scene.h"
 #include "player_fixture.h"
+#include "shell/shell.h"
 
 #include <sstream>
 
@@ -16,7 +18,7 @@ constexpr std::int32_t kSync = ToInt(RequestsID::SYNC);
 std::string Str(const std::optional<std::int64_t>& v) { return v ? std::to_string(*v) : "null"; }
 
 // Every screen at once, recording its calls as text.
-struct FakeScreens final : Seams::StoreScreen,
+struct FakeScreens final : Engine::Tracked, Seams::StoreScreen,
                            Seams::ResearchScreen,
                            Seams::SettingsScreen,
                            Seams::SearchScreen,
@@ -98,7 +100,7 @@ struct FakeScreens final : Seams::StoreScreen,
 };
 
 // The main screen's part of the calls goes to the same record.
-struct RecordingMain final : Seams::MainScreen {
+struct RecordingMain final : Engine::Tracked, Seams::MainScreen {
   FakeScreens* screens = nullptr;
   bool IsActive() const override { return false; }
   void ChangeUnreadBattleReports(int count) override { screens->Call("Unread", count); }
@@ -348,20 +350,20 @@ class PlayerDispatch : public PlayerGame, public ::testing::WithParamInterface<b
     registerScreens = false;
     withScreens = GetParam();
     fakeMain.screens = &fakes;
-    onGameScene = [this](Player& p) {
-      p.screens.hud = &hud;
+    onGameScene = [this](Player&) {
+      Shell::scene().screens.Put<Seams::HudView>(hud);
       if (!withScreens) return;
-      p.screens.main = &fakeMain;
-      p.screens.store = &fakes;
-      p.screens.research = &fakes;
-      p.screens.settings = &fakes;
-      p.screens.search = &fakes;
-      p.screens.battle = &fakes;
-      p.screens.scout = &fakes;
-      p.screens.battleReports = &fakes;
-      p.screens.clan = &fakes;
-      p.screens.chat = &fakes;
-      p.screens.ranking = &fakes;
+      Shell::scene().screens.Put<Seams::MainScreen>(fakeMain);
+      Shell::scene().screens.Put<Seams::StoreScreen>(fakes);
+      Shell::scene().screens.Put<Seams::ResearchScreen>(fakes);
+      Shell::scene().screens.Put<Seams::SettingsScreen>(fakes);
+      Shell::scene().screens.Put<Seams::SearchScreen>(fakes);
+      Shell::scene().screens.Put<Seams::BattleScreen>(fakes);
+      Shell::scene().screens.Put<Seams::ScoutScreen>(fakes);
+      Shell::scene().screens.Put<Seams::BattleReportsScreen>(fakes);
+      Shell::scene().screens.Put<Seams::ClanScreen>(fakes);
+      Shell::scene().screens.Put<Seams::ChatScreen>(fakes);
+      Shell::scene().screens.Put<Seams::PlayersRankingScreen>(fakes);
     };
     StoreAccount("Router", std::string("pw"));
     LogIn();
@@ -408,10 +410,10 @@ TEST_F(PlayerAnswers, BadAnswersAreLoggedWithTheirIdAndChangeNothing) {
   mine.record.goldStorage = 120;
   main.placed.push_back(&mine);
   FakeScreens fakes;
-  onGameScene = [&](Player& p) {
-    p.screens.research = &fakes;
-    p.screens.battle = &fakes;
-    p.screens.chat = &fakes;
+  onGameScene = [&](Player&) {
+    Shell::scene().screens.Put<Seams::ResearchScreen>(fakes);
+    Shell::scene().screens.Put<Seams::BattleScreen>(fakes);
+    Shell::scene().screens.Put<Seams::ChatScreen>(fakes);
   };
   LogIn();
 
@@ -578,7 +580,7 @@ TEST_F(PlayerAnswers, CollectTakesTheAmountFromTheMineAndAlwaysClears) {
 TEST_F(PlayerAnswers, ResearchPatchesTheListThenTellsTheLaboratory) {
   StoreAccount("Lab", std::string("pw"));
   FakeScreens fakes;
-  onGameScene = [&](Player& p) { p.screens.research = &fakes; };
+  onGameScene = [&](Player&) { Shell::scene().screens.Put<Seams::ResearchScreen>(fakes); };
   LogIn();
   auto research = [](std::int64_t id, int level) {
     Data::Research r;
@@ -623,18 +625,18 @@ TEST_F(PlayerAnswers, RankNoticesOpenABoxThatItsButtonCloses) {
 TEST_F(PlayerAnswers, KickNoticeClosesAnOpenClanWindowAndPendingRowHearsItsAnswer) {
   StoreAccount("Kick", std::string("pw"));
   FakeScreens fakes;
-  onGameScene = [&](Player& p) { p.screens.clan = &fakes; };
+  onGameScene = [&](Player&) { Shell::scene().screens.Put<Seams::ClanScreen>(fakes); };
   LogIn();
   fakes.active = true;
   ServerSends(P(RequestsID::KICKMEMBER, std::int64_t{3}, std::int32_t{-1}, std::string("gone")));
   EXPECT_EQ(fakes.calls, std::vector<std::string>{"ClanClose()"});
 
   fakes.calls.clear();
-  player->screens.pendingJoinRequest = &fakes;
+  Shell::scene().screens.Put<Seams::ClanJoinRequestRow>(fakes);
   ServerSends(P(RequestsID::JOINRESPONSE, std::int32_t{1}));
   ServerSends(P(RequestsID::JOINRESPONSE, std::int32_t{1}));  // no row pending any more
   EXPECT_EQ(fakes.calls, std::vector<std::string>{"RowResponse(1)"});
-  EXPECT_EQ(player->screens.pendingJoinRequest, nullptr);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::ClanJoinRequestRow>(), nullptr);
 }
 
 TEST_F(PlayerAnswers, AuthUnreadCountGoesToTheHud) {

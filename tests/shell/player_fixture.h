@@ -21,6 +21,7 @@
 #include "engine/app.h"
 #include "engine/headless_backend.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/test_driver.h"
 #include "engine/text.h"
@@ -51,7 +52,7 @@ struct FakeBuilding final : Seams::PlacedBuilding {
   void AdjustUI(bool) override { ++adjusted; }
 };
 
-struct FakeMain final : Seams::MainScreen {
+struct FakeMain final : Engine::Tracked, Seams::MainScreen {
   bool active = true;
   int synced = 0;
   std::vector<int> unread;
@@ -68,7 +69,7 @@ struct FakeMain final : Seams::MainScreen {
   }
 };
 
-struct FakeHud final : Seams::HudView {
+struct FakeHud final : Engine::Tracked, Seams::HudView {
   std::vector<Seams::HudResources> resources;
   std::vector<Seams::HudProfile> profiles;
   int refreshed = 0;
@@ -77,12 +78,12 @@ struct FakeHud final : Seams::HudView {
   void RefreshLabels() override { ++refreshed; }
 };
 
-struct FakeCloud final : Seams::OpeningCloud {
+struct FakeCloud final : Engine::Tracked, Seams::OpeningCloud {
   int played = 0;
   void PlayOn() override { ++played; }
 };
 
-struct FakeActive final : Seams::WarLayoutScreen, Seams::TrainScreen, Seams::SpellScreen, Seams::ScoutScreen {
+struct FakeActive final : Engine::Tracked, Seams::WarLayoutScreen, Seams::TrainScreen, Seams::SpellScreen, Seams::ScoutScreen {
   bool active = false;
   int synced = 0;
   std::vector<std::pair<Data::Player, Data::BattleType>> opened;
@@ -114,9 +115,9 @@ class PlayerGame : public ::testing::Test {
       a.Create<MessageBox>("MessageBox", a.ui().root());
       player = &a.Create<Player>("Player");
       if (registerScreens) {
-        player->screens.main = &main;
-        player->screens.hud = &hud;
-        player->screens.cloud = &cloud;
+        Shell::scene().screens.Put<Seams::MainScreen>(main);
+        Shell::scene().screens.Put<Seams::HudView>(hud);
+        Shell::scene().screens.Put<Seams::OpeningCloud>(cloud);
       }
       if (onGameScene) onGameScene(*player);
     });

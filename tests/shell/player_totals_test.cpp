@@ -2,7 +2,9 @@
 // values, the routing of the record to the open screen, and the lookups.
 // No network: SyncData is called directly, as the battle and scout screens do.
 
+#include "engine/scene.h"
 #include "player_fixture.h"
+#include "shell/shell.h"
 
 namespace playertest {
 namespace {
@@ -47,13 +49,13 @@ class PlayerTotals : public ::testing::Test {
     Shell::Attach(*app);
     app->Create<MessageBox>("MessageBox", app->ui().root());
     player = &app->Create<Player>("Player");
-    player->screens.main = &main;
-    player->screens.hud = &hud;
-    player->screens.warLayout = &warLayout;
-    player->screens.train = &train;
-    player->screens.spell = &spell;
-    player->screens.scout = &scout;
-    player->screens.store = &store;
+    Shell::scene().screens.Put<Seams::MainScreen>(main);
+    Shell::scene().screens.Put<Seams::HudView>(hud);
+    Shell::scene().screens.Put<Seams::WarLayoutScreen>(warLayout);
+    Shell::scene().screens.Put<Seams::TrainScreen>(train);
+    Shell::scene().screens.Put<Seams::SpellScreen>(spell);
+    Shell::scene().screens.Put<Seams::ScoutScreen>(scout);
+    Shell::scene().screens.Put<Seams::StoreScreen>(store);
   }
   void TearDown() override {
     app.reset();
@@ -61,7 +63,7 @@ class PlayerTotals : public ::testing::Test {
     Shell::Detach();
   }
 
-  struct FakeStore final : Seams::StoreScreen {
+  struct FakeStore final : Engine::Tracked, Seams::StoreScreen {
     bool active = false;
     int syncs = 0;
     bool IsActive() const override { return active; }
@@ -248,7 +250,14 @@ TEST_F(PlayerTotals, RecordGoesToTheFirstOpenScreen) {
 }
 
 TEST_F(PlayerTotals, SyncDataWithoutScreensOnlySetsTotals) {
-  player->screens = Seams::Screens{};
+  auto& screens = Shell::scene().screens;
+  screens.Remove<Seams::MainScreen>(main);
+  screens.Remove<Seams::HudView>(hud);
+  screens.Remove<Seams::WarLayoutScreen>(warLayout);
+  screens.Remove<Seams::TrainScreen>(train);
+  screens.Remove<Seams::SpellScreen>(spell);
+  screens.Remove<Seams::ScoutScreen>(scout);
+  screens.Remove<Seams::StoreScreen>(store);
   player->SyncData(Record({Hall(2, 10, 20, 0, 0, 0, 0)}));
   EXPECT_EQ(player->gold(), 10);
   EXPECT_EQ(player->townHallLevel(), 2);

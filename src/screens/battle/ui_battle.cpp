@@ -172,16 +172,15 @@ void UI_Battle::OnDestroy() {
 
 void UI_Battle::Register(bool on) {
   auto& world = Seams::WorldScreens::instance();
-  Player* player = Player::instanse();
   if (on) {
-    if (player) player->screens.battle = this;
+    Shell::scene().screens.Put<Seams::BattleScreen>(*this);
     world.battle = this;
     registered_ = true;
     return;
   }
   if (!registered_) return;
   registered_ = false;
-  if (player && player->screens.battle == this) player->screens.battle = nullptr;
+  Shell::scene().screens.Remove<Seams::BattleScreen>(*this);
   if (world.battle == this) world.battle = nullptr;
 }
 

@@ -20,7 +20,7 @@
 // Lifetime: one per game scene, made after the Player, the home grid and
 // the camera with BattleScreens::Install (or app.Create<UI_Battle>(name,
 // layer)); it builds its widgets under `layer` hidden, registers in
-// Player::screens.battle and the world's battle slot when it starts and
+// the scene's Seams::BattleScreen and the world's battle slot when it starts and
 // leaves both when it goes. `home` (UI_Main) and `search` (UI_Search) may
 // be set at any time; while empty, templates come from BuildingTemplates
 // with Player's level-1 definitions, the return to the base only asks for

@@ -75,18 +75,13 @@ void UI_BattleReports::Build(Engine::Widget& layer) {
 }
 
 void UI_BattleReports::Start() {
-  if (Player* player = Player::instanse()) {
-    player->screens.battleReports = this;
-    registered_ = true;
-  }
+  Shell::scene().screens.Put<Seams::BattleReportsScreen>(*this);
   Seams::WorldScreens& world = Seams::WorldScreens::instance();
   if (!world.battleReports) world.battleReports = this;
 }
 
 void UI_BattleReports::OnDestroy() {
-  if (Player* player = Player::instanse(); registered_ && player && player->screens.battleReports == this)
-    player->screens.battleReports = nullptr;
-  registered_ = false;
+  Shell::scene().screens.Remove<Seams::BattleReportsScreen>(*this);
   Seams::WorldScreens& world = Seams::WorldScreens::instance();
   if (world.battleReports == this) world.battleReports = nullptr;
   ClearItems();
@@ -162,8 +157,7 @@ void UI_BattleReports::PlayReply(Data::BattleReport report, Data::Player player)
   }
   --pendingReplays_;
   if (_active) _Close();
-  Player* me = Player::instanse();
-  Seams::ScoutScreen* scout = me ? me->screens.scout : nullptr;
+  Seams::ScoutScreen* scout = Shell::scene().screens.Peek<Seams::ScoutScreen>();
   if (!scout) {
     Engine::Log::Error("BATTLEREPORT answer: no replay view to show it");
     return;

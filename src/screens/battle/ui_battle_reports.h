@@ -5,13 +5,13 @@
 // UI_BattleReportsItem per report in the answer's order. A row whose
 // battle was stored has a play button (BATTLEREPORT); the answer closes
 // the window and opens the replay view (UI_Scout::Open through
-// Player::screens.scout). The HUD's badge of new reports is hidden by
+// the scene's Seams::ScoutScreen). The HUD's badge of new reports is hidden by
 // Player's dispatcher when a non-empty list arrives.
 //
 // Lifetime: one per game scene, made after the Player with
 // app.Create<UI_BattleReports>("UI_BattleReports", layer) (or
 // ScoutScreens::Install); it builds its widgets under `layer` hidden when
-// it wakes, registers in Player::screens.battleReports and the world's
+// it wakes, registers in the scene's Seams::BattleReportsScreen and the world's
 // battleReports slot (drags and pinches stop while it is shown) when it
 // starts, and leaves both when it goes.
 //
@@ -80,5 +80,4 @@ class UI_BattleReports : public Engine::Object, public Seams::BattleReportsScree
   float scale_ = 1.0f;
   int pendingLists_ = 0;
   int pendingReplays_ = 0;
-  bool registered_ = false;
 };

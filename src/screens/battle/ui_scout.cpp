@@ -182,17 +182,12 @@ void UI_Scout::OnDestroy() {
 
 void UI_Scout::Register(bool on) {
   Seams::WorldScreens& world = Seams::WorldScreens::instance();
-  Player* player = Player::instanse();
   if (on) {
-    if (player) {
-      player->screens.scout = this;
-      registered_ = true;
-    }
+    Shell::scene().screens.Put<Seams::ScoutScreen>(*this);
     if (!world.scout) world.scout = this;
     return;
   }
-  if (player && registered_ && player->screens.scout == this) player->screens.scout = nullptr;
-  registered_ = false;
+  Shell::scene().screens.Remove<Seams::ScoutScreen>(*this);
   if (world.scout == this) world.scout = nullptr;
 }
 
@@ -285,8 +280,7 @@ void UI_Scout::Open(Data::Player player, Data::BattleType type, std::optional<Da
   }
   if (Engine::Text* name = _playerNameText.get()) Language::ApplyDirection(*name, Language::Current());
 
-  Player* me = Player::instanse();
-  Seams::ClanScreen* clan = me ? me->screens.clan : nullptr;
+  Seams::ClanScreen* clan = Shell::scene().screens.Peek<Seams::ClanScreen>();
   if (clan && clan->IsActive()) {
     _backPanel = Panel::clan;
     clan->Close();

@@ -31,7 +31,7 @@
 // Lifetime: one per game scene, made after the Player, the home grid and
 // the camera with app.Create<UI_Scout>("UI_Scout", layer) (or
 // ScoutScreens::Install); it builds its widgets under `layer` hidden when
-// it wakes, registers in Player::screens.scout and the world's scout slot
+// it wakes, registers in the scene's Seams::ScoutScreen and the world's scout slot
 // when it starts and leaves both when it goes. `home` (UI_Main) may be set
 // at any time; while it is empty, templates come from BuildingTemplates,
 // the grid from the world's grid slot, and the return to the base only
@@ -162,7 +162,6 @@ class UI_Scout : public Engine::Object, public Seams::ScoutScreen, public Seams:
   std::vector<BuildingTemplate> fallbackTemplates_;
   bool paused_ = false;
   bool finished_ = false;
-  bool registered_ = false;
 };
 
 namespace ScoutScreens {

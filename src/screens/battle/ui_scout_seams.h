@@ -6,7 +6,7 @@
 // them; an empty pointer falls back to a plain stand-in (see each screen).
 //
 // The clan window is reached through the seams that exist already:
-// Player::screens.clan (IsActive, Close) and Seams::WorldScreens::clan
+// the scene's Seams::ClanScreen (IsActive, Close) and Seams::WorldScreens::clan
 // (Open). Main thread only; nothing here is owned.
 
 #include <cstdint>

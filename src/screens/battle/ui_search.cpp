@@ -116,16 +116,11 @@ void UI_Search::Build(Engine::Widget& layer) {
 }
 
 void UI_Search::Start() {
-  if (Player* player = Player::instanse()) {
-    player->screens.search = this;
-    registered_ = true;
-  }
+  Shell::scene().screens.Put<Seams::SearchScreen>(*this);
 }
 
 void UI_Search::OnDestroy() {
-  if (Player* player = Player::instanse(); registered_ && player && player->screens.search == this)
-    player->screens.search = nullptr;
-  registered_ = false;
+  Shell::scene().screens.Remove<Seams::SearchScreen>(*this);
   if (Engine::Widget* root = _elements.get()) root->Destroy();
   Shell::scene().screens.Remove<UI_Search>(*this);
 }

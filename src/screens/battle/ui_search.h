@@ -11,7 +11,7 @@
 // Lifetime: one per game scene, made after the Player with
 // app.Create<UI_Search>("UI_Search", layer) (or ScoutScreens::Install);
 // it builds its widgets under `layer` hidden when it wakes, registers in
-// Player::screens.search when it starts and leaves it when it goes.
+// the scene's Seams::SearchScreen when it starts and leaves it when it goes.
 // `home` (UI_Main) and `attack` (UI_Battle) may be set at any time; while
 // `home` is empty the HUD is left alone and the return to the base only
 // asks for a SYNC; while `attack` is empty the battle screen is found
@@ -84,5 +84,4 @@ class UI_Search : public Engine::Object, public Seams::SearchScreen, public Batt
 
   Engine::Handle<Engine::Widget> layer_;
   int pending_ = 0;
-  bool registered_ = false;
 };

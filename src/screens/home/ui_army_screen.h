@@ -1,6 +1,6 @@
 #pragma once
 // The bookkeeping the barracks, spell-factory and laboratory screens share:
-// their registration in Player's and the world's screen slots, the card
+// their registration in the scene's and the world's screen slots, the card
 // lists they fill from a list of kinds, and the queue of items the barracks
 // and spell-factory screens keep. The look of these parts is in
 // ui_train_look.h. Main thread only.
@@ -13,47 +13,41 @@
 #include "data/enums.h"
 #include "engine/handle.h"
 #include "engine/layout_group.h"
+#include "engine/scene.h"
 #include "engine/widget.h"
 #include "screens/home/ui_train_look.h"
 #include "shell/player.h"
 #include "shell/screen_seams.h"
+#include "shell/shell.h"
 #include "world/world_seams.h"
 
 namespace ArmyScreen {
 
-// A screen's place in Player::screens (taken only when a Player exists at
-// Register) and in the world's screen slots. Leaving clears a slot only
-// while it still names the screen.
+// A screen's role for Player's dispatcher in the scene's registry and its
+// place in the world's screen slots. Leaving clears a slot only while it
+// still names the screen.
 template <class PlayerSeam, class WorldSeam>
 class Slots {
  public:
-  using PlayerSlot = PlayerSeam* Seams::Screens::*;
   using WorldSlot = WorldSeam* Seams::WorldScreens::*;
 
-  Slots(PlayerSlot playerSlot, WorldSlot worldSlot) : playerSlot_(playerSlot), worldSlot_(worldSlot) {}
+  explicit Slots(WorldSlot worldSlot) : worldSlot_(worldSlot) {}
 
-  void Register(PlayerSeam* asPlayer, WorldSeam* asWorld) {
-    if (Player* player = Player::instanse()) {
-      player->screens.*playerSlot_ = asPlayer;
-      registered_ = true;
-    }
-    Seams::WorldScreens::instance().*worldSlot_ = asWorld;
+  template <class Screen>
+  void Register(Screen& screen) {
+    Shell::scene().screens.Put<PlayerSeam>(screen);
+    Seams::WorldScreens::instance().*worldSlot_ = &screen;
   }
 
-  void Unregister(const PlayerSeam* asPlayer, const WorldSeam* asWorld) {
-    if (registered_) {
-      if (Player* player = Player::instanse(); player && player->screens.*playerSlot_ == asPlayer)
-        player->screens.*playerSlot_ = nullptr;
-      registered_ = false;
-    }
+  template <class Screen>
+  void Unregister(const Screen& screen) {
+    Shell::scene().screens.Remove<PlayerSeam>(screen);
     auto& world = Seams::WorldScreens::instance();
-    if (world.*worldSlot_ == asWorld) world.*worldSlot_ = nullptr;
+    if (world.*worldSlot_ == &screen) world.*worldSlot_ = nullptr;
   }
 
  private:
-  PlayerSlot playerSlot_;
   WorldSlot worldSlot_;
-  bool registered_ = false;
 };
 
 // One widget of `cell` pixels per kind, in order, named prefix + the kind's

@@ -140,10 +140,8 @@ void UI_Main::OnDestroy() {
 void UI_Main::Register() {
   if (registered_) return;
   registered_ = true;
-  if (Player* player = Player::instanse()) {
-    player->screens.main = this;
-    player->screens.hud = this;
-  }
+  Shell::scene().screens.Put<Seams::MainScreen>(*this);
+  Shell::scene().screens.Put<Seams::HudView>(*this);
   Seams::WorldScreens::instance().main = this;
   Shell::scene().screens.Put<Seams::ShopHome>(*this);
   Shell::scene().screens.Put<Seams::HudStatus>(*this);
@@ -152,10 +150,8 @@ void UI_Main::Register() {
 void UI_Main::Unregister() {
   if (!registered_) return;
   registered_ = false;
-  if (Player* player = Player::instanse()) {
-    if (player->screens.main == this) player->screens.main = nullptr;
-    if (player->screens.hud == this) player->screens.hud = nullptr;
-  }
+  Shell::scene().screens.Remove<Seams::MainScreen>(*this);
+  Shell::scene().screens.Remove<Seams::HudView>(*this);
   auto& world = Seams::WorldScreens::instance();
   if (world.main == this) world.main = nullptr;
   Shell::scene().screens.Remove<Seams::ShopHome>(*this);

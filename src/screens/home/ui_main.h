@@ -22,8 +22,9 @@
 // the CameraController with app.Create<UI_Main>("UI_Main", canvas, grid).
 // It builds its widgets under `canvas` (one unit per screen pixel) and its
 // floating bars and buttons under a layer of its own below them. It fills
-// Player::screens.main and .hud, the world's main slot, the shop's and the
-// army screens' HUD slots in Start, and leaves them when it goes. The
+// its roles in the scene's registry (Seams::MainScreen, HudView, ShopHome,
+// HudStatus) and the world's main slot in Start, and leaves them when it
+// goes. The
 // building objects it makes belong to the App; the grid's lists hold them.
 //
 // Errors: a record whose kind has no template or no level-1 definition is

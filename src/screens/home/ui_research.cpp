@@ -243,7 +243,7 @@ template class UI_ResearchRow<Data::SpellID>;
 // The screen
 
 UI_Research::UI_Research(Engine::Widget& parent)
-    : slots_(&Seams::Screens::research, &Seams::WorldScreens::research) {
+    : slots_(&Seams::WorldScreens::research) {
   ArmyLook::Frame frame = ArmyLook::MakeFrame(parent, "Research", Title(), false);
   _elements = frame.root;
   _closeButton = frame.close;
@@ -263,7 +263,7 @@ void UI_Research::Awake() {
 }
 
 void UI_Research::Start() {
-  slots_.Register(this, this);
+  slots_.Register(*this);
   if (_closeButton) _closeButton->AddListener([this] { Close(); });
   if (!_listLayout) return;
 
@@ -286,7 +286,7 @@ void UI_Research::OnDestroy() {
   if (_elements) _elements->Destroy();
 }
 
-void UI_Research::Unregister() { slots_.Unregister(this, this); }
+void UI_Research::Unregister() { slots_.Unregister(*this); }
 
 void UI_Research::SetStatus(bool status) {
   if (status) {

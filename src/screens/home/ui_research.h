@@ -11,7 +11,7 @@
 // Lifetime: one per game scene, made after the Player, UI_Train and UI_Spell
 // (their lists make the rows; without them the default lists serve) with
 // app.Create<UI_Research>("UI_Research", canvas); registers in
-// Player::screens.research and the world's research slot in Start.
+// the scene's Seams::ResearchScreen and the world's research slot in Start.
 // Main thread only.
 
 #include <optional>

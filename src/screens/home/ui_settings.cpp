@@ -93,12 +93,7 @@ void UI_Settings::Start() {
   bind(_soundButton, &UI_Settings::SoundMute);
   bind(_videoButton, &UI_Settings::OpenVideoChannel);
   bind(_chatButton, &UI_Settings::OpenChatGroup);
-  if (Player* player = Player::instanse()) {
-    player->screens.settings = this;
-    registered_ = true;
-  } else {
-    Engine::Log::Warn("The settings found no Player: its answers will not reach it");
-  }
+  Shell::scene().screens.Put<Seams::SettingsScreen>(*this);
 }
 
 void UI_Settings::Update() {
@@ -115,12 +110,7 @@ void UI_Settings::OnDestroy() {
   if (emailState_ == EmailState::waitingCode) Loading::Close();
 }
 
-void UI_Settings::Unregister() {
-  if (!registered_) return;
-  registered_ = false;
-  if (Player* player = Player::instanse(); player && player->screens.settings == this)
-    player->screens.settings = nullptr;
-}
+void UI_Settings::Unregister() { Shell::scene().screens.Remove<Seams::SettingsScreen>(*this); }
 
 void UI_Settings::Build() {
   Engine::Widget* layer = layer_.get();

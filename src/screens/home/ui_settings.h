@@ -10,7 +10,7 @@
 // Lifetime: one per game scene, made after the Player with
 // app.Create<UI_Settings>("UI_Settings", layer); it builds its widgets
 // under `layer` (below the scene's MessageBox and Loading) when it wakes,
-// hidden, registers in Player::screens.settings when it starts and leaves it
+// hidden, registers in the scene's Seams::SettingsScreen when it starts and leaves it
 // when it goes. The HUD's settings button calls Open.
 //
 // Safety: the device identifier goes only into requests and is never
@@ -112,7 +112,6 @@ class UI_Settings : public Engine::Object, public Seams::SettingsScreen {
   Engine::Handle<Engine::Image> _musicMute, _musicUnmute, _soundMute, _soundUnmute;
   bool _active = false;
   EmailState emailState_ = EmailState::showing;
-  bool registered_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
 };

@@ -37,7 +37,7 @@ std::vector<Data::SpellID> UI_Spell::DefaultSpells() {
 }
 
 UI_Spell::UI_Spell(Engine::Widget& parent, std::vector<Data::SpellID> spellsAvailable)
-    : _spellsAvailable(std::move(spellsAvailable)), slots_(&Seams::Screens::spell, &Seams::WorldScreens::spell) {
+    : _spellsAvailable(std::move(spellsAvailable)), slots_(&Seams::WorldScreens::spell) {
   const ArmyLook::QueueFrame q =
       ArmyLook::MakeQueueFrame(parent, "Spell", Title(), Data::BuildingID::spellfactory, kQueueTop, kQueueBottom);
   _elements = q.frame.root;
@@ -61,7 +61,7 @@ void UI_Spell::Awake() {
 }
 
 void UI_Spell::Start() {
-  slots_.Register(this, this);
+  slots_.Register(*this);
 
   const float H = _elements ? ArmyLook::ScreenHeight(*_elements) : 720.0f;
   brewingItemHeight_ = (kQueueBottom - kQueueTop) * H;
@@ -76,7 +76,7 @@ void UI_Spell::OnDestroy() {
   if (_elements) _elements->Destroy();
 }
 
-void UI_Spell::Unregister() { slots_.Unregister(this, this); }
+void UI_Spell::Unregister() { slots_.Unregister(*this); }
 
 int UI_Spell::ArmyFree() const { return ArmyLook::Saturate(static_cast<std::int64_t>(_availableHousing) - _occupiedHousing); }
 

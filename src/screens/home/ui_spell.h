@@ -9,7 +9,7 @@
 // client never deducts the price. Close shows the HUD again.
 //
 // Lifetime: one per game scene, made after the Player with
-// app.Create<UI_Spell>("UI_Spell", canvas); registers in Player::screens.spell
+// app.Create<UI_Spell>("UI_Spell", canvas); registers in the scene's Seams::SpellScreen
 // and the world's spell slot in Start. Main thread only.
 
 #include <cstdint>

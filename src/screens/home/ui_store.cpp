@@ -116,21 +116,12 @@ void UI_Store::Awake() {
 
 void UI_Store::Start() {
   if (Engine::Button* close = _closeButton.get()) close->AddListener([this] { Close(); });
-  if (Player* player = Player::instanse()) {
-    player->screens.store = this;
-    registered_ = true;
-  } else {
-    Engine::Log::Warn("The store found no Player: its answers will not reach it");
-  }
+  Shell::scene().screens.Put<Seams::StoreScreen>(*this);
 }
 
 void UI_Store::OnDestroy() { Unregister(); }
 
-void UI_Store::Unregister() {
-  if (!registered_) return;
-  registered_ = false;
-  if (Player* player = Player::instanse(); player && player->screens.store == this) player->screens.store = nullptr;
-}
+void UI_Store::Unregister() { Shell::scene().screens.Remove<Seams::StoreScreen>(*this); }
 
 void UI_Store::Build() {
   Engine::Widget* layer = layer_.get();

@@ -10,7 +10,7 @@
 // app.Create<UI_Store>("UI_Store", layer[, options]); it builds its widgets
 // under `layer` (a container below the scene's MessageBox and Loading, so
 // boxes stay in front) when it wakes, hidden, registers in
-// Player::screens.store when it starts and leaves it when it goes. The
+// the scene's Seams::StoreScreen when it starts and leaves it when it goes. The
 // advert is RewardedAdScript's (ui_store_advert.h), made in the same scene.
 //
 // Answers are acted on only while a request of their kind is outstanding;
@@ -110,7 +110,6 @@ class UI_Store : public Engine::Object, public Seams::StoreScreen {
   int page_ = 0;
   bool resourceRequest_ = false;
   int gemRequests_ = 0;
-  bool registered_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
 };

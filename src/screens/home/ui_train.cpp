@@ -45,7 +45,7 @@ std::vector<Data::UnitID> UI_Train::DefaultUnits() {
 }
 
 UI_Train::UI_Train(Engine::Widget& parent, std::vector<Data::UnitID> unitsAvailable)
-    : _unitsAvailable(std::move(unitsAvailable)), slots_(&Seams::Screens::train, &Seams::WorldScreens::train) {
+    : _unitsAvailable(std::move(unitsAvailable)), slots_(&Seams::WorldScreens::train) {
   const ArmyLook::QueueFrame q =
       ArmyLook::MakeQueueFrame(parent, "Train", Title(), Data::BuildingID::armycamp, kQueueTop, kQueueBottom);
   _elements = q.frame.root;
@@ -69,7 +69,7 @@ void UI_Train::Awake() {
 }
 
 void UI_Train::Start() {
-  slots_.Register(this, this);
+  slots_.Register(*this);
 
   const float H = _elements ? ArmyLook::ScreenHeight(*_elements) : 720.0f;
   trainingItemHeight_ = (kQueueBottom - kQueueTop) * H;
@@ -84,7 +84,7 @@ void UI_Train::OnDestroy() {
   if (_elements) _elements->Destroy();
 }
 
-void UI_Train::Unregister() { slots_.Unregister(this, this); }
+void UI_Train::Unregister() { slots_.Unregister(*this); }
 
 int UI_Train::ArmySub(int a, int b) { return ArmyLook::Saturate(static_cast<std::int64_t>(a) - b); }
 

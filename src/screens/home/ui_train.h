@@ -23,7 +23,7 @@
 //
 // Lifetime: one per game scene, made after the Player with
 // app.Create<UI_Train>("UI_Train", canvas); it builds its widgets under the
-// canvas, hidden, and registers in Player::screens.train and the world's
+// canvas, hidden, and registers in the scene's Seams::TrainScreen and the world's
 // train slot in Start; it leaves both when it goes. Needs a Player for any
 // data (without one the screen shows nothing and sends nothing); the icon
 // bank, sound manager and message box are used when they exist.

@@ -224,11 +224,11 @@ void cloudAni::Awake() {
 }
 
 void cloudAni::Start() {
-  if (Player* player = Player::instanse()) player->screens.cloud = this;
+  Shell::scene().screens.Put<Seams::OpeningCloud>(*this);
 }
 
 void cloudAni::OnDestroy() {
-  if (Player* player = Player::instanse(); player && player->screens.cloud == this) player->screens.cloud = nullptr;
+  Shell::scene().screens.Remove<Seams::OpeningCloud>(*this);
   if (Engine::Widget* r = root_.get()) r->Destroy();
   Shell::scene().screens.Remove<cloudAni>(*this);
 }

@@ -16,8 +16,8 @@
 // Each screen is an Engine::Object made after the Player with
 // app.Create<T>(name, layer), where `layer` is a full-screen widget below
 // the scene's MessageBox. It builds its widgets hidden when it wakes,
-// registers in Player::screens (and the world's slots) when it starts and
-// leaves them when it goes. The HUD opens them with Open() and the windows
+// plays its roles in the scene's registry (and the world's slots) from its
+// start until it goes. The HUD opens them with Open() and the windows
 // close themselves (Close()).
 //
 // Ownership: the scene owns the screens; the screens own their widgets and

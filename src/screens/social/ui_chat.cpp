@@ -125,12 +125,12 @@ void UI_Chat::Awake() {
 }
 
 void UI_Chat::Start() {
-  if (Player* player = Player::instanse()) player->screens.chat = this;
+  Shell::scene().screens.Put<Seams::ChatScreen>(*this);
   Seams::WorldScreens::instance().chat = this;
 }
 
 void UI_Chat::OnDestroy() {
-  if (Player* player = Player::instanse(); player && player->screens.chat == this) player->screens.chat = nullptr;
+  Shell::scene().screens.Remove<Seams::ChatScreen>(*this);
   if (Seams::WorldScreens::instance().chat == this) Seams::WorldScreens::instance().chat = nullptr;
   if (Engine::Widget* root = _elements.get()) root->Destroy();
   Shell::scene().screens.Remove<UI_Chat>(*this);

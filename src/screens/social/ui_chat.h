@@ -9,7 +9,7 @@
 //
 // Lifetime: one per game scene, made after the Player with
 // app.Create<UI_Chat>("UI_Chat", layer[, options]); it builds its widgets
-// under `layer` when it wakes (hidden), registers in Player::screens.chat
+// under `layer` when it wakes (hidden), registers in the scene's Seams::ChatScreen
 // and the world's chat slot when it starts, and leaves both when it goes.
 // Rows stay across closing and opening.
 //

@@ -62,12 +62,12 @@ void UI_Clan::Awake() {
 }
 
 void UI_Clan::Start() {
-  if (Player* player = Me()) player->screens.clan = this;
+  Shell::scene().screens.Put<Seams::ClanScreen>(*this);
   Seams::WorldScreens::instance().clan = this;
 }
 
 void UI_Clan::OnDestroy() {
-  if (Player* player = Me(); player && player->screens.clan == this) player->screens.clan = nullptr;
+  Shell::scene().screens.Remove<Seams::ClanScreen>(*this);
   if (Seams::WorldScreens::instance().clan == this) Seams::WorldScreens::instance().clan = nullptr;
   UI_ClanJoinRequest::ClearActive();
   if (Engine::Widget* root = _elements.get()) root->Destroy();

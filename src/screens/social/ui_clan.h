@@ -9,7 +9,7 @@
 //
 // Lifetime: one per game scene, made after the Player with
 // app.Create<UI_Clan>("UI_Clan", layer); it builds its widgets under
-// `layer` when it wakes (hidden), registers in Player::screens.clan and the
+// `layer` when it wakes (hidden), registers in the scene's Seams::ClanScreen and the
 // world's clan slot when it starts, and leaves both when it goes. The form's
 // colour buttons use UI_ColorPicker when the scene has one.
 //

@@ -1,6 +1,7 @@
 #include "screens/social/ui_clan_join_request.h"
 
 #include "data/text.h"
+#include "engine/scene.h"
 #include "net/packet.h"
 #include "screens/social/social_requests.h"
 #include "shell/requests_id.h"
@@ -8,9 +9,10 @@
 #include "screens/social/ui_clan.h"
 #include "shell/language.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 
-UI_ClanJoinRequest* UI_ClanJoinRequest::active = nullptr;
+UI_ClanJoinRequest* UI_ClanJoinRequest::active() { return Shell::scene().screens.Peek<UI_ClanJoinRequest>(); }
 
 namespace {
 using Engine::HAlign;
@@ -50,13 +52,15 @@ UI_ClanJoinRequest::UI_ClanJoinRequest(float s) {
 }
 
 UI_ClanJoinRequest::~UI_ClanJoinRequest() {
-  if (active == this) ClearActive();
+  if (active() == this) ClearActive();
 }
 
 void UI_ClanJoinRequest::ClearActive() {
-  if (Player* player = Player::instanse(); player && player->screens.pendingJoinRequest == active)
-    player->screens.pendingJoinRequest = nullptr;
-  active = nullptr;
+  auto& screens = Shell::scene().screens;
+  if (UI_ClanJoinRequest* row = active()) {
+    screens.Remove<Seams::ClanJoinRequestRow>(*row);
+    screens.Remove<UI_ClanJoinRequest>(*row);
+  }
 }
 
 void UI_ClanJoinRequest::Initialize(const Data::JoinRequest& data, bool havePermission) {
@@ -80,8 +84,8 @@ void UI_ClanJoinRequest::Reject() { Answer(false); }
 void UI_ClanJoinRequest::Answer(bool accept) {
   if (SoundManager* s = SoundManager::instanse()) s->PlaySound(s->buttonClickSound);
   ClearActive();
-  active = this;
-  if (Player* player = Player::instanse()) player->screens.pendingJoinRequest = this;
+  Shell::scene().screens.Put<UI_ClanJoinRequest>(*this);
+  Shell::scene().screens.Put<Seams::ClanJoinRequestRow>(*this);
   SetButtons(false);
   if (UI_Clan* clan = UI_Clan::instanse()) clan->JoinResponseSent();
   Sarnelle::Packet packet;
@@ -98,7 +102,7 @@ void UI_ClanJoinRequest::Answer(bool accept) {
 }
 
 void UI_ClanJoinRequest::Response(int response) {
-  if (active == this) ClearActive();
+  if (active() == this) ClearActive();
   const bool removed = response == 1;
   if (removed) Destroy();
   else SetButtons(true);

@@ -2,8 +2,8 @@
 // UI_ClanJoinRequest: one pending request to join the player's clan, with
 // Accept and Reject for leaders and co-leaders. Pressing either sends
 // JOINRESPONSE and makes this row the one whose answer is awaited
-// (`active`, also Player::screens.pendingJoinRequest, which the dispatcher
-// hands the answer to). While one answer is awaited the other rows' buttons
+// (`active`; in the scene's registry it also plays Seams::ClanJoinRequestRow,
+// which the dispatcher hands the answer to). While one answer is awaited the other rows' buttons
 // stay off, so an answer can never reach the wrong row. Main thread only.
 
 #include "data/records.h"
@@ -30,8 +30,9 @@ class UI_ClanJoinRequest : public Engine::Image, public Seams::ClanJoinRequestRo
   const Data::JoinRequest& data() const { return _data; }
   bool havePermission() const { return havePermission_; }
 
-  static UI_ClanJoinRequest* active;
-  // Forgets the awaited row here and in Player's slot.
+  // The row whose answer is awaited, or null.
+  static UI_ClanJoinRequest* active();
+  // Forgets the awaited row (both its roles in the scene's registry).
   static void ClearActive();
 
  private:

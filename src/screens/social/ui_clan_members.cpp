@@ -120,7 +120,7 @@ void UI_Clan::OpenRequestsList(std::vector<Data::JoinRequest> requests) {
 void UI_Clan::JoinResponseSent() {
   // One answer is awaited at a time: the other rows wait for it.
   for (auto& row : requestItems_)
-    if (row && row.get() != UI_ClanJoinRequest::active) row->SetButtons(false);
+    if (row && row.get() != UI_ClanJoinRequest::active()) row->SetButtons(false);
 }
 
 void UI_Clan::JoinResponseDone(UI_ClanJoinRequest* answered, bool removed) {

@@ -144,11 +144,11 @@ void UI_PlayersRanking::Awake() {
 }
 
 void UI_PlayersRanking::Start() {
-  if (Player* player = Player::instanse()) player->screens.ranking = this;
+  Shell::scene().screens.Put<Seams::PlayersRankingScreen>(*this);
 }
 
 void UI_PlayersRanking::OnDestroy() {
-  if (Player* player = Player::instanse(); player && player->screens.ranking == this) player->screens.ranking = nullptr;
+  Shell::scene().screens.Remove<Seams::PlayersRankingScreen>(*this);
   if (Engine::Widget* root = _elements.get()) root->Destroy();
   Shell::scene().screens.Remove<UI_PlayersRanking>(*this);
 }

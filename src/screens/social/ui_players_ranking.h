@@ -8,7 +8,7 @@
 // Lifetime: one per game scene, made after the Player with
 // app.Create<UI_PlayersRanking>("UI_PlayersRanking", layer); it builds its
 // widgets under `layer` when it wakes (hidden), registers in
-// Player::screens.ranking when it starts and leaves it when it goes.
+// the scene's Seams::PlayersRankingScreen when it starts and leaves it when it goes.
 // Answers count only while the window is open and a request is out; others
 // are logged and dropped. Main thread only.
 

@@ -52,7 +52,7 @@ void UI_WarLayout::Start() {
   if (Engine::Widget* lost = _lostRoot.get())
     itemHeight = (lost->anchorMax().y - lost->anchorMin().y) * app().ui().screenSize().y;
   if (Engine::Button* back = _backButton.get()) back->AddListener([this] { Back(); });
-  if (Player* player = Player::instanse()) player->screens.warLayout = this;
+  Shell::scene().screens.Put<Seams::WarLayoutScreen>(*this);
   Seams::WorldScreens::instance().warLayout = this;
   Shell::scene().screens.Put<Seams::WarLayoutPlacement>(*this);
 }
@@ -65,8 +65,7 @@ void UI_WarLayout::OnDestroy() {
 }
 
 void UI_WarLayout::Unregister() {
-  if (Player* player = Player::instanse(); player && player->screens.warLayout == this)
-    player->screens.warLayout = nullptr;
+  Shell::scene().screens.Remove<Seams::WarLayoutScreen>(*this);
   auto& world = Seams::WorldScreens::instance();
   if (world.warLayout == this) world.warLayout = nullptr;
   Shell::scene().screens.Remove<Seams::WarLayoutPlacement>(*this);

@@ -14,7 +14,7 @@
 // Lifetime: one per game scene (instanse()), made after the Player, the
 // home grid, the camera, the HUD and the placement bar with
 // app.Create<UI_WarLayout>("UI_WarLayout", layer), `layer` spanning the
-// screen. Hidden when made. It fills Player::screens.warLayout, the world's
+// screen. Hidden when made. It fills the scene's Seams::WarLayoutScreen, the world's
 // warLayout slot and the shop's warLayout slot when it starts and leaves
 // them when it goes. Templates and the return to the base come from the HUD
 // (the Seams::ShopHome role); without one nothing is placed.

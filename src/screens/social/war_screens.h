@@ -7,7 +7,7 @@
 //                                      // the CameraController, UI_Main and
 //                                      // UI_Build; `layer` spans the screen
 //
-// The editor registers in Player::screens.warLayout, the world's and the
+// The editor registers in the scene's Seams::WarLayoutScreen, the world's and the
 // shop's warLayout slots when it starts. The war panel reaches the battle
 // screen (UI_Battle::instanse), the HUD (the Seams::ShopHome role) and the
 // editor (UI_WarLayout::instanse) at call time, so their order does not

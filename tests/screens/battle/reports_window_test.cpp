@@ -3,9 +3,11 @@
 // for attacks and defences, the play button, the replay answer opening the
 // scout view, and the HUD's unread badge.
 
+#include "engine/scene.h"
 #include "scout_fixture.h"
 
 #include "screens/battle/ui_battle_reports.h"
+#include "shell/shell.h"
 #include "world/building.h"
 
 namespace scouttest {
@@ -15,7 +17,7 @@ using Data::BattleReportItem;
 
 constexpr std::int64_t kMe = 100;
 
-struct FakeScout : Seams::ScoutScreen {
+struct FakeScout : Engine::Tracked, Seams::ScoutScreen {
   struct Opened {
     Data::Player player;
     Data::BattleType type;
@@ -33,7 +35,7 @@ class ReportsTest : public ScoutGame {
   UI_BattleReports& MakeReports() {
     reports = &app->Create<UI_BattleReports>("UI_BattleReports", *layer);
     driver->Step();  // Start: registered
-    player->screens.scout = &scout;
+    Shell::scene().screens.Put<Seams::ScoutScreen>(scout);
     return *reports;
   }
   void AnswerList(const std::vector<BattleReportItem>& list, int result = 1) {
@@ -62,7 +64,7 @@ class ReportsTest : public ScoutGame {
 
 TEST_F(ReportsTest, OpenSendsTheBareRequestAndShowsAnEmptyWindow) {
   MakeReports();
-  EXPECT_EQ(player->screens.battleReports, reports);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::BattleReportsScreen>(), reports);
   EXPECT_EQ(Seams::WorldScreens::instance().battleReports, reports);
   EXPECT_FALSE(driver->IsShown("Screens/UI_BattleReports"));
   reports->Open();

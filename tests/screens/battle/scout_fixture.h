@@ -20,6 +20,7 @@
 #include "engine/app.h"
 #include "engine/headless_backend.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/test_driver.h"
 #include "net/packet.h"
@@ -46,7 +47,7 @@ using WireBytes::PutInt;
 using WireBytes::PutLong;
 
 // The HUD as these screens see it: records every call.
-struct FakeHome : ScoutSeams::Home, Seams::MainScreen, Seams::ShownScreen {
+struct FakeHome : Engine::Tracked, ScoutSeams::Home, Seams::MainScreen, Seams::ShownScreen {
   bool active = true;
   bool elementsShown = true;
   std::vector<bool> statusCalls;
@@ -76,7 +77,7 @@ struct FakeHome : ScoutSeams::Home, Seams::MainScreen, Seams::ShownScreen {
 };
 
 // The battle screen's entry points.
-struct FakeAttack : ScoutSeams::Attack {
+struct FakeAttack : Engine::Tracked, ScoutSeams::Attack {
   struct Shown {
     Data::Player player;
     std::vector<Data::Building> buildings;
@@ -158,7 +159,7 @@ class ScoutGame : public ::testing::Test {
     app->Create<CameraController>("Camera");
     layer = &app->ui().root().Add<Engine::Widget>("Screens");
     layer->Stretch();
-    player->screens.main = &home;
+    Shell::scene().screens.Put<Seams::MainScreen>(home);
   }
 
   void TearDown() override {

@@ -2,6 +2,7 @@
 // out, the HUD and the clan window on the way in and out, the SYNC records
 // kept from the HUD meanwhile, and the countdown text.
 
+#include "engine/scene.h"
 #include "scout_fixture.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <tuple>
 
 #include "screens/battle/ui_scout.h"
+#include "shell/shell.h"
 #include "world/building.h"
 
 namespace scouttest {
@@ -16,7 +18,7 @@ namespace {
 
 using Data::BuildingID;
 
-struct FakeClan : Seams::ClanScreen, Seams::OpenableScreen {
+struct FakeClan : Engine::Tracked, Seams::ClanScreen, Seams::OpenableScreen {
   bool active = false;
   int closes = 0, opens = 0;
   bool IsActive() const override { return active; }
@@ -67,7 +69,7 @@ class ScoutViewTest : public ScoutGame {
  protected:
   void SetUp() override {
     ScoutGame::SetUp();
-    player->screens.main = &counting;
+    Shell::scene().screens.Put<Seams::MainScreen>(counting);
     counting.grid = grid;
     Seams::WorldScreens::instance().main = &counting;
     scout = &app->Create<UI_Scout>("UI_Scout", *layer);
@@ -163,7 +165,7 @@ TEST_F(ScoutViewTest, CloseClearsTheBaseAndReturnsToTheBase) {
 TEST_F(ScoutViewTest, OpenedFromTheClanWindowItReturnsThere) {
   FakeClan clan;
   clan.active = true;
-  player->screens.clan = &clan;
+  Shell::scene().screens.Put<Seams::ClanScreen>(clan);
   Seams::WorldScreens::instance().clan = &clan;
   counting.active = false;  // the clan window hid the HUD
   scout->Open(Base(), Data::BattleType::war, std::nullopt);
@@ -179,18 +181,18 @@ TEST_F(ScoutViewTest, OpenedFromTheClanWindowItReturnsThere) {
   EXPECT_EQ(scout->_backPanel, UI_Scout::Panel::main);
   scout->Close();
   EXPECT_EQ(clan.opens, 1);
-  player->screens.clan = nullptr;
+  Shell::scene().screens.Remove<Seams::ClanScreen>(clan);
   Seams::WorldScreens::instance().clan = nullptr;
 }
 
 TEST_F(ScoutViewTest, ItRegistersAndLeaves) {
-  EXPECT_EQ(player->screens.scout, scout);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::ScoutScreen>(), scout);
   EXPECT_EQ(Seams::WorldScreens::instance().scout, scout);
   EXPECT_EQ(UI_Scout::instanse(), scout);
   EXPECT_FALSE(driver->IsShown(Path()));
   scout->Destroy();
   driver->Step();
-  EXPECT_EQ(player->screens.scout, nullptr);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::ScoutScreen>(), nullptr);
   EXPECT_EQ(Seams::WorldScreens::instance().scout, nullptr);
   EXPECT_EQ(UI_Scout::instanse(), nullptr);
 }

@@ -4,7 +4,9 @@
 // next-opponent button asks through the search, and the opponent already
 // shown leads back to the base with the no-target box.
 
+#include "engine/scene.h"
 #include "scout_fixture.h"
+#include "shell/shell.h"
 #include "support/message_box_reader.h"
 
 #include "screens/battle/ui_battle.h"
@@ -77,9 +79,9 @@ class SearchBattleTest : public ScoutGame {
 TEST_F(SearchBattleTest, InstallPointsTheBattleScreenAtTheSearch) {
   EXPECT_EQ(battle->search, screens.search);
   EXPECT_EQ(screens.search->attack, nullptr) << "the battle screen is found when an answer comes";
-  EXPECT_EQ(player->screens.search, screens.search);
-  EXPECT_EQ(player->screens.battleReports, screens.reports);
-  EXPECT_EQ(player->screens.scout, screens.scout);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::SearchScreen>(), screens.search);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::BattleReportsScreen>(), screens.reports);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::ScoutScreen>(), screens.scout);
 }
 
 TEST_F(SearchBattleTest, WithoutReadyUnitsTheBoxOpensAndTheBaseComesBack) {

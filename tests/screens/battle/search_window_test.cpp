@@ -3,10 +3,12 @@
 // the no-target path, the memory of the last opponent, and answers nobody
 // asked for.
 
+#include "engine/scene.h"
 #include "scout_fixture.h"
 
 #include "data/formulas.h"
 #include "screens/battle/ui_search.h"
+#include "shell/shell.h"
 
 namespace scouttest {
 namespace {
@@ -61,10 +63,10 @@ TEST_F(SearchTest, StartsHiddenButCountsAsShownAndRegisters) {
   EXPECT_EQ(UI_Search::instanse(), search);
   EXPECT_TRUE(search->isActive());
   EXPECT_FALSE(driver->IsShown("Screens/UI_Search"));
-  EXPECT_EQ(player->screens.search, search);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::SearchScreen>(), search);
   search->Destroy();
   driver->Step();
-  EXPECT_EQ(player->screens.search, nullptr);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::SearchScreen>(), nullptr);
   EXPECT_EQ(UI_Search::instanse(), nullptr);
 }
 

@@ -82,8 +82,8 @@ class HomeInstall : public ::testing::Test {
 TEST_F(HomeInstall, FillsEverySlotOfTheHomeLayer) {
   ASSERT_NE(home.main, nullptr);
   ASSERT_NE(home.grid, nullptr);
-  EXPECT_EQ(player->screens.main, home.main);
-  EXPECT_EQ(player->screens.hud, home.main);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::MainScreen>(), home.main);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::HudView>(), home.main);
   const auto& world = Seams::WorldScreens::instance();
   EXPECT_EQ(world.grid, home.grid);
   EXPECT_EQ(world.main, home.main);

@@ -2,7 +2,9 @@
 // clock, RESEARCH bytes and the answer that Player stores and hands over.
 
 #include "data/codec.h"
+#include "engine/scene.h"
 #include "net/packet.h"
+#include "shell/shell.h"
 #include "shell/tools.h"
 #include "train_fixture.h"
 
@@ -57,7 +59,7 @@ TEST_F(ResearchScreen, RowsFollowTheTwoListsInOrder) {
   EXPECT_EQ(UnitRowAt(0).id(), U::barbarian);
   EXPECT_EQ(UnitRowAt(2).id(), U::giant);
   EXPECT_EQ(SpellRowAt(1).id(), S::healing);
-  EXPECT_EQ(player->screens.research, research);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::ResearchScreen>(), research);
   EXPECT_EQ(Seams::WorldScreens::instance().research, research);
 }
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "data/text.h"
+#include "engine/scene.h"
 #include "engine/secret_store.h"
 #include "screens/home/ui_privacy.h"
 #include "screens/home/ui_settings.h"
 #include "shell/language_switch.h"
+#include "shell/shell.h"
 #include "store_settings_fixture.h"
 
 namespace hometest {
@@ -64,7 +66,7 @@ class SettingsTest : public HomeScreenTest {
 
 TEST_F(SettingsTest, RenameSendsTheTrimmedNameAsBase64) {
   BeginSettings();
-  EXPECT_EQ(player->screens.settings, settings);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::SettingsScreen>(), settings);
   ASSERT_TRUE(driver->Click(std::string(kPanel) + "Name/Rename"));
   driver->Step();
   EXPECT_EQ(BoxText(4), "Enter the name.");

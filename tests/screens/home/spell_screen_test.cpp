@@ -1,6 +1,8 @@
 // The spell-factory screen: opening on the held record, BREW and CANCELBREW
 // bytes, the queue's reconciliation, numbering and per-item progress.
 
+#include "engine/scene.h"
+#include "shell/shell.h"
 #include "train_fixture.h"
 
 namespace armytest {
@@ -268,7 +270,7 @@ TEST_F(SpellScreen, InfoOpensTheSpellPage) {
 }
 
 TEST_F(SpellScreen, RegistersWithPlayerAndTheWorld) {
-  EXPECT_EQ(player->screens.spell, spell);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::SpellScreen>(), spell);
   EXPECT_EQ(Seams::WorldScreens::instance().spell, spell);
   Seams::WorldScreens::instance().spell->SetStatus(true);
   EXPECT_TRUE(spell->IsOpen());

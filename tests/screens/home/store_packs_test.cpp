@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene.h"
 #include "shell/answer_deadline.h"
 #include "data/formulas.h"
 #include "screens/home/ui_store.h"
 #include "screens/home/ui_store_advert.h"
+#include "shell/shell.h"
 #include "store_settings_fixture.h"
 
 namespace hometest {
@@ -48,7 +50,7 @@ const Data::DateTime kNow = Data::DateTime::FromUnixMilliseconds(1'700'000'000'0
 
 TEST_F(StoreTest, RegistersWithPlayerAndOpensOnEachPage) {
   BeginStore();
-  EXPECT_EQ(player->screens.store, store);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::StoreScreen>(), store);
   EXPECT_FALSE(store->isActive());
   EXPECT_FALSE(driver->IsShown("Screens/UI_Store"));
 
@@ -70,7 +72,7 @@ TEST_F(StoreTest, RegistersWithPlayerAndOpensOnEachPage) {
   driver->Step();
   EXPECT_FALSE(store->isActive());
   EXPECT_FALSE(driver->IsShown("Screens/UI_Store"));
-  ASSERT_TRUE(player->screens.store == store);
+  ASSERT_TRUE(Shell::scene().screens.Peek<Seams::StoreScreen>() == store);
 }
 
 TEST_F(StoreTest, TabsSwitchPagesAndOpeningResetsTheHorizontalScroll) {

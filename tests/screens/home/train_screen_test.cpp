@@ -1,6 +1,8 @@
 // The barracks screen: cards, the no-housing box, TRAIN and CANCELTRAIN
 // bytes, the queue's reconciliation with SYNC answers and its progress.
 
+#include "engine/scene.h"
+#include "shell/shell.h"
 #include "train_fixture.h"
 
 namespace armytest {
@@ -318,14 +320,14 @@ TEST_F(TrainScreen, InfoOpensTheUnitPage) {
 }
 
 TEST_F(TrainScreen, RegistersWithPlayerAndTheWorld) {
-  EXPECT_EQ(player->screens.train, train);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::TrainScreen>(), train);
   EXPECT_EQ(Seams::WorldScreens::instance().train, train);
   EXPECT_EQ(UI_Train::instanse(), train);
   Seams::WorldScreens::instance().train->Open();
   EXPECT_TRUE(train->isActive());
   train->Destroy();
   driver->Step();
-  EXPECT_EQ(player->screens.train, nullptr);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::TrainScreen>(), nullptr);
   EXPECT_EQ(Seams::WorldScreens::instance().train, nullptr);
   EXPECT_EQ(UI_Train::instanse(), nullptr);
 }

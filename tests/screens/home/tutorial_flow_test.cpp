@@ -7,7 +7,9 @@
 #include <stdexcept>
 
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "screens/home/ui_tutorial.h"
+#include "shell/shell.h"
 #include "shop_fixture.h"
 
 namespace shoptest {
@@ -50,7 +52,7 @@ class TutorialTest : public ShopTest {
 };
 
 TEST_F(TutorialTest, TheCloudsWaitForTheFirstSyncThenOpenTheDialog) {
-  EXPECT_EQ(player->screens.cloud, cloud);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::OpeningCloud>(), cloud);
   EXPECT_EQ(Seams::WorldScreens::instance().tutorial, panel);
   EXPECT_EQ(cloud->animator.speed, 0.0f) << "held until the first SYNC answer";
   driver->StepSeconds(5.0);
@@ -58,7 +60,7 @@ TEST_F(TutorialTest, TheCloudsWaitForTheFirstSyncThenOpenTheDialog) {
   EXPECT_FALSE(dialog->shown());
 
   Engine::LogCapture log;
-  player->screens.cloud->PlayOn();
+  Shell::scene().screens.Peek<Seams::OpeningCloud>()->PlayOn();
   EXPECT_EQ(tutorialLayer->child(0), cloud->root()) << "moved behind its siblings";
   driver->StepSeconds(2.3);
   EXPECT_TRUE(cloud->shown());

@@ -3,6 +3,8 @@
 // JOINRESPONSE at a time.
 
 #include "clan_fixture.h"
+#include "engine/scene.h"
+#include "shell/shell.h"
 
 namespace socialtest {
 namespace {
@@ -205,7 +207,7 @@ TEST_F(MembersTest, OneJoinResponseAwaitedAtATime) {
   const std::string b = clan->requestItems()[1]->Path() + "/";
   ASSERT_TRUE(driver->Click(a + "Accept"));
   EXPECT_EQ(SentOf(RequestsID::JOINRESPONSE), std::vector<Bytes>{Wire(RequestsID::JOINRESPONSE, L(61), B(true))});
-  EXPECT_EQ(player->screens.pendingJoinRequest, clan->requestItems()[0].get());
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::ClanJoinRequestRow>(), clan->requestItems()[0].get());
   EXPECT_FALSE(driver->IsInteractable(a + "Accept"));
   EXPECT_FALSE(driver->IsInteractable(b + "Accept")) << "the others wait for the answer";
   EXPECT_FALSE(driver->Click(b + "Reject"));
@@ -214,7 +216,7 @@ TEST_F(MembersTest, OneJoinResponseAwaitedAtATime) {
   driver->Step();
   ASSERT_EQ(clan->requestItems().size(), 2u);
   EXPECT_EQ(clan->requestItems()[0]->id(), 62);
-  EXPECT_EQ(player->screens.pendingJoinRequest, nullptr);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::ClanJoinRequestRow>(), nullptr);
   const std::string zoe = clan->requestItems()[0]->Path() + "/";
   ASSERT_TRUE(driver->Click(zoe + "Reject"));
   EXPECT_EQ(SentOf(RequestsID::JOINRESPONSE).back(), Wire(RequestsID::JOINRESPONSE, L(62), B(false)));
@@ -241,7 +243,7 @@ TEST_F(MembersTest, ClosingTheRequestsReloadsAndForgetsTheAwaitedRow) {
   EXPECT_TRUE(Usable("Profile/JoinRequests"));
   clan->Close();
   driver->Step();
-  EXPECT_EQ(player->screens.pendingJoinRequest, nullptr) << "a freed row is never handed an answer";
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::ClanJoinRequestRow>(), nullptr) << "a freed row is never handed an answer";
   AnswerInt(RequestsID::JOINRESPONSE, 1);
 }
 

@@ -2,10 +2,12 @@
 // the profile, the create and edit form with its steppers and emblem
 // colours, join and leave with every answer code's box.
 
+#include "engine/scene.h"
 #include "shell/answer_deadline.h"
 #include "clan_fixture.h"
 
 #include "data/settings.h"
+#include "shell/shell.h"
 
 namespace socialtest {
 namespace {
@@ -31,7 +33,7 @@ TEST_F(ClanTest, OpeningAsksForTheListOrTheOwnClan) {
   sent.clear();
   clan->Open();
   EXPECT_EQ(sent, std::vector<Bytes>{Wire(RequestsID::OPENCLAN, L(0), L(0))});
-  EXPECT_EQ(player->screens.clan, clan);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::ClanScreen>(), clan);
 }
 
 TEST_F(ClanTest, ListPagingByPage) {

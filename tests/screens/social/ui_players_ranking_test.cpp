@@ -2,6 +2,8 @@
 // answer in its order, and the paging buttons off from each request until
 // the answer decides them.
 
+#include "engine/scene.h"
+#include "shell/shell.h"
 #include "social_fixture.h"
 
 #include "screens/social/ui_players_ranking.h"
@@ -45,7 +47,7 @@ class RankingTest : public SocialGame {
 };
 
 TEST_F(RankingTest, OpensOnPageZeroAndShowsTheAnswer) {
-  EXPECT_EQ(player->screens.ranking, ranking);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::PlayersRankingScreen>(), ranking);
   ranking->Open();
   EXPECT_TRUE(ranking->isActive());
   EXPECT_TRUE(driver->IsShown("Screens/UI_PlayersRanking"));

@@ -3,6 +3,8 @@
 // that adopts the placed object, moving with REPLACE on layout 2, and
 // leaving.
 
+#include "engine/scene.h"
+#include "shell/shell.h"
 #include "war_layout_fixture.h"
 
 namespace warlayouttest {
@@ -18,7 +20,7 @@ TEST_F(WarLayoutTest, OpeningPlacesWarCellsAndListsTheRest) {
   editor->SetStatus(true);
   EXPECT_TRUE(editor->isActive());
   EXPECT_TRUE(Seams::Shown(Seams::WorldScreens::instance().warLayout));
-  EXPECT_EQ(player->screens.warLayout, editor);
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::WarLayoutScreen>(), editor);
   EXPECT_EQ(home.status, std::vector<bool>{false});
   EXPECT_TRUE(driver->IsShown("Screens/UI_WarLayout"));
   EXPECT_EQ(editor->placingID(), 0);
