@@ -275,6 +275,19 @@ bool InScrollView(const Widget& w) {
   return false;
 }
 
+// A layer as large as the screen that clips what it holds: markers that
+// follow the world are cut at the screen's edge, as the world is.
+bool IsScreenLayer(const Widget& w, const Rect& screen) {
+  const Rect r = w.ScreenRect();
+  return w.clipChildren() && Inside(r, screen) && Inside(screen, r);
+}
+
+bool InScreenLayer(const Widget& w, const Rect& screen) {
+  for (const Widget* p = w.parent(); p; p = p->parent())
+    if (IsScreenLayer(*p, screen)) return true;
+  return false;
+}
+
 // Whether a person could see any of it: not scrolled wholly out of a view.
 bool ScrolledAway(const Widget& w, const Rect& r) {
   for (const Widget* p = w.parent(); p; p = p->parent())
@@ -324,7 +337,7 @@ const char* RuleName(Overflow o) {
   return "?";
 }
 
-void CheckText(Text& t, const Rect& r, Renderer& renderer, std::vector<LayoutFinding>& out) {
+void CheckText(Text& t, const Rect& r, const Rect& screen, Renderer& renderer, std::vector<LayoutFinding>& out) {
   const TextFit& f = t.Fit(renderer, r);
   auto say = [&](std::string problem) { out.push_back({t.Path(), t.text(), std::move(problem)}); };
   const std::string rule = RuleName(t.overflow());
@@ -352,6 +365,7 @@ void CheckText(Text& t, const Rect& r, Renderer& renderer, std::vector<LayoutFin
   for (const Widget* p = t.parent(); p; p = p->parent()) {
     if (!p->clipChildren()) continue;
     if (IsScrollViewport(*p)) break;  // rows scroll in and out of view
+    if (IsScreenLayer(*p, screen)) break;
     const Rect pr = p->ScreenRect();
     if (!Inside(ink, pr)) {
       say("runs out of '" + p->Path() + "' (" + Px(pr) + ") that clips it: letters " + Px(ink));
@@ -377,9 +391,9 @@ std::vector<LayoutFinding> CheckLayout(Ui& ui, Renderer& renderer) {
     Widget& w = *all[i];
     const Rect& r = rects[i];
     if (!w.activeInHierarchy() || ScrolledAway(w, r)) continue;
-    if (auto* t = dynamic_cast<Text*>(&w); t && Paints(*t)) CheckText(*t, r, renderer, out);
+    if (auto* t = dynamic_cast<Text*>(&w); t && Paints(*t)) CheckText(*t, r, screen, renderer, out);
 
-    if (Paints(w) && !InScrollView(w) && !Inside(r, screen) && !Inside(screen, r)) {
+    if (Paints(w) && !InScrollView(w) && !InScreenLayer(w, screen) && !Inside(r, screen) && !Inside(screen, r)) {
       auto* t = dynamic_cast<Text*>(&w);
       out.push_back({w.Path(), t ? t->text() : std::string(),
                      "lies " + std::string(Overlaps(r, screen) ? "partly" : "wholly") + " outside the screen (" +

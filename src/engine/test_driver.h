@@ -27,13 +27,14 @@ struct LayoutFinding {
 //   laid-out letters stay inside the rectangle, and it is cut only where
 //   the rule allows;
 // - a text stays inside the parents that clip it (a scroll view's rows may
-//   be scrolled partly out);
+//   be scrolled partly out, markers of a screen-wide layer cut at its edge);
 // - no interactable widget is fully covered by a widget drawn above it that
 //   is not its own child, within the same window (a window over another, a
 //   screen-wide blocker, or a panel over the whole list or group the widget
 //   is in, covers on purpose);
 // - no shown widget lies partly or wholly outside the screen, unless it is
-//   inside a scroll view or covers the whole screen (a backdrop).
+//   inside a scroll view, inside a screen-wide layer that clips it (markers
+//   that follow the world), or covers the whole screen (a backdrop).
 // Texts are measured with `renderer`: the SDL one for real letters.
 std::vector<LayoutFinding> CheckLayout(Ui& ui, Renderer& renderer);
 // One finding a line, for a test's failure message.

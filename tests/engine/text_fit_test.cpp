@@ -193,6 +193,27 @@ TEST(LayoutCheck, RowsOfAScrollViewMayLieOutsideItsViewAndTheScreen) {
   EXPECT_TRUE(Names(found, "Panel/List", "outside the screen")) << DescribeFindings(found);
 }
 
+TEST(LayoutCheck, MarkersOfAClippingLayerMayRunOffTheScreenButTheLayerMayNot) {
+  Window w;
+  auto& layer = w.ui.root().Add<Widget>("Markers");
+  layer.Stretch();
+  layer.SetClipChildren(true);
+  for (float x : {780.0f, 900.0f}) {  // partly and wholly past the right edge
+    auto& marker = layer.Add<Button>("Marker" + std::to_string(static_cast<int>(x)));
+    marker.Place({0, 0}, {x, 100}, {60, 60});
+    marker.SetRaycastTarget(true);
+    auto& label = marker.Add<Text>("Label", "+");
+    label.Stretch();
+    label.SetWrap(false);
+  }
+  auto found = w.Check();
+  EXPECT_TRUE(found.empty()) << DescribeFindings(found);
+
+  layer.Stretch(0, 0, -100, 0);  // a layer wider than the screen is not one
+  found = w.Check();
+  EXPECT_TRUE(Names(found, "Markers/Marker780", "outside the screen")) << DescribeFindings(found);
+}
+
 // The caret bar of the last frame (the field's only two-pixel rectangle).
 std::optional<Rect> CaretOf(const RecordingRenderer& r) {
   for (const auto& c : r.frame())

@@ -450,6 +450,8 @@ void UI_Main::Build(Engine::Widget& canvas) {
   // Floating bars and buttons lie under the HUD's panels.
   auto& floating = canvas.Add<Engine::Widget>("HudFloating");
   floating.Stretch();
+  // They follow the world: those of buildings off the screen are cut there.
+  floating.SetClipChildren(true);
   buttonsParent = &floating;
 
   auto& root = canvas.Add<Engine::Widget>("Hud");
