@@ -83,28 +83,17 @@ void RoundedRect(Renderer& r, const Rect& in, float radius, Color color) {
     r.FillRect(rc, color);
     return;
   }
-  r.FillRect({rc.x + radius, rc.y, rc.w - 2 * radius, rc.h}, color);
-  r.FillRect({rc.x, rc.y + radius, radius, rc.h - 2 * radius}, color);
-  r.FillRect({rc.x + rc.w - radius, rc.y + radius, radius, rc.h - 2 * radius}, color);
-  // Quarter discs in the corners.
-  constexpr int kSeg = 6;
-  std::vector<Vertex> v;
-  const Vec2 centers[4] = {{rc.x + radius, rc.y + radius},
-                           {rc.x + rc.w - radius, rc.y + radius},
-                           {rc.x + rc.w - radius, rc.y + rc.h - radius},
-                           {rc.x + radius, rc.y + rc.h - radius}};
-  const float starts[4] = {std::numbers::pi_v<float>, 1.5f * std::numbers::pi_v<float>, 0.0f,
-                           0.5f * std::numbers::pi_v<float>};
-  for (int k = 0; k < 4; ++k) {
-    for (int i = 0; i < kSeg; ++i) {
-      float a0 = starts[k] + 0.5f * std::numbers::pi_v<float> * static_cast<float>(i) / kSeg;
-      float a1 = starts[k] + 0.5f * std::numbers::pi_v<float> * static_cast<float>(i + 1) / kSeg;
-      v.push_back({centers[k], color});
-      v.push_back({{centers[k].x + std::cos(a0) * radius, centers[k].y + std::sin(a0) * radius}, color});
-      v.push_back({{centers[k].x + std::cos(a1) * radius, centers[k].y + std::sin(a1) * radius}, color});
-    }
+  // The corners row by row, as whole-pixel spans: pieces that neither
+  // overlap nor leave a gap, so a translucent colour shows no seam. (Fans
+  // of triangles against the rectangles left hairlines in the corners.)
+  for (int i = 0; i < static_cast<int>(radius); ++i) {
+    const float dy = radius - (static_cast<float>(i) + 0.5f);
+    const float inset = std::floor(radius - std::sqrt(std::max(0.0f, radius * radius - dy * dy)) + 0.5f);
+    const float row = static_cast<float>(i);
+    r.FillRect({rc.x + inset, rc.y + row, rc.w - 2 * inset, 1.0f}, color);
+    r.FillRect({rc.x + inset, rc.y + rc.h - 1.0f - row, rc.w - 2 * inset, 1.0f}, color);
   }
-  r.Triangles(v);
+  if (rc.h > 2 * radius) r.FillRect({rc.x, rc.y + radius, rc.w, rc.h - 2 * radius}, color);
 }
 
 void LetterTile(Renderer& r, const Rect& rc, Color color, std::string_view letters, Color textColor) {

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/art.h"
 #include "engine/log.h"
 #include "engine/sdl/sdl_backend.h"
 #include "support/sdl_offscreen.h"
@@ -96,6 +99,32 @@ TEST_F(SdlRender, SharedFractionalEdgesLeaveNoGap) {
   for (int x = 11; x < 110; ++x) EXPECT_TRUE(Near(img.At(x, 25), c)) << x;
   for (int y = 51; y < 89; ++y) {
     for (int x = 11; x < 89; ++x) ASSERT_TRUE(Near(img.At(x, y), c)) << x << "," << y;
+  }
+}
+
+// A translucent rounded box, as the HUD's strips and the chat button are:
+// every pixel of its shape blends once (no hairline of background, no
+// darker double blend), at the sizes the HUD uses.
+TEST_F(SdlRender, TranslucentRoundedBoxesShowNoSeam) {
+  const Color tint{10, 14, 20, 200};
+  const Rect boxes[] = {{415.0f, 12.0f, 210.0f, 64.0f}, {0.0f, 195.0f, 64.0f, 130.0f}, {100.3f, 120.6f, 180.4f, 92.2f}};
+  for (const Rect& box : boxes) {
+    SCOPED_TRACE(testing::Message() << box.x << "," << box.y);
+    const float radius = box.h * 0.18f;
+    PixelImage img = Frame([&](Renderer& r) { Art::RoundedRect(r, box, radius, tint); });
+    const Color once = img.At(static_cast<int>(box.x + box.w / 2), static_cast<int>(box.y + box.h / 2));
+    ASSERT_FALSE(Near(once, kBackground));
+    // Inside the shape by a pixel's margin from the curve.
+    const float x0 = std::floor(box.x), y0 = std::floor(box.y);
+    const float w = std::floor(box.x + box.w) - x0, h = std::floor(box.y + box.h) - y0;
+    const float rr = std::floor(radius + 0.5f);
+    for (int y = static_cast<int>(y0); y < static_cast<int>(y0 + h); ++y)
+      for (int x = static_cast<int>(x0); x < static_cast<int>(x0 + w); ++x) {
+        const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+        const float cx = std::clamp(px, x0 + rr, x0 + w - rr), cy = std::clamp(py, y0 + rr, y0 + h - rr);
+        if (std::hypot(px - cx, py - cy) > rr - 1.5f) continue;
+        ASSERT_TRUE(Near(img.At(x, y), once)) << x << "," << y;
+      }
   }
 }
 

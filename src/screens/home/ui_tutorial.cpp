@@ -184,10 +184,14 @@ void Step::PlaceHint() {
   if (!bubble || !own) return;
   const Engine::Widget* t = target.get();
   if (!t || t == own) {
-    // Over the step's own rectangle (or the screen's upper middle without a target).
+    // Over the step's own rectangle (or the screen's upper middle without a
+    // target), clear of a circle that reaches past the rectangle's top.
+    float gap = 12.0f;
+    if (t && guideType == GuideType::Circle && guideController && guideController->circleGuide)
+      gap += std::max(0.0f, guideController->circleGuide->r - own->ScreenRect().h / 2.0f);
     bubble->SetAnchor({0.5f, 0.0f});
     bubble->SetPivot({0.5f, 1.0f});
-    bubble->SetPosition({0.0f, t ? -12.0f : own->ScreenRect().h * 0.22f});
+    bubble->SetPosition({0.0f, t ? -gap : own->ScreenRect().h * 0.22f});
     return;
   }
   const Engine::Rect screen = own->ScreenRect();
@@ -533,20 +537,34 @@ void NoviceGuidePanel::ExcuteStep(int n) {
   tempStep = n;
   isExcuting = true;
   if (n == 2 && n < static_cast<int>(steps.size())) {
-    // Step 2's rectangle over the town hall's anchor point.
+    // Step 2's rectangle over the town hall's footprint as the screen shows
+    // it. (A label-sized rectangle at the footprint's far corner left a
+    // hole a mouse could hardly hit, and a tap there missed the building.)
     BuildGrid* grid = _grid ? _grid.get() : Seams::WorldScreens::instance().grid;
     BuildGrid* hudGrid = Seams::WorldScreens::instance().grid ? Seams::WorldScreens::instance().grid : grid;
     CameraController* camera = CameraController::instanse();
     Engine::Widget* rect = steps[2]->view.get();
     Building* hall = grid ? grid->GetBuilding(Data::BuildingID::townhall) : nullptr;
-    if (rect && camera && hall && hudGrid) {
+    const Engine::Vec3 d = camera ? camera->planDownLeft : Engine::Vec3{};
+    const Engine::Vec3 t = camera ? camera->planTopRight : Engine::Vec3{};
+    if (rect && hall && hudGrid && t.x != d.x && t.y != d.y) {
       const Engine::Vec2 screen = app().ui().screenSize();
-      const float zoom = camera->zoomScale();
-      rect->SetSize({0.04f * screen.y * 2.5f * zoom, 0.04f * screen.y * zoom});
-      const Engine::Vec3 e = hudGrid->GetEndPosition(*hall);
-      const Engine::Vec3 d = camera->planDownLeft, t = camera->planTopRight;
-      if (t.x != d.x && t.y != d.y)
-        SetAnchoredFromLowerLeft(*rect, {(e.x - d.x) / (t.x - d.x) * screen.x, (e.y - d.y) / (t.y - d.y) * screen.y});
+      const int x = hall->currentX(), y = hall->currentY();
+      float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+      bool first = true;
+      for (const Engine::Cell c : {Engine::Cell{x, y}, Engine::Cell{x + hall->columns(), y},
+                                   Engine::Cell{x, y + hall->rows()}, Engine::Cell{x + hall->columns(), y + hall->rows()}}) {
+        const Engine::Vec3 w = hudGrid->CellToWorld(c.x, c.y);
+        const float sx = (w.x - d.x) / (t.x - d.x) * screen.x, sy = (w.y - d.y) / (t.y - d.y) * screen.y;
+        left = first ? sx : std::min(left, sx);
+        right = first ? sx : std::max(right, sx);
+        bottom = first ? sy : std::min(bottom, sy);
+        top = first ? sy : std::max(top, sy);
+        first = false;
+      }
+      rect->SetPivot({0.5f, 0.5f});
+      rect->SetSize({right - left, top - bottom});
+      SetAnchoredFromLowerLeft(*rect, {(left + right) * 0.5f, (bottom + top) * 0.5f});
     }
   }
   if (n < 0) return;

@@ -152,26 +152,34 @@ TEST_F(TutorialTest, AStepPastTheEndShowsTheBarePanelAndBlocksLaterSteps) {
   EXPECT_EQ(panel->第几步, 7);
 }
 
-TEST_F(TutorialTest, StepTwoLaysItsHoleOverTheTownHall) {
+TEST_F(TutorialTest, StepTwoLaysItsHoleOverTheTownHallsFootprint) {
   Building* hall = grid->GetBuilding(BuildingID::townhall);
   ASSERT_NE(hall, nullptr);
   panel->ExcuteStep(2);
   Engine::Widget* rect = panel->step(2)->view.get();
-  const float zoom = camera->zoomScale();
-  EXPECT_NEAR(rect->size().x, 0.04f * 720.0f * 2.5f * zoom, 1e-3f);
-  EXPECT_NEAR(rect->size().y, 0.04f * 720.0f * zoom, 1e-3f);
-  const Engine::Vec3 e = grid->GetEndPosition(*hall);
-  const Engine::Vec3 d = camera->planDownLeft, t = camera->planTopRight;
-  const Engine::Vec2 at = AnchoredFromLowerLeft(*rect);
-  EXPECT_NEAR(at.x, (e.x - d.x) / (t.x - d.x) * 1280.0f, 1e-2f);
-  EXPECT_NEAR(at.y, (e.y - d.y) / (t.y - d.y) * 720.0f, 1e-2f);
   driver->StepSeconds(2.0);
   ASSERT_TRUE(StepShown(2));
-  // The hole sits on the rectangle's middle.
   const Engine::Rect r = rect->ScreenRect();
-  const Engine::Vec2 c = CanvasToScreen(app->ui().root(), panel->guideController->Center());
-  EXPECT_NEAR(c.x, r.x + r.w / 2.0f, 0.5f);
-  EXPECT_NEAR(c.y, r.y + r.h / 2.0f, 0.5f);
+  const Engine::Vec3 d = camera->planDownLeft, t = camera->planTopRight;
+  auto onScreen = [&](int x, int y) {
+    const Engine::Vec3 w = grid->CellToWorld(x, y);
+    return Engine::Vec2{(w.x - d.x) / (t.x - d.x) * 1280.0f, 720.0f - (w.y - d.y) / (t.y - d.y) * 720.0f};
+  };
+  const int x = hall->currentX(), y = hall->currentY(), c = hall->columns(), n = hall->rows();
+  for (const Engine::Vec2 p : {onScreen(x, y), onScreen(x + c, y), onScreen(x, y + n), onScreen(x + c, y + n)}) {
+    EXPECT_GE(p.x, r.x - 0.5f);
+    EXPECT_LE(p.x, r.x + r.w + 0.5f);
+    EXPECT_GE(p.y, r.y - 0.5f);
+    EXPECT_LE(p.y, r.y + r.h + 0.5f);
+  }
+  // The middle of the hole, where a player taps, is on the town hall.
+  const Engine::Vec2 middle{r.x + r.w / 2.0f, r.y + r.h / 2.0f};
+  const Engine::Vec3 world{d.x + middle.x / 1280.0f * (t.x - d.x), d.y + (720.0f - middle.y) / 720.0f * (t.y - d.y), 0.0f};
+  EXPECT_TRUE(BuildGrid::IsGridPositionIsOnBuilding(grid->WorldToCell(world), x, y, n, c));
+  // The hole sits on the rectangle's middle.
+  const Engine::Vec2 hole = CanvasToScreen(app->ui().root(), panel->guideController->Center());
+  EXPECT_NEAR(hole.x, middle.x, 0.5f);
+  EXPECT_NEAR(hole.y, middle.y, 0.5f);
 }
 
 TEST_F(TutorialTest, TheShopAndTheBuildingsDriveTheStepsWhileTheTutorialRuns) {
