@@ -7,6 +7,8 @@
 #include "data/settings.h"
 #include "engine/app.h"
 #include "engine/art.h"
+#include "engine/scene.h"
+#include "shell/shell.h"
 #include "world/building.h"
 #include "world/world_art.h"
 #include "world/world_seams.h"
@@ -21,15 +23,11 @@ bool Overlaps(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
 
 BuildGrid::BuildGrid(Engine::Vec2 layoutCellSize) { grid.cellSize = layoutCellSize; }
 
-BuildGrid::~BuildGrid() {
-  auto& slot = Seams::WorldScreens::instance().grid;
-  if (slot == this) slot = nullptr;
-}
+BuildGrid::~BuildGrid() { Shell::scene().screens.Remove<BuildGrid>(*this); }
 
 void BuildGrid::Awake() {
   ComputeAxes();
-  auto& slot = Seams::WorldScreens::instance().grid;
-  if (!slot) slot = this;
+  if (!Shell::scene().screens.Has<BuildGrid>()) Shell::scene().screens.Put<BuildGrid>(*this);
 }
 
 void BuildGrid::Start() {
@@ -37,10 +35,7 @@ void BuildGrid::Start() {
   Building::setSelectedInstanse(nullptr);
 }
 
-void BuildGrid::OnDestroy() {
-  auto& slot = Seams::WorldScreens::instance().grid;
-  if (slot == this) slot = nullptr;
-}
+void BuildGrid::OnDestroy() { Shell::scene().screens.Remove<BuildGrid>(*this); }
 
 void BuildGrid::ComputeAxes() {
   const Engine::Vec2 cs = grid.cellSize;

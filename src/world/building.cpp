@@ -12,9 +12,11 @@
 #include "engine/button.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
+#include "engine/scene.h"
 #include "engine/text.h"
 #include "shell/language.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/tools.h"
 #include "world/build_grid.h"
@@ -31,7 +33,6 @@ namespace {
 
 using Data::BuildingID;
 
-Seams::WorldScreens& Screens() { return Seams::WorldScreens::instance(); }
 
 Data::DateTime LocalClockNow() {
   Player* player = Player::instanse();
@@ -83,7 +84,7 @@ Building::~Building() {
   if (selectedInstance_.get() == this) selectedInstance_.reset();
 }
 
-BuildGrid* Building::HomeGrid() { return Screens().grid; }
+BuildGrid* Building::HomeGrid() { return Shell::scene().screens.Get<BuildGrid>(); }
 
 Engine::Vec3 Building::FootprintMiddle() const {
   if (const BuildGrid* grid = HomeGrid()) return grid->GetCenterPosition(_currentX, _currentY, _rows, _columns);
@@ -95,7 +96,7 @@ Engine::Vec3 Building::Origin() const { return _center ? NodeWorld(*_center) : p
 Engine::Vec3 Building::shootTarget() const { return Origin(); }
 
 bool Building::TutorialRunning() const {
-  Seams::FirstRunGuide* guide = Screens().tutorial;
+  Seams::FirstRunGuide* guide = Shell::scene().screens.Get<Seams::FirstRunGuide>();
   return guide && guide->started() && app().preferences().GetInt("tutorial", 0) == 0;
 }
 
@@ -193,7 +194,7 @@ UI_Projectile* Building::GetProjectile() const {
 
 bool Building::setData(const Data::Building& record) {
   Player* player = Player::instanse();
-  if (player && lastChange >= player->lastUpdateSent && Seams::Shown(Screens().main)) return false;
+  if (player && lastChange >= player->lastUpdateSent && Seams::Shown<Seams::Home>()) return false;
   if (record.level < _data.level) return false;
   _data = record;
   DataSet();
@@ -364,7 +365,7 @@ void Building::SetBaseColor() {
   // Another building's colour (a SYNC refreshing the base) says nothing
   // about whether the preview may be confirmed.
   if (buildInstanse() == this)
-    if (Seams::BuildPanel* build = Screens().build)
+    if (Seams::BuildPanel* build = Shell::scene().screens.Get<Seams::BuildPanel>())
       if (Engine::Button* confirm = build->clickConfirmButton()) confirm->SetInteractable(placeable);
   if (_baseArea) _baseArea->color = placeable ? Engine::Color{0, 255, 0, 255} : Engine::Color{255, 0, 0, 255};
 }
@@ -388,18 +389,18 @@ void Building::UpdateGridPosition(Engine::Vec3 basePosition, Engine::Vec3 curren
 
 void Building::RemovedFromGrid() {
   setBuildInstanse(nullptr);
-  if (Seams::BuildPanel* build = Screens().build) build->SetStatus(false);
+  if (Seams::BuildPanel* build = Shell::scene().screens.Get<Seams::BuildPanel>()) build->SetStatus(false);
   if (CameraController* camera = CameraController::instanse()) camera->setIsPlacingBuilding(false);
   Destroy();
 }
 
 void Building::BuildForFirstTimeStarted() {
-  if (_constructionEffects && Seams::Shown(Screens().warLayout) && _data.buildTime > 0)
+  if (_constructionEffects && Seams::Shown<Seams::WarLayoutView>() && _data.buildTime > 0)
     _constructionEffects->SetActive(true);
   Building* placing = buildInstanse();
   if (BuildGrid* grid = HomeGrid(); grid && placing) grid->AddUnidentifiedBuilding(*placing);
   setBuildInstanse(nullptr);
-  if (Seams::BuildPanel* build = Screens().build) build->SetStatus(false);
+  if (Seams::BuildPanel* build = Shell::scene().screens.Get<Seams::BuildPanel>()) build->SetStatus(false);
   if (CameraController* camera = CameraController::instanse()) camera->setIsPlacingBuilding(false);
   if (_baseArea) _baseArea->SetActive(false);
 }
@@ -411,27 +412,27 @@ void Building::Selected() {
   Building* selected = selectedInstanse();
   if (selected == this) return;
   if (selected) selected->Deselected();
-  if (TutorialRunning()) Screens().tutorial->ExcuteStep(3);
+  if (TutorialRunning()) Shell::scene().screens.Get<Seams::FirstRunGuide>()->ExcuteStep(3);
   if (_rangeEffects && _data.radius > 0.0f) {
     _rangeEffects->SetActive(true);
     Show(_blindRangeEffects, true);
   }
   setSelectedInstanse(this);
-  if (Seams::SelectedBuildingLabel* label = Screens().selectedLabel)
+  if (Seams::SelectedBuildingLabel* label = Shell::scene().screens.Get<Seams::SelectedBuildingLabel>())
     label->Show(Language::instanse().GetBuildingName(id, _data.level));
   if (_scout) return;
   Show(_selectEffects, true);
   _originalX = _currentX;
   _originalY = _currentY;
-  if (Seams::BuildingOptions* options = Screens().options) options->SetStatus(true);
+  if (Seams::BuildingOptions* options = Shell::scene().screens.Get<Seams::BuildingOptions>()) options->SetStatus(true);
 }
 
 void Building::Deselected() {
   Show(_rangeEffects, false);
   Show(_blindRangeEffects, false);
-  if (Seams::SelectedBuildingLabel* label = Screens().selectedLabel) label->Hide();
+  if (Seams::SelectedBuildingLabel* label = Shell::scene().screens.Get<Seams::SelectedBuildingLabel>()) label->Hide();
   if (!_scout) {
-    if (Seams::BuildingOptions* options = Screens().options) options->SetStatus(false);
+    if (Seams::BuildingOptions* options = Shell::scene().screens.Get<Seams::BuildingOptions>()) options->SetStatus(false);
     if (CameraController* camera = CameraController::instanse()) camera->setIsReplacingBuilding(false);
     if (_currentX != _originalX || _currentY != _originalY) SaveLocation(true);
     Show(_selectEffects, false);
@@ -441,14 +442,14 @@ void Building::Deselected() {
 
 void Building::SaveLocation(bool resetIfNot) {
   if (TutorialRunning()) {
-    Screens().tutorial->HideAllSteps();
+    Shell::scene().screens.Get<Seams::FirstRunGuide>()->HideAllSteps();
     app().preferences().SetInt("tutorial", 1);
   }
   const BuildGrid* grid = HomeGrid();
   const bool placeable = grid && grid->CanPlaceBuilding(*this);
   if (placeable && (_currentX != _X || _currentY != _Y)) {
     waitingReplaceResponse = true;
-    const int layout = Seams::Shown(Screens().warLayout) ? 2 : 1;
+    const int layout = Seams::Shown<Seams::WarLayoutView>() ? 2 : 1;
     WorldRequests::Replace(_databaseID, _currentX, _currentY, layout);
     savedCell_ = Engine::Cell{_currentX, _currentY};
     if (_baseArea) _baseArea->SetActive(false);
@@ -469,7 +470,7 @@ void Building::SaveLocation(bool resetIfNot) {
 }
 
 Engine::Cell Building::GetBuildingPosition(const Data::Building& building, int layout) {
-  if (layout == 0) layout = Seams::Shown(Screens().warLayout) ? 2 : 1;
+  if (layout == 0) layout = Seams::Shown<Seams::WarLayoutView>() ? 2 : 1;
   if (layout == 2) return {building.warX, building.warY};
   return {building.x, building.y};
 }

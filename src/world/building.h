@@ -18,7 +18,7 @@
 // weak: a destroyed building leaves them empty.
 //
 // The grid it tests itself against is the home HUD's
-// (Seams::WorldScreens::grid); the screens it calls are the world seams.
+// (the scene's BuildGrid); the screens it calls are the world seams.
 // Main thread only.
 
 #include <cstdint>

@@ -23,7 +23,6 @@ CameraController* CameraController::instanse() { return Shell::scene().screens.G
 
 namespace {
 
-Seams::WorldScreens& Screens() { return Seams::WorldScreens::instance(); }
 
 Data::DateTime LocalClockNow() {
   Player* player = Player::instanse();
@@ -54,11 +53,10 @@ Engine::Vec2 CameraController::Screen() const { return _camera ? _camera->screen
 
 float CameraController::Aspect() const { return _camera ? _camera->aspect() : 1.0f; }
 
-BuildGrid* CameraController::Grid() const { return Screens().grid; }
+BuildGrid* CameraController::Grid() const { return Shell::scene().screens.Get<BuildGrid>(); }
 
 bool CameraController::AnyWorldScreenShown() const {
-  const auto& s = Screens();
-  return Seams::Shown(s.main) || Seams::Shown(s.battle) || Seams::Shown(s.warLayout) || Seams::Shown(s.scout);
+  return Seams::Shown<Seams::Home>() || Seams::Shown<Seams::BattleView>() || Seams::Shown<Seams::WarLayoutView>() || Seams::Shown<Seams::ScoutView>();
 }
 
 Engine::Vec2 CameraController::ToEngineScreen(Engine::Vec2 p) const { return {p.x, Screen().y - p.y}; }
@@ -246,12 +244,11 @@ void CameraController::MoveStarted(bool uiTook) {
   Engine::Widget* panel = panelRectTransform.get();
   面滚 = panel && panel->activeInHierarchy() && panel->ScreenRect().Contains(app().input().mousePosition());
   if (_zooming || !AnyWorldScreenShown()) return;
-  const auto& s = Screens();
-  if (Seams::Shown(s.settings) || Seams::Shown(s.upgrade) || Seams::Shown(s.info) || Seams::Shown(s.store) ||
-      Seams::Shown(s.battleReports) || 面滚)
+  if (Seams::Shown<Seams::SettingsWindow>() || Seams::Shown<Seams::UpgradeWindow>() || Seams::Shown<Seams::InfoPanel>() || Seams::Shown<Seams::StoreWindow>() ||
+      Seams::Shown<Seams::BattleReportsWindow>() || 面滚)
     return;
   const Engine::Vec2 pointer = PointerPosition();
-  if (Seams::Shown(s.warLayout) && (uiTook || IsScreenPointOverUI(pointer))) return;
+  if (Seams::Shown<Seams::WarLayoutView>() && (uiTook || IsScreenPointOverUI(pointer))) return;
   const BuildGrid* grid = Grid();
   bool dragging = false;
   if (_building) {
@@ -304,9 +301,8 @@ void CameraController::MoveCanceled() {
 
 void CameraController::ZoomStarted() {
   if (!AnyWorldScreenShown()) return;
-  const auto& s = Screens();
-  if (Seams::Shown(s.chat) || Seams::Shown(s.settings) || Seams::Shown(s.upgrade) || Seams::Shown(s.info) ||
-      Seams::Shown(s.store))
+  if (Seams::Shown<Seams::ChatWindow>() || Seams::Shown<Seams::SettingsWindow>() || Seams::Shown<Seams::UpgradeWindow>() || Seams::Shown<Seams::InfoPanel>() ||
+      Seams::Shown<Seams::StoreWindow>())
     return;
   const Engine::Vec2 t0 = TouchPosition(0), t1 = TouchPosition(1);
   const Engine::Vec2 screen = Screen();
@@ -330,7 +326,6 @@ void CameraController::ClickSound() {
 }
 
 void CameraController::ScreenClicked(bool uiTook) {
-  const auto& s = Screens();
   const Engine::Vec2 pointer = PointerPosition();
   const std::vector<Engine::Widget*> hits = app().ui().Raycast(ToEngineScreen(pointer));
   const bool overUi = uiTook || !hits.empty();
@@ -346,14 +341,14 @@ void CameraController::ScreenClicked(bool uiTook) {
     return nullptr;
   };
 
-  if (Seams::Shown(s.main)) {
+  if (Seams::Shown<Seams::Home>()) {
     Building* selected = Building::selectedInstanse();
     if (overUi) {
       if (!selected) return;
-      if (s.options) {
+      if (Shell::scene().screens.Get<Seams::BuildingOptions>()) {
         for (Engine::Widget* hit : hits) {
           for (Seams::BuildingOptions::ButtonKind kind : Seams::BuildingOptions::kButtonOrder) {
-            const Engine::Widget* button = s.options->button(kind);
+            const Engine::Widget* button = Shell::scene().screens.Get<Seams::BuildingOptions>()->button(kind);
             if (button && button == hit) {
               PressOptionsButton(static_cast<int>(kind));
               return;
@@ -368,14 +363,14 @@ void CameraController::ScreenClicked(bool uiTook) {
     else if (selected) selected->Deselected();
     return;
   }
-  if (Seams::Shown(s.battle)) {
-    if (overUi || (s.battle->selectedUnit() < 0 && s.battle->selectedSpell() < 0) || !grid) return;
+  if (Seams::Shown<Seams::BattleView>()) {
+    if (overUi || (Shell::scene().screens.Get<Seams::BattleView>()->selectedUnit() < 0 && Shell::scene().screens.Get<Seams::BattleView>()->selectedSpell() < 0) || !grid) return;
     const Engine::Cell cell = grid->WorldToCell(CameraScreenPositionToWorldPosition(pointer));
     const int lo = -Data::battleGridOffset, hi = Data::gridSize + Data::battleGridOffset;
-    if (cell.x >= lo && cell.x < hi && cell.y >= lo && cell.y < hi) s.battle->PlaceUnit(cell.x, cell.y);
+    if (cell.x >= lo && cell.x < hi && cell.y >= lo && cell.y < hi) Shell::scene().screens.Get<Seams::BattleView>()->PlaceUnit(cell.x, cell.y);
     return;
   }
-  if (Seams::Shown(s.warLayout) || Seams::Shown(s.scout)) {
+  if (Seams::Shown<Seams::WarLayoutView>() || Seams::Shown<Seams::ScoutView>()) {
     if (!overUi) {
       if (Building* b = buildingAt()) {
         b->Selected();
@@ -388,7 +383,6 @@ void CameraController::ScreenClicked(bool uiTook) {
 
 void CameraController::PressOptionsButton(int which) {
   using Kind = Seams::BuildingOptions::ButtonKind;
-  const auto& s = Screens();
   Building* selected = Building::selectedInstanse();
   if (!selected) return;
   const Engine::Handle<Building> keep(selected);
@@ -396,10 +390,10 @@ void CameraController::PressOptionsButton(int which) {
   switch (static_cast<Kind>(which)) {
     case Kind::info:
       ClickSound();
-      if (s.info) s.info->OpenBuildingInfo(data.id, data.level);
+      if (auto* screen = Shell::scene().screens.Get<Seams::InfoPanel>()) screen->OpenBuildingInfo(data.id, data.level);
       break;
     case Kind::upgrade:
-      if (s.upgrade) s.upgrade->Open();
+      if (auto* screen = Shell::scene().screens.Get<Seams::UpgradeWindow>()) screen->Open();
       ClickSound();
       break;
     case Kind::instant: {
@@ -419,19 +413,19 @@ void CameraController::PressOptionsButton(int which) {
       break;
     }
     case Kind::train:
-      if (s.train) s.train->Open();
+      if (auto* screen = Shell::scene().screens.Get<Seams::TrainWindow>()) screen->Open();
       ClickSound();
       break;
     case Kind::clan:
-      if (s.clan) s.clan->Open();
+      if (auto* screen = Shell::scene().screens.Get<Seams::ClanWindow>()) screen->Open();
       ClickSound();
       break;
     case Kind::spell:
-      if (s.spell) s.spell->SetStatus(true);
+      if (auto* screen = Shell::scene().screens.Get<Seams::SpellWindow>()) screen->SetStatus(true);
       ClickSound();
       break;
     case Kind::research:
-      if (s.research) s.research->SetStatus(true);
+      if (auto* screen = Shell::scene().screens.Get<Seams::ResearchWindow>()) screen->SetStatus(true);
       ClickSound();
       break;
     case Kind::remove:
@@ -439,7 +433,7 @@ void CameraController::PressOptionsButton(int which) {
       ClickSound();
       break;
     case Kind::boost:
-      if (s.options && s.options->canDo()) {
+      if (Shell::scene().screens.Get<Seams::BuildingOptions>() && Shell::scene().screens.Get<Seams::BuildingOptions>()->canDo()) {
         WorldRequests::ByDatabaseId(RequestsID::BOOST, data.databaseID);
         ClickSound();
       }

@@ -14,7 +14,7 @@
 //
 // Screen positions in this class's interface are pixels from the screen's
 // lower-left corner with y up (the engine's pointer has y down; the
-// controller converts). The grid is the home HUD's (WorldScreens::grid);
+// controller converts). The grid is the home HUD's (the scene's BuildGrid);
 // the screens it asks are the world seams. Create it after the grid.
 // Main thread only.
 

@@ -11,13 +11,13 @@
 //   controls.h           Controls: the "Main" action map
 //   ui_bar.h             UI_Bar, UI_Button: widgets that follow the world
 //   sprite_animator.h    SpriteRenderer, SpriteAnimator
-//   world_seams.h        the screens the world calls (Seams::WorldScreens)
+//   world_seams.h        the screens the world calls, as roles in the scene's registry
 //   world_requests.h     REPLACE, COLLECT, UPGRADE, INSTANTBUILD, BOOST
 //
 // A scene makes, in this order: the Player (shell), the BuildGrid (it
-// takes the WorldScreens grid slot), the CameraController, then building
-// objects from templates. Screens register themselves in
-// Seams::WorldScreens::instance(); empty slots count as screens not shown.
+// takes the BuildGrid role), the CameraController, then building objects
+// from templates. Screens play their roles in the scene's screen registry
+// (Shell::scene().screens); empty slots count as screens not shown.
 //
 // Ownership: the App owns every object; the grid's lists and the static
 // references of Building are weak handles. Bars and buttons are widgets

@@ -2,19 +2,21 @@
 // The screens the base world calls into, as the world sees them: the home
 // HUD, the battle, war-layout and scout views, the windows that block drags
 // and pinches, the options bar, the placement bar, the selected-building
-// label and the first-run guide. Each screen implements its interface and
-// puts itself in Seams::WorldScreens::instance() when it starts, and takes
-// itself out when it goes. An empty slot means the screen does not exist
-// (yet): the world treats it as not shown and skips the call.
+// label and the first-run guide. Each is a role in the scene's screen
+// registry (Shell::scene().screens): a screen plays it from its start until
+// it goes. An empty slot means the screen does not exist (yet): the world
+// treats it as not shown and skips the call.
 //
-// The grid slot is the home HUD's grid (UI_Main::_grid); a BuildGrid puts
-// itself there when it wakes if the slot is empty.
+// The BuildGrid role is the home HUD's grid (UI_Main::_grid); a BuildGrid
+// takes it when it wakes if nobody plays it yet.
 //
 // Main thread only. Nothing here is owned.
 
 #include <string>
 
 #include "data/enums.h"
+#include "engine/scene.h"
+#include "shell/shell.h"
 
 namespace Engine {
 class Widget;
@@ -30,6 +32,17 @@ struct ShownScreen {
   virtual ~ShownScreen() = default;
   virtual bool IsActive() const = 0;
 };
+
+// The home HUD (UI_Main), as the world and the screens above it see it.
+struct Home : ShownScreen {};
+
+// Windows that only need to say whether they are shown.
+struct WarLayoutView : ShownScreen {};        // UI_WarLayout
+struct ScoutView : ShownScreen {};            // UI_Scout
+struct SettingsWindow : ShownScreen {};       // UI_Settings
+struct StoreWindow : ShownScreen {};          // UI_Store
+struct BattleReportsWindow : ShownScreen {};  // UI_BattleReports
+struct ChatWindow : ShownScreen {};           // UI_Chat
 
 // UI_Battle: deployment by taps on the base cells -2 to 46.
 struct BattleView : ShownScreen {
@@ -88,44 +101,25 @@ struct OpenableScreen {
   virtual void Open() = 0;
 };
 struct UpgradeWindow : ShownScreen, OpenableScreen {};
+struct TrainWindow : OpenableScreen {};  // UI_Train
+struct ClanWindow : OpenableScreen {};   // UI_Clan
 
 // UI_Spell and UI_Research open with SetStatus(true).
 struct StatusScreen {
   virtual ~StatusScreen() = default;
   virtual void SetStatus(bool status) = 0;
 };
+struct SpellWindow : StatusScreen {};     // UI_Spell
+struct ResearchWindow : StatusScreen {};  // UI_Research
 
-struct WorldScreens {
-  BuildGrid* grid = nullptr;
-
-  // The four screens that show the world.
-  ShownScreen* main = nullptr;       // UI_Main
-  BattleView* battle = nullptr;      // UI_Battle
-  ShownScreen* warLayout = nullptr;  // UI_WarLayout
-  ShownScreen* scout = nullptr;      // UI_Scout
-
-  // Windows over the world that stop drags or pinches.
-  ShownScreen* settings = nullptr;       // UI_Settings
-  UpgradeWindow* upgrade = nullptr;      // UI_BuildingUpgrade
-  InfoPanel* info = nullptr;             // UI_Info
-  ShownScreen* store = nullptr;          // UI_Store
-  ShownScreen* battleReports = nullptr;  // UI_BattleReports
-  ShownScreen* chat = nullptr;           // UI_Chat
-
-  // What the world's taps and buildings call.
-  BuildingOptions* options = nullptr;            // UI_BuildingOptions
-  BuildPanel* build = nullptr;                   // UI_Build
-  SelectedBuildingLabel* selectedLabel = nullptr;  // UI_SelectedBuilding
-  FirstRunGuide* tutorial = nullptr;             // NoviceGuidePanel
-  OpenableScreen* train = nullptr;               // UI_Train
-  OpenableScreen* clan = nullptr;                // UI_Clan
-  StatusScreen* spell = nullptr;                 // UI_Spell
-  StatusScreen* research = nullptr;              // UI_Research
-
-  static WorldScreens& instance();
-};
 
 // True when the slot holds a screen that is shown.
 inline bool Shown(const ShownScreen* screen) { return screen && screen->IsActive(); }
+
+// True when a screen plays Role in this scene and is shown; asks quietly.
+template <class Role>
+bool Shown() {
+  return Shown(Shell::scene().screens.Peek<Role>());
+}
 
 }  // namespace Seams

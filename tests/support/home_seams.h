@@ -3,9 +3,11 @@
 // that makes them empties these first (or after), so no screen of an earlier
 // test is reached through a stale pointer.
 
+#include "engine/scene.h"
 #include "screens/home/home_screens.h"
 #include "screens/home/ui_shop_seams.h"
 #include "screens/home/ui_train_seams.h"
+#include "shell/shell.h"
 #include "world/building.h"
 #include "world/world_seams.h"
 
@@ -13,7 +15,6 @@ namespace testsupport {
 
 // Every home-screen seam emptied, and no building being placed or selected.
 inline void ClearHomeSeams() {
-  Seams::WorldScreens::instance() = {};
   HomeScreens::instance() = {};
   Building::setBuildInstanse(nullptr);
   Building::setSelectedInstanse(nullptr);

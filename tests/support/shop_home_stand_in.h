@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/handle.h"
+#include "engine/scene.h"
 #include "screens/home/ui_shop_seams.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "world/building_templates.h"
 #include "world/world_seams.h"
 
@@ -29,7 +31,7 @@ inline Seams::ShopHome::Template TemplateOf(const std::vector<BuildingTemplate>&
   return t;
 }
 
-struct Home : Engine::Tracked, Seams::ShopHome, Seams::ShownScreen {
+struct Home : Engine::Tracked, Seams::ShopHome, Seams::Home {
   explicit Home(std::vector<BuildingTemplate> kinds = BuildingTemplates::All()) : templates(std::move(kinds)) {}
 
   bool active = true;

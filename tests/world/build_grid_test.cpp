@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/scene.h"
+#include "shell/shell.h"
 #include "world_fixture.h"
 
 namespace worldtest {
@@ -174,7 +176,7 @@ TEST_F(BuildGridTest, StartingClearsTheSharedReferences) {
   driver->Step();
   EXPECT_EQ(Building::buildInstanse(), nullptr);
   EXPECT_EQ(Building::selectedInstanse(), nullptr);
-  EXPECT_EQ(Seams::WorldScreens::instance().grid, grid) << "the first grid keeps the slot";
+  EXPECT_EQ(Shell::scene().screens.Get<BuildGrid>(), grid) << "the first grid keeps the slot";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app.h"
+#include "engine/scene.h"
 #include "support/sdl_offscreen.h"
 #include "engine/services.h"
 #include "shell/player.h"
@@ -18,7 +19,7 @@ namespace {
 
 using Data::BuildingID;
 
-struct Home : Seams::ShownScreen {
+struct Home : Engine::Tracked, Seams::Home {
   bool IsActive() const override { return true; }
 };
 
@@ -55,7 +56,6 @@ TEST(SdlBase, ASmallBaseReads) {
   auto backend = Engine::SdlTest::Offscreen(1280, 720);
   ASSERT_TRUE(backend);
   Engine::Services services = Engine::MakeMemoryServices("en");
-  Seams::WorldScreens::instance() = {};
   {
     Engine::App app(*backend, services);
     app.clearColor = {34, 52, 40, 255};
@@ -75,7 +75,7 @@ TEST(SdlBase, ASmallBaseReads) {
     BuildGrid& grid = app.Create<BuildGrid>("Grid");
     ApplyHomeGridLayout(grid);
     Home home;
-    Seams::WorldScreens::instance().main = &home;
+    Shell::scene().screens.Put<Seams::Home>(home);
     CameraController& camera = app.Create<CameraController>("Camera");
     camera._zoom = 6.5f;
     app.Frame();  // Start
@@ -153,7 +153,6 @@ TEST(SdlBase, ASmallBaseReads) {
     Shell::Detach();
   }
   ThreadDispatcher::Shutdown();
-  Seams::WorldScreens::instance() = {};
 }
 
 }  // namespace

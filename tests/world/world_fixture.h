@@ -17,6 +17,7 @@
 #include "engine/app.h"
 #include "engine/button.h"
 #include "engine/headless_backend.h"
+#include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/test_driver.h"
 #include "net/packet.h"
@@ -35,12 +36,19 @@ using WireBytes::PutInt;
 using WireBytes::PutLong;
 using WireBytes::ReplaceRequest;
 
-struct FakeShown : Seams::ShownScreen {
+struct FakeShown : Engine::Tracked,
+                   Seams::Home,
+                   Seams::WarLayoutView,
+                   Seams::ScoutView,
+                   Seams::SettingsWindow,
+                   Seams::StoreWindow,
+                   Seams::BattleReportsWindow,
+                   Seams::ChatWindow {
   bool active = false;
   bool IsActive() const override { return active; }
 };
 
-struct FakeBattle : Seams::BattleView {
+struct FakeBattle : Engine::Tracked, Seams::BattleView {
   bool active = false;
   int unit = -1, spell = -1;
   std::vector<Engine::Cell> placed;
@@ -51,7 +59,7 @@ struct FakeBattle : Seams::BattleView {
 };
 
 // Nine buttons in a row at the bottom of the screen, as the options bar.
-struct FakeOptions : Seams::BuildingOptions {
+struct FakeOptions : Engine::Tracked, Seams::BuildingOptions {
   std::vector<bool> status;
   bool can = true;
   Engine::Widget* bar = nullptr;
@@ -82,21 +90,21 @@ struct FakeOptions : Seams::BuildingOptions {
   }
 };
 
-struct FakeBuildPanel : Seams::BuildPanel {
+struct FakeBuildPanel : Engine::Tracked, Seams::BuildPanel {
   std::vector<bool> status;
   Engine::Button* confirm = nullptr;
   void SetStatus(bool on) override { status.push_back(on); }
   Engine::Button* clickConfirmButton() override { return confirm; }
 };
 
-struct FakeLabel : Seams::SelectedBuildingLabel {
+struct FakeLabel : Engine::Tracked, Seams::SelectedBuildingLabel {
   std::vector<std::string> shown;
   int hidden = 0;
   void Show(const std::string& name) override { shown.push_back(name); }
   void Hide() override { ++hidden; }
 };
 
-struct FakeGuide : Seams::FirstRunGuide {
+struct FakeGuide : Engine::Tracked, Seams::FirstRunGuide {
   bool running = false;
   std::vector<int> steps;
   int hidAll = 0;
@@ -105,26 +113,26 @@ struct FakeGuide : Seams::FirstRunGuide {
   void HideAllSteps() override { ++hidAll; }
 };
 
-struct FakeInfo : Seams::InfoPanel {
+struct FakeInfo : Engine::Tracked, Seams::InfoPanel {
   bool active = false;
   std::vector<std::pair<Data::BuildingID, int>> opened;
   bool IsActive() const override { return active; }
   void OpenBuildingInfo(Data::BuildingID id, int level) override { opened.emplace_back(id, level); }
 };
 
-struct FakeUpgrade : Seams::UpgradeWindow {
+struct FakeUpgrade : Engine::Tracked, Seams::UpgradeWindow {
   bool active = false;
   int opened = 0;
   bool IsActive() const override { return active; }
   void Open() override { ++opened; }
 };
 
-struct FakeOpen : Seams::OpenableScreen {
+struct FakeOpen : Engine::Tracked, Seams::TrainWindow, Seams::ClanWindow {
   int opened = 0;
   void Open() override { ++opened; }
 };
 
-struct FakeStatus : Seams::StatusScreen {
+struct FakeStatus : Engine::Tracked, Seams::SpellWindow, Seams::ResearchWindow {
   std::vector<bool> status;
   void SetStatus(bool on) override { status.push_back(on); }
 };
@@ -134,7 +142,6 @@ class WorldTest : public ::testing::Test {
   explicit WorldTest(Engine::Vec2 screen = {2000.0f, 1000.0f}) : backend(screen) {}
 
   void SetUp() override {
-    Seams::WorldScreens::instance() = {};
     Building::setBuildInstanse(nullptr);
     Building::setSelectedInstanse(nullptr);
     WorldRequests::SetSink([this](Sarnelle::Packet& p) { sent.push_back(p.ToArray()); });
@@ -156,26 +163,25 @@ class WorldTest : public ::testing::Test {
     ApplyHomeGridLayout(*grid);
     camera = &app->Create<CameraController>("Camera");
 
-    auto& s = Seams::WorldScreens::instance();
     main.active = true;
-    s.main = &main;
-    s.battle = &battle;
-    s.warLayout = &warLayout;
-    s.scout = &scout;
-    s.settings = &settings;
-    s.store = &store;
-    s.battleReports = &reports;
-    s.chat = &chat;
-    s.upgrade = &upgrade;
-    s.info = &info;
-    s.options = &options;
-    s.build = &build;
-    s.selectedLabel = &label;
-    s.tutorial = &guide;
-    s.train = &train;
-    s.clan = &clan;
-    s.spell = &spell;
-    s.research = &research;
+    Shell::scene().screens.Put<Seams::Home>(main);
+    Shell::scene().screens.Put<Seams::BattleView>(battle);
+    Shell::scene().screens.Put<Seams::WarLayoutView>(warLayout);
+    Shell::scene().screens.Put<Seams::ScoutView>(scout);
+    Shell::scene().screens.Put<Seams::SettingsWindow>(settings);
+    Shell::scene().screens.Put<Seams::StoreWindow>(store);
+    Shell::scene().screens.Put<Seams::BattleReportsWindow>(reports);
+    Shell::scene().screens.Put<Seams::ChatWindow>(chat);
+    Shell::scene().screens.Put<Seams::UpgradeWindow>(upgrade);
+    Shell::scene().screens.Put<Seams::InfoPanel>(info);
+    Shell::scene().screens.Put<Seams::BuildingOptions>(options);
+    Shell::scene().screens.Put<Seams::BuildPanel>(build);
+    Shell::scene().screens.Put<Seams::SelectedBuildingLabel>(label);
+    Shell::scene().screens.Put<Seams::FirstRunGuide>(guide);
+    Shell::scene().screens.Put<Seams::TrainWindow>(train);
+    Shell::scene().screens.Put<Seams::ClanWindow>(clan);
+    Shell::scene().screens.Put<Seams::SpellWindow>(spell);
+    Shell::scene().screens.Put<Seams::ResearchWindow>(research);
     options.Build(app->ui());
     driver->Step();  // Start: the camera sets its rig up
   }
@@ -185,7 +191,6 @@ class WorldTest : public ::testing::Test {
     ThreadDispatcher::Shutdown();
     Shell::Detach();
     WorldRequests::SetSink(nullptr);
-    Seams::WorldScreens::instance() = {};
   }
 
   // A synced building on the home grid, made as the HUD makes one.

@@ -5,6 +5,8 @@
 
 #include "engine/app.h"
 #include "engine/art.h"
+#include "engine/scene.h"
+#include "shell/shell.h"
 #include "world/build_grid.h"
 #include "world/ui_bar.h"
 #include "world/world_seams.h"
@@ -155,7 +157,7 @@ WorldPoint BattleUnit::AimPoint() {
 
 void BattleUnit::Initialize(int index, std::int64_t databaseID, const Data::Unit& unit) {
   float cs = 1.0f;
-  if (const BuildGrid* grid = Seams::WorldScreens::instance().grid) cs = grid->cellSize;
+  if (const BuildGrid* grid = Shell::scene().screens.Get<BuildGrid>()) cs = grid->cellSize;
   const float x = RandomRange(-0.45f * cs, 0.45f * cs);
   const float y = RandomRange(-0.45f * cs, 0.45f * cs);
   positionOffset = {x, y, 0.0f};

@@ -4,6 +4,8 @@
 
 #include "engine/app.h"
 #include "engine/image.h"
+#include "engine/scene.h"
+#include "shell/shell.h"
 #include "world/build_grid.h"
 #include "world/building.h"
 #include "world/camera_controller.h"
@@ -12,7 +14,7 @@
 
 namespace {
 
-BuildGrid* HomeGrid() { return Seams::WorldScreens::instance().grid; }
+BuildGrid* HomeGrid() { return Shell::scene().screens.Get<BuildGrid>(); }
 
 float CellSize() {
   const BuildGrid* grid = HomeGrid();

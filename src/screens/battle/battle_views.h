@@ -10,7 +10,7 @@
 // database id, the first entry of its list with that id, and keeps the
 // index of its building or unit in the battle's lists (they never lose
 // entries). Positions: the simulation's base cells are mapped into the
-// plane of the home grid (Seams::WorldScreens::grid), which is assumed to
+// plane of the home grid (the scene's BuildGrid), which is assumed to
 // sit at the world origin without rotation or scale. A kind without a
 // template fights and counts, unseen.
 //

@@ -49,7 +49,7 @@ std::string Say(const char* en, const char* fa, const char* zh) {
   return en;
 }
 
-BuildGrid* HomeGrid() { return Seams::WorldScreens::instance().grid; }
+BuildGrid* HomeGrid() { return Shell::scene().screens.Get<BuildGrid>(); }
 
 // The bytes of the opponent snapshot, made on the codec's pool from a copy.
 std::future<std::vector<std::uint8_t>> MakeSnapshot(Data::OpponentData opponent) {
@@ -171,17 +171,16 @@ void UI_Battle::OnDestroy() {
 }
 
 void UI_Battle::Register(bool on) {
-  auto& world = Seams::WorldScreens::instance();
   if (on) {
     Shell::scene().screens.Put<Seams::BattleScreen>(*this);
-    world.battle = this;
+    Shell::scene().screens.Put<Seams::BattleView>(*this);
     registered_ = true;
     return;
   }
   if (!registered_) return;
   registered_ = false;
   Shell::scene().screens.Remove<Seams::BattleScreen>(*this);
-  if (world.battle == this) world.battle = nullptr;
+  Shell::scene().screens.Remove<Seams::BattleView>(*this);
 }
 
 double UI_Battle::Now() const {

@@ -76,14 +76,12 @@ void UI_BattleReports::Build(Engine::Widget& layer) {
 
 void UI_BattleReports::Start() {
   Shell::scene().screens.Put<Seams::BattleReportsScreen>(*this);
-  Seams::WorldScreens& world = Seams::WorldScreens::instance();
-  if (!world.battleReports) world.battleReports = this;
+  if (!Shell::scene().screens.Has<Seams::BattleReportsWindow>()) Shell::scene().screens.Put<Seams::BattleReportsWindow>(*this);
 }
 
 void UI_BattleReports::OnDestroy() {
   Shell::scene().screens.Remove<Seams::BattleReportsScreen>(*this);
-  Seams::WorldScreens& world = Seams::WorldScreens::instance();
-  if (world.battleReports == this) world.battleReports = nullptr;
+  Shell::scene().screens.Remove<Seams::BattleReportsWindow>(*this);
   ClearItems();
   if (Engine::Widget* root = _elements.get()) root->Destroy();
   Shell::scene().screens.Remove<UI_BattleReports>(*this);

@@ -26,13 +26,15 @@
 #include "engine/button.h"
 #include "engine/handle.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/widget.h"
 #include "screens/battle/ui_battle_reports_item.h"
 #include "shell/screen_seams.h"
+#include "shell/shell.h"
 #include "world/world_seams.h"
 
-class UI_BattleReports : public Engine::Object, public Seams::BattleReportsScreen, public Seams::ShownScreen {
+class UI_BattleReports : public Engine::Object, public Seams::BattleReportsScreen, public Seams::BattleReportsWindow {
  public:
   explicit UI_BattleReports(Engine::Widget& layer);
   ~UI_BattleReports() override;

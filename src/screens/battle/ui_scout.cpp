@@ -181,14 +181,13 @@ void UI_Scout::OnDestroy() {
 }
 
 void UI_Scout::Register(bool on) {
-  Seams::WorldScreens& world = Seams::WorldScreens::instance();
   if (on) {
     Shell::scene().screens.Put<Seams::ScoutScreen>(*this);
-    if (!world.scout) world.scout = this;
+    if (!Shell::scene().screens.Has<Seams::ScoutView>()) Shell::scene().screens.Put<Seams::ScoutView>(*this);
     return;
   }
   Shell::scene().screens.Remove<Seams::ScoutScreen>(*this);
-  if (world.scout == this) world.scout = nullptr;
+  Shell::scene().screens.Remove<Seams::ScoutView>(*this);
 }
 
 // ---- helpers
@@ -198,7 +197,7 @@ double UI_Scout::Now() const { return clock ? clock() : app().backend().RealTime
 BuildGrid* UI_Scout::Grid() const {
   if (home)
     if (BuildGrid* grid = home->Grid()) return grid;
-  return Seams::WorldScreens::instance().grid;
+  return Shell::scene().screens.Get<BuildGrid>();
 }
 
 const BuildingTemplate* UI_Scout::Template(Data::BuildingID id) {
@@ -288,7 +287,7 @@ void UI_Scout::Open(Data::Player player, Data::BattleType type, std::optional<Da
     _backPanel = Panel::main;
   }
 
-  const bool hudShown = home ? home->IsActive() : Seams::Shown(Seams::WorldScreens::instance().main);
+  const bool hudShown = home ? home->IsActive() : Seams::Shown<Seams::Home>();
   if (hudShown) HomeStatus(false);
 
   _active = true;
@@ -541,7 +540,7 @@ void UI_Scout::Close() {
   if (Player* player = Player::instanse()) player->SyncData(player->data);
   HomeStatus(true);
   if (_backPanel == Panel::clan) {
-    if (Seams::OpenableScreen* clan = Seams::WorldScreens::instance().clan) {
+    if (Seams::OpenableScreen* clan = Shell::scene().screens.Get<Seams::ClanWindow>()) {
       clan->Open();
     } else {
       Engine::Log::Warn("UI_Scout: no clan window to return to");

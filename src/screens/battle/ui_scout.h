@@ -55,18 +55,20 @@
 #include "engine/button.h"
 #include "engine/handle.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/text.h"
 #include "engine/widget.h"
 #include "screens/battle/battle_views.h"
 #include "screens/battle/ui_scout_seams.h"
 #include "shell/screen_seams.h"
+#include "shell/shell.h"
 #include "world/world_seams.h"
 
 class BuildGrid;
 class UI_Search;
 class UI_BattleReports;
 
-class UI_Scout : public Engine::Object, public Seams::ScoutScreen, public Seams::ShownScreen {
+class UI_Scout : public Engine::Object, public Seams::ScoutScreen, public Seams::ScoutView {
  public:
   // Where Close returns to.
   enum class Panel : std::int32_t { main = 0, clan = 1 };
@@ -125,7 +127,7 @@ class UI_Scout : public Engine::Object, public Seams::ScoutScreen, public Seams:
   void UnitAttackCallBack(std::int64_t id, std::int64_t target);
   void BuildingDamageCallBack(std::int64_t, float) {}
 
-  // Seams::ScoutScreen, Seams::ShownScreen
+  // Seams::ScoutScreen, Seams::ScoutView
   bool IsActive() const override { return _active; }
 
   // ---- texts

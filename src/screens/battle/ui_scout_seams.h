@@ -6,7 +6,7 @@
 // them; an empty pointer falls back to a plain stand-in (see each screen).
 //
 // The clan window is reached through the seams that exist already:
-// the scene's Seams::ClanScreen (IsActive, Close) and Seams::WorldScreens::clan
+// the scene's Seams::ClanScreen (IsActive, Close) and Seams::ClanWindow
 // (Open). Main thread only; nothing here is owned.
 
 #include <cstdint>

@@ -5,6 +5,8 @@
 
 #include "engine/app.h"
 #include "engine/art.h"
+#include "engine/scene.h"
+#include "shell/shell.h"
 #include "world/build_grid.h"
 #include "world/world_seams.h"
 
@@ -13,7 +15,7 @@ namespace {
 // The ground ellipse of a circle of `radius` world units around a point of
 // the grid's plane, as the grid's axes draw it.
 std::vector<Engine::Vec2> GroundCircle(const Engine::Camera& camera, Engine::Vec3 center, float radius) {
-  const BuildGrid* grid = Seams::WorldScreens::instance().grid;
+  const BuildGrid* grid = Shell::scene().screens.Get<BuildGrid>();
   const float cell = grid && grid->cellSize > 0.0f ? grid->cellSize : 1.0f;
   const float r = radius / cell;
   std::vector<Engine::Vec2> points;

@@ -23,31 +23,22 @@
 
 namespace ArmyScreen {
 
-// A screen's role for Player's dispatcher in the scene's registry and its
-// place in the world's screen slots. Leaving clears a slot only while it
-// still names the screen.
+// A screen's two roles in the scene's registry: the one Player's
+// dispatcher calls and the one the world opens. Leaving clears a role only
+// while the screen still plays it.
 template <class PlayerSeam, class WorldSeam>
-class Slots {
- public:
-  using WorldSlot = WorldSeam* Seams::WorldScreens::*;
-
-  explicit Slots(WorldSlot worldSlot) : worldSlot_(worldSlot) {}
-
+struct Slots {
   template <class Screen>
-  void Register(Screen& screen) {
+  static void Register(Screen& screen) {
     Shell::scene().screens.Put<PlayerSeam>(screen);
-    Seams::WorldScreens::instance().*worldSlot_ = &screen;
+    Shell::scene().screens.Put<WorldSeam>(screen);
   }
 
   template <class Screen>
-  void Unregister(const Screen& screen) {
+  static void Unregister(const Screen& screen) {
     Shell::scene().screens.Remove<PlayerSeam>(screen);
-    auto& world = Seams::WorldScreens::instance();
-    if (world.*worldSlot_ == &screen) world.*worldSlot_ = nullptr;
+    Shell::scene().screens.Remove<WorldSeam>(screen);
   }
-
- private:
-  WorldSlot worldSlot_;
 };
 
 // One widget of `cell` pixels per kind, in order, named prefix + the kind's

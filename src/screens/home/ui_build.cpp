@@ -35,7 +35,7 @@ RequestOutbox& Outbox() {
   return outbox;
 }
 
-bool WarLayoutShown() { return Seams::Shown(Seams::WorldScreens::instance().warLayout); }
+bool WarLayoutShown() { return Seams::Shown<Seams::WarLayoutView>(); }
 Seams::WarLayoutPlacement* WarLayout() { return Shell::scene().screens.Get<Seams::WarLayoutPlacement>(); }
 
 // The editor's entry of the building being placed, when the editor is shown and has one.
@@ -100,7 +100,7 @@ void UI_Build::Awake() {
 }
 
 void UI_Build::Start() {
-  Seams::WorldScreens::instance().build = this;
+  Shell::scene().screens.Put<Seams::BuildPanel>(*this);
   StartBar();
 }
 
@@ -122,7 +122,7 @@ void UI_Build::StartBar() {
 void UI_Build::Update() {
   Building* preview = Building::buildInstanse();
   CameraController* camera = CameraController::instanse();
-  BuildGrid* grid = Seams::WorldScreens::instance().grid;
+  BuildGrid* grid = Shell::scene().screens.Get<BuildGrid>();
   if (!preview || !camera || !camera->isPlacingBuilding() || !grid) return;
   const float zoom = CurrentZoomScale();
   const Engine::Vec2 s{size.x / zoom, size.y / zoom};
@@ -151,8 +151,7 @@ void UI_Build::OnDestroy() {
 }
 
 void UI_Build::Unregister() {
-  auto& screens = Seams::WorldScreens::instance();
-  if (screens.build == this) screens.build = nullptr;
+  Shell::scene().screens.Remove<Seams::BuildPanel>(*this);
 }
 
 void UI_Build::SetStatus(bool status) {
@@ -245,7 +244,7 @@ void UI_Build::BuildConf() {
 }
 
 void UI_Build::PlacementRefused(Building* placed) {
-  BuildGrid* grid = Seams::WorldScreens::instance().grid;
+  BuildGrid* grid = Shell::scene().screens.Get<BuildGrid>();
   if (!placed || !grid) return;
   auto& pending = grid->unidentifiedBuildings;
   // Only while it waits: a SYNC may have rebuilt the base since.
@@ -264,7 +263,7 @@ void UI_Build::PlacementRefused(Building* placed) {
 
 void UI_Build::CheckeWall() {
   const Player* player = Player::instanse();
-  const BuildGrid* grid = Seams::WorldScreens::instance().grid;
+  const BuildGrid* grid = Shell::scene().screens.Get<BuildGrid>();
   if (!player || !grid) return;
   int warIndex = -1;
   if (WarLayoutShown()) {

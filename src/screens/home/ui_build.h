@@ -12,7 +12,7 @@
 // Lifetime: one per game scene (instanse()), made after the Player, the
 // grid and the camera with app.Create<UI_Build>("UI_Build", layer), where
 // `layer` spans the screen with one unit per pixel (the floating buttons'
-// canvas). Hidden when made. It fills Seams::WorldScreens::build when it
+// canvas). Hidden when made. It plays Seams::BuildPanel when it
 // starts and leaves it when it goes.
 //
 // BUILD (3): device id string, kind name string, x int32, y int32, layout

@@ -46,7 +46,7 @@ void UI_BuildingOptions::Awake() {
   if (_elements) _elements->Hide();
 }
 
-void UI_BuildingOptions::Start() { Seams::WorldScreens::instance().options = this; }
+void UI_BuildingOptions::Start() { Shell::scene().screens.Put<Seams::BuildingOptions>(*this); }
 
 void UI_BuildingOptions::OnDestroy() {
   Unregister();
@@ -55,8 +55,7 @@ void UI_BuildingOptions::OnDestroy() {
 }
 
 void UI_BuildingOptions::Unregister() {
-  auto& world = Seams::WorldScreens::instance();
-  if (world.options == this) world.options = nullptr;
+  Shell::scene().screens.Remove<Seams::BuildingOptions>(*this);
 }
 
 const Engine::Widget* UI_BuildingOptions::button(ButtonKind kind) const {
@@ -87,7 +86,7 @@ void UI_BuildingOptions::SetStatus(bool status) {
   }
   const Data::Building& data = s->data();
   const BuildingID kind = data.id;
-  const bool hud = Seams::Shown(Seams::WorldScreens::instance().main);
+  const bool hud = Seams::Shown<Seams::Home>();
   const bool pending = s->lastChange >= player->lastUpdateSent;
   const bool constructing = data.isConstructing;
   const Data::DateTime now = player->data.nowTime;

@@ -8,7 +8,7 @@
 //
 // Lifetime: one per game scene, made after the Player with
 // app.Create<UI_BuildingOptions>("UI_BuildingOptions", layer); hidden when
-// made; fills Seams::WorldScreens::options in Start and leaves it when it
+// made; plays Seams::BuildingOptions in Start and leaves it when it
 // goes. Main thread only.
 
 #include <array>

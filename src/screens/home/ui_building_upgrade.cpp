@@ -97,7 +97,7 @@ void UI_BuildingUpgrade::Awake() {
 void UI_BuildingUpgrade::Start() {
   if (Engine::Button* b = _closeButton.get()) b->AddListener([this] { Close(); });
   if (Engine::Button* b = _upgradeButton.get()) b->AddListener([this] { Upgrade(); });
-  Seams::WorldScreens::instance().upgrade = this;
+  Shell::scene().screens.Put<Seams::UpgradeWindow>(*this);
 }
 
 void UI_BuildingUpgrade::OnDestroy() {
@@ -107,8 +107,7 @@ void UI_BuildingUpgrade::OnDestroy() {
 }
 
 void UI_BuildingUpgrade::Unregister() {
-  auto& world = Seams::WorldScreens::instance();
-  if (world.upgrade == this) world.upgrade = nullptr;
+  Shell::scene().screens.Remove<Seams::UpgradeWindow>(*this);
 }
 
 void UI_BuildingUpgrade::ClearRows() {

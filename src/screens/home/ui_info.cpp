@@ -201,7 +201,7 @@ void UI_Info::Awake() {
 
 void UI_Info::Start() {
   if (Engine::Button* close = _closeButton.get()) close->AddListener([this] { Close(); });
-  Seams::WorldScreens::instance().info = this;
+  Shell::scene().screens.Put<Seams::InfoPanel>(*this);
   Shell::scene().screens.Put<Seams::ArmyInfoPanel>(*this);
 }
 
@@ -212,8 +212,7 @@ void UI_Info::OnDestroy() {
 }
 
 void UI_Info::Unregister() {
-  auto& world = Seams::WorldScreens::instance();
-  if (world.info == this) world.info = nullptr;
+  Shell::scene().screens.Remove<Seams::InfoPanel>(*this);
   Shell::scene().screens.Remove<Seams::ArmyInfoPanel>(*this);
 }
 

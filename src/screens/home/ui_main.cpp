@@ -100,7 +100,7 @@ void UI_Main::Awake() {
 }
 
 void UI_Main::Start() {
-  if (!_grid) _grid = Seams::WorldScreens::instance().grid;
+  if (!_grid) _grid = Shell::scene().screens.Get<BuildGrid>();
   Register();
   // Every one of these buttons opens a window over the base: the selected
   // building's options bar would stay on top of it, dead.
@@ -142,7 +142,7 @@ void UI_Main::Register() {
   registered_ = true;
   Shell::scene().screens.Put<Seams::MainScreen>(*this);
   Shell::scene().screens.Put<Seams::HudView>(*this);
-  Seams::WorldScreens::instance().main = this;
+  Shell::scene().screens.Put<Seams::Home>(*this);
   Shell::scene().screens.Put<Seams::ShopHome>(*this);
   Shell::scene().screens.Put<Seams::HudStatus>(*this);
 }
@@ -152,8 +152,7 @@ void UI_Main::Unregister() {
   registered_ = false;
   Shell::scene().screens.Remove<Seams::MainScreen>(*this);
   Shell::scene().screens.Remove<Seams::HudView>(*this);
-  auto& world = Seams::WorldScreens::instance();
-  if (world.main == this) world.main = nullptr;
+  Shell::scene().screens.Remove<Seams::Home>(*this);
   Shell::scene().screens.Remove<Seams::ShopHome>(*this);
   Shell::scene().screens.Remove<Seams::HudStatus>(*this);
 }
@@ -213,7 +212,7 @@ void UI_Main::UpdateShield() {
 void UI_Main::ShopButtonClicked() {
   ClickSound();
   HomeScreens::Call(HomeScreens::instance().openShop, "shop");
-  Seams::FirstRunGuide* guide = Seams::WorldScreens::instance().tutorial;
+  Seams::FirstRunGuide* guide = Shell::scene().screens.Get<Seams::FirstRunGuide>();
   if (app().preferences().GetInt("tutorial", 0) == 0 && guide && guide->started()) guide->ExcuteStep(1);
   SetStatus(false);
 }
@@ -382,9 +381,8 @@ void UI_Main::DataSynced() {
       // A selected building that goes takes its options bar and label with it.
       if (Building::selectedInstanse() == building) {
         Building::setSelectedInstanse(nullptr);
-        auto& world = Seams::WorldScreens::instance();
-        if (world.options) world.options->SetStatus(false);
-        if (world.selectedLabel) world.selectedLabel->Hide();
+        if (auto* screen = Shell::scene().screens.Get<Seams::BuildingOptions>()) screen->SetStatus(false);
+        if (auto* screen = Shell::scene().screens.Get<Seams::SelectedBuildingLabel>()) screen->Hide();
         if (CameraController* camera = CameraController::instanse()) camera->setIsReplacingBuilding(false);
       }
       building->Destroy();

@@ -41,11 +41,13 @@
 #include "engine/handle.h"
 #include "engine/image.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/text.h"
 #include "engine/widget.h"
 #include "screens/home/ui_shop_seams.h"
 #include "screens/home/ui_train_seams.h"
 #include "shell/screen_seams.h"
+#include "shell/shell.h"
 #include "world/building.h"
 #include "world/world_seams.h"
 
@@ -56,7 +58,7 @@ class UI_Button;
 class UI_Main : public Engine::Object,
                 public Seams::MainScreen,
                 public Seams::HudView,
-                public Seams::ShownScreen,
+                public Seams::Home,
                 public Seams::ShopHome,
                 public Seams::HudStatus {
  public:
@@ -118,7 +120,7 @@ class UI_Main : public Engine::Object,
   void AddShield();
   void BuyResource();
 
-  // ---- Seams::MainScreen, Seams::ShownScreen
+  // ---- Seams::MainScreen, Seams::Home
   bool IsActive() const override { return _active; }
   std::vector<Seams::UnconfirmedPlacement> UnidentifiedBuildings() const override;
   Seams::PlacedBuilding* FindPlacedBuilding(std::int64_t databaseID) override;

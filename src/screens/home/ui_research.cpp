@@ -242,8 +242,7 @@ template class UI_ResearchRow<Data::SpellID>;
 // ---------------------------------------------------------------------------
 // The screen
 
-UI_Research::UI_Research(Engine::Widget& parent)
-    : slots_(&Seams::WorldScreens::research) {
+UI_Research::UI_Research(Engine::Widget& parent) {
   ArmyLook::Frame frame = ArmyLook::MakeFrame(parent, "Research", Title(), false);
   _elements = frame.root;
   _closeButton = frame.close;

@@ -26,11 +26,13 @@
 #include "engine/image.h"
 #include "engine/layout_group.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/text.h"
 #include "engine/widget.h"
 #include "screens/home/ui_army_screen.h"
 #include "shell/screen_seams.h"
+#include "shell/shell.h"
 #include "world/world_seams.h"
 
 // A laboratory row of a unit kind (UI_ResearchUnit) or a spell kind
@@ -84,7 +86,7 @@ using UI_ResearchSpell = UI_ResearchRow<Data::SpellID>;
 extern template class UI_ResearchRow<Data::UnitID>;
 extern template class UI_ResearchRow<Data::SpellID>;
 
-class UI_Research : public Engine::Object, public Seams::ResearchScreen, public Seams::StatusScreen {
+class UI_Research : public Engine::Object, public Seams::ResearchScreen, public Seams::ResearchWindow {
  public:
   explicit UI_Research(Engine::Widget& parent);
   ~UI_Research() override;
@@ -118,5 +120,5 @@ class UI_Research : public Engine::Object, public Seams::ResearchScreen, public 
   Engine::Handle<Engine::ScrollView> _listRoot;
   Engine::Handle<Engine::GridLayout> _listLayout;
   bool _active = false;
-  ArmyScreen::Slots<Seams::ResearchScreen, Seams::StatusScreen> slots_;
+  ArmyScreen::Slots<Seams::ResearchScreen, Seams::ResearchWindow> slots_;
 };

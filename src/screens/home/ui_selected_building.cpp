@@ -37,7 +37,7 @@ void UI_SelectedBuilding::Awake() {
 }
 
 void UI_SelectedBuilding::Start() {
-  Seams::WorldScreens::instance().selectedLabel = this;
+  Shell::scene().screens.Put<Seams::SelectedBuildingLabel>(*this);
   if (Engine::Widget* name = _buildingName.get()) {
     name->SetAnchor({0.0f, 1.0f});  // positions measured from the lower-left corner
     const float h = app().ui().screenSize().y;
@@ -50,7 +50,7 @@ void UI_SelectedBuilding::Update() {
   Building* selected = Building::selectedInstanse();
   Engine::Widget* name = _buildingName.get();
   const CameraController* camera = CameraController::instanse();
-  const BuildGrid* grid = Seams::WorldScreens::instance().grid;
+  const BuildGrid* grid = Shell::scene().screens.Get<BuildGrid>();
   if (!selected || !name || !camera || !grid) return;
   const float zoom = CurrentZoomScale();
   name->SetSize(buildingNameSize * (zoom > 0.0f ? 1.0f / zoom : 1.0f));
@@ -84,8 +84,7 @@ void UI_SelectedBuilding::OnDestroy() {
 }
 
 void UI_SelectedBuilding::Unregister() {
-  auto& world = Seams::WorldScreens::instance();
-  if (world.selectedLabel == this) world.selectedLabel = nullptr;
+  Shell::scene().screens.Remove<Seams::SelectedBuildingLabel>(*this);
 }
 
 // ---------------------------------------------------------------------------

@@ -33,7 +33,7 @@ constexpr float kPanelHeight = 470.0f;
 constexpr float kHeader = 96.0f;
 
 bool TutorialRunning(Engine::App& app) {
-  Seams::FirstRunGuide* guide = Seams::WorldScreens::instance().tutorial;
+  Seams::FirstRunGuide* guide = Shell::scene().screens.Get<Seams::FirstRunGuide>();
   return guide && guide->started() && app.preferences().GetInt("tutorial", 0) == 0;
 }
 
@@ -211,7 +211,7 @@ void UI_Shop::SetStatus(bool status) {
     for (auto& card : ui_buildings)
       if (UI_Building* c = card.get()) c->Initialize(haveWorker);
   } else if (TutorialRunning(app())) {
-    Seams::WorldScreens::instance().tutorial->ExcuteStep(2);
+    Shell::scene().screens.Get<Seams::FirstRunGuide>()->ExcuteStep(2);
   }
   _active = status;
   if (Engine::Widget* e = _elements.get()) e->SetActive(status);
@@ -226,7 +226,7 @@ void UI_Shop::CloseShop() {
 bool UI_Shop::PlaceBuilding(BuildingID id, int x, int y) {
   Seams::ShopHome* home = Shell::scene().screens.Get<Seams::ShopHome>();
   Player* player = Player::instanse();
-  BuildGrid* grid = Seams::WorldScreens::instance().grid;
+  BuildGrid* grid = Shell::scene().screens.Get<BuildGrid>();
   if (!home || !player || !grid) return false;
   const Seams::ShopHome::Template found = home->GetBuildingTemplate(id);
   if (!found.building || !found.definition) return false;
@@ -288,6 +288,6 @@ bool UI_Shop::PlaceBuilding(BuildingID id, int x, int y) {
   if (preview._baseArea) preview._baseArea->SetActive(true);
 
   if (CameraController* camera = CameraController::instanse()) camera->setIsPlacingBuilding(true);
-  if (Seams::BuildPanel* bar = Seams::WorldScreens::instance().build) bar->SetStatus(true);
+  if (Seams::BuildPanel* bar = Shell::scene().screens.Get<Seams::BuildPanel>()) bar->SetStatus(true);
   return true;
 }

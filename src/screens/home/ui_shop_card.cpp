@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/building_limits.h"
+#include "engine/scene.h"
 #include "engine/sprite.h"
 #include "screens/home/ui_shop.h"
 #include "screens/home/ui_shop_rules.h"
@@ -11,6 +12,7 @@
 #include "shell/language.h"
 #include "shell/panel_style.h"
 #include "shell/player.h"
+#include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/tools.h"
 #include "world/world_seams.h"
@@ -109,7 +111,7 @@ void UI_Building::Clicked() {
 
 void UI_Building::InfoClicked() {
   ClickSound();
-  if (Seams::InfoPanel* info = Seams::WorldScreens::instance().info) info->OpenBuildingInfo(_id, 1);
+  if (Seams::InfoPanel* info = Shell::scene().screens.Get<Seams::InfoPanel>()) info->OpenBuildingInfo(_id, 1);
 }
 
 void UI_Building::SetCardInteractable(bool on) {

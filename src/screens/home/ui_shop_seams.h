@@ -8,7 +8,7 @@
 // placement acts as on the home layout.
 //
 // Whether the war-layout editor is shown is the world's slot
-// (Seams::WorldScreens::warLayout), the same one the buildings read.
+// (the scene's Seams::WarLayoutView), the same one the buildings read.
 // Main thread only. Nothing here is owned.
 
 #include <cstdint>

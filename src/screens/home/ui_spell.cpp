@@ -37,7 +37,7 @@ std::vector<Data::SpellID> UI_Spell::DefaultSpells() {
 }
 
 UI_Spell::UI_Spell(Engine::Widget& parent, std::vector<Data::SpellID> spellsAvailable)
-    : _spellsAvailable(std::move(spellsAvailable)), slots_(&Seams::WorldScreens::spell) {
+    : _spellsAvailable(std::move(spellsAvailable)) {
   const ArmyLook::QueueFrame q =
       ArmyLook::MakeQueueFrame(parent, "Spell", Title(), Data::BuildingID::spellfactory, kQueueTop, kQueueBottom);
   _elements = q.frame.root;

@@ -20,17 +20,19 @@
 #include "engine/handle.h"
 #include "engine/layout_group.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/text.h"
 #include "engine/widget.h"
 #include "screens/home/ui_army_screen.h"
 #include "shell/screen_seams.h"
+#include "shell/shell.h"
 #include "world/world_seams.h"
 
 class UI_SpellItem;
 class UI_SpellBrewing;
 
-class UI_Spell : public Engine::Object, public Seams::SpellScreen, public Seams::StatusScreen {
+class UI_Spell : public Engine::Object, public Seams::SpellScreen, public Seams::SpellWindow {
  public:
   explicit UI_Spell(Engine::Widget& parent, std::vector<Data::SpellID> spellsAvailable = DefaultSpells());
   ~UI_Spell() override;
@@ -89,5 +91,5 @@ class UI_Spell : public Engine::Object, public Seams::SpellScreen, public Seams:
   float brewingItemHeight_ = 1.0f;
   int _occupiedHousing = 0;
   int _availableHousing = 0;
-  ArmyScreen::Slots<Seams::SpellScreen, Seams::StatusScreen> slots_;
+  ArmyScreen::Slots<Seams::SpellScreen, Seams::SpellWindow> slots_;
 };

@@ -45,7 +45,7 @@ std::vector<Data::UnitID> UI_Train::DefaultUnits() {
 }
 
 UI_Train::UI_Train(Engine::Widget& parent, std::vector<Data::UnitID> unitsAvailable)
-    : _unitsAvailable(std::move(unitsAvailable)), slots_(&Seams::WorldScreens::train) {
+    : _unitsAvailable(std::move(unitsAvailable)) {
   const ArmyLook::QueueFrame q =
       ArmyLook::MakeQueueFrame(parent, "Train", Title(), Data::BuildingID::armycamp, kQueueTop, kQueueBottom);
   _elements = q.frame.root;

@@ -41,17 +41,19 @@
 #include "engine/handle.h"
 #include "engine/layout_group.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/text.h"
 #include "engine/widget.h"
 #include "screens/home/ui_army_screen.h"
 #include "shell/screen_seams.h"
+#include "shell/shell.h"
 #include "world/world_seams.h"
 
 class UI_Unit;
 class UI_UnitsTraining;
 
-class UI_Train : public Engine::Object, public Seams::TrainScreen, public Seams::OpenableScreen {
+class UI_Train : public Engine::Object, public Seams::TrainScreen, public Seams::TrainWindow {
  public:
   // The kinds the barracks offers, in card order (repeats get one card).
   explicit UI_Train(Engine::Widget& parent, std::vector<Data::UnitID> unitsAvailable = DefaultUnits());
@@ -120,5 +122,5 @@ class UI_Train : public Engine::Object, public Seams::TrainScreen, public Seams:
   int _occupiedHousing = 0;
   int _availableHousing = 0;
   int _targetIndex = 0;
-  ArmyScreen::Slots<Seams::TrainScreen, Seams::OpenableScreen> slots_;
+  ArmyScreen::Slots<Seams::TrainScreen, Seams::TrainWindow> slots_;
 };

@@ -495,7 +495,7 @@ void NoviceGuidePanel::Build() {
 }
 
 void NoviceGuidePanel::Start() {
-  Seams::WorldScreens::instance().tutorial = this;
+  Shell::scene().screens.Put<Seams::FirstRunGuide>(*this);
   // Step 1 runs while the shop is open: its hole holds the shop's panel
   // (cards and close button), so the player can leave the shop either way.
   if (ownedSteps_.size() > 1 && !ownedSteps_[1]->target)
@@ -513,8 +513,7 @@ void NoviceGuidePanel::OnDestroy() {
 }
 
 void NoviceGuidePanel::Unregister() {
-  auto& screens = Seams::WorldScreens::instance();
-  if (screens.tutorial == this) screens.tutorial = nullptr;
+  Shell::scene().screens.Remove<Seams::FirstRunGuide>(*this);
 }
 
 void NoviceGuidePanel::SetStepTarget(int index, Engine::Widget* t) {
@@ -540,8 +539,9 @@ void NoviceGuidePanel::ExcuteStep(int n) {
     // Step 2's rectangle over the town hall's footprint as the screen shows
     // it. (A label-sized rectangle at the footprint's far corner left a
     // hole a mouse could hardly hit, and a tap there missed the building.)
-    BuildGrid* grid = _grid ? _grid.get() : Seams::WorldScreens::instance().grid;
-    BuildGrid* hudGrid = Seams::WorldScreens::instance().grid ? Seams::WorldScreens::instance().grid : grid;
+    BuildGrid* grid = _grid ? _grid.get() : Shell::scene().screens.Get<BuildGrid>();
+    BuildGrid* hudGrid = Shell::scene().screens.Peek<BuildGrid>();
+    if (!hudGrid) hudGrid = grid;
     CameraController* camera = CameraController::instanse();
     Engine::Widget* rect = steps[2]->view.get();
     Building* hall = grid ? grid->GetBuilding(Data::BuildingID::townhall) : nullptr;

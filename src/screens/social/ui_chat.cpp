@@ -126,12 +126,12 @@ void UI_Chat::Awake() {
 
 void UI_Chat::Start() {
   Shell::scene().screens.Put<Seams::ChatScreen>(*this);
-  Seams::WorldScreens::instance().chat = this;
+  Shell::scene().screens.Put<Seams::ChatWindow>(*this);
 }
 
 void UI_Chat::OnDestroy() {
   Shell::scene().screens.Remove<Seams::ChatScreen>(*this);
-  if (Seams::WorldScreens::instance().chat == this) Seams::WorldScreens::instance().chat = nullptr;
+  Shell::scene().screens.Remove<Seams::ChatWindow>(*this);
   if (Engine::Widget* root = _elements.get()) root->Destroy();
   Shell::scene().screens.Remove<UI_Chat>(*this);
 }

@@ -29,13 +29,15 @@
 #include "engine/input_field.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/text.h"
 #include "screens/social/ui_chat_item.h"
 #include "shell/screen_seams.h"
+#include "shell/shell.h"
 #include "world/world_seams.h"
 
-class UI_Chat : public Engine::Object, public Seams::ChatScreen, public Seams::ShownScreen {
+class UI_Chat : public Engine::Object, public Seams::ChatScreen, public Seams::ChatWindow {
  public:
   struct Options {
     // The global channel can be read but not written to.

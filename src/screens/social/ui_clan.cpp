@@ -63,12 +63,12 @@ void UI_Clan::Awake() {
 
 void UI_Clan::Start() {
   Shell::scene().screens.Put<Seams::ClanScreen>(*this);
-  Seams::WorldScreens::instance().clan = this;
+  Shell::scene().screens.Put<Seams::ClanWindow>(*this);
 }
 
 void UI_Clan::OnDestroy() {
   Shell::scene().screens.Remove<Seams::ClanScreen>(*this);
-  if (Seams::WorldScreens::instance().clan == this) Seams::WorldScreens::instance().clan = nullptr;
+  Shell::scene().screens.Remove<Seams::ClanWindow>(*this);
   UI_ClanJoinRequest::ClearActive();
   if (Engine::Widget* root = _elements.get()) root->Destroy();
   Shell::scene().screens.Remove<UI_Clan>(*this);

@@ -29,6 +29,7 @@
 #include "engine/image.h"
 #include "engine/input_field.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/sprite.h"
 #include "engine/text.h"
@@ -38,9 +39,10 @@
 #include "screens/social/ui_clan_member.h"
 #include "shell/requests_id.h"
 #include "shell/screen_seams.h"
+#include "shell/shell.h"
 #include "world/world_seams.h"
 
-class UI_Clan : public Engine::Object, public Seams::ClanScreen, public Seams::OpenableScreen {
+class UI_Clan : public Engine::Object, public Seams::ClanScreen, public Seams::ClanWindow {
  public:
   explicit UI_Clan(Engine::Widget& layer);
   ~UI_Clan() override;

@@ -53,7 +53,7 @@ void UI_WarLayout::Start() {
     itemHeight = (lost->anchorMax().y - lost->anchorMin().y) * app().ui().screenSize().y;
   if (Engine::Button* back = _backButton.get()) back->AddListener([this] { Back(); });
   Shell::scene().screens.Put<Seams::WarLayoutScreen>(*this);
-  Seams::WorldScreens::instance().warLayout = this;
+  Shell::scene().screens.Put<Seams::WarLayoutView>(*this);
   Shell::scene().screens.Put<Seams::WarLayoutPlacement>(*this);
 }
 
@@ -66,8 +66,7 @@ void UI_WarLayout::OnDestroy() {
 
 void UI_WarLayout::Unregister() {
   Shell::scene().screens.Remove<Seams::WarLayoutScreen>(*this);
-  auto& world = Seams::WorldScreens::instance();
-  if (world.warLayout == this) world.warLayout = nullptr;
+  Shell::scene().screens.Remove<Seams::WarLayoutView>(*this);
   Shell::scene().screens.Remove<Seams::WarLayoutPlacement>(*this);
 }
 
@@ -121,7 +120,7 @@ void UI_WarLayout::Build(Engine::Widget& layer) {
   _listGrid = &list;
 }
 
-BuildGrid* UI_WarLayout::Grid() const { return Seams::WorldScreens::instance().grid; }
+BuildGrid* UI_WarLayout::Grid() const { return Shell::scene().screens.Get<BuildGrid>(); }
 
 // ---- opening and leaving
 
@@ -276,7 +275,7 @@ void UI_WarLayout::StartPlacing(UI_WarLayoutBuilding& item) {
   if (CameraController* camera = CameraController::instanse()) camera->setIsPlacingBuilding(true);
   placingItem = &item;
   item.Hide();
-  if (Seams::BuildPanel* bar = Seams::WorldScreens::instance().build) bar->SetStatus(true);
+  if (Seams::BuildPanel* bar = Shell::scene().screens.Get<Seams::BuildPanel>()) bar->SetStatus(true);
 }
 
 bool UI_WarLayout::HasPlacingItem() const {

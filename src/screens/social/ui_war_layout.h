@@ -28,11 +28,13 @@
 #include "engine/button.h"
 #include "engine/handle.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/widget.h"
 #include "screens/home/ui_shop_seams.h"
 #include "screens/social/ui_war_layout_building.h"
 #include "shell/screen_seams.h"
+#include "shell/shell.h"
 #include "world/world_seams.h"
 
 class Building;
@@ -40,7 +42,7 @@ class BuildGrid;
 
 class UI_WarLayout : public Engine::Object,
                      public Seams::WarLayoutScreen,
-                     public Seams::ShownScreen,
+                     public Seams::WarLayoutView,
                      public Seams::WarLayoutPlacement {
  public:
   explicit UI_WarLayout(Engine::Widget& layer);

@@ -16,7 +16,9 @@
 
 #include "battle/reference_battle.h"
 #include "battle_screen_fixture.h"
+#include "engine/scene.h"
 #include "engine/sdl/sdl_backend.h"
+#include "shell/shell.h"
 #include "support/sdl_offscreen.h"
 
 namespace battletest {
@@ -59,7 +61,6 @@ TEST(BattleRender, PreparationBattleAndResult) {
   const Script scripts[] = {{"en", "en", 0, kBattleFrames}, {"fa", "fa", 1, 12}, {"zh", "zh", 8, kBattleFrames / 2}};
   const std::filesystem::path dir = OutputDir();
   for (const Script& script : scripts) {
-    Seams::WorldScreens::instance() = {};
     auto backend = Engine::SdlTest::Offscreen(1920, 1080);
     ASSERT_TRUE(backend);
     Engine::Services services = Engine::MakeMemoryServices(script.device);
@@ -184,7 +185,6 @@ TEST(BattleRender, PreparationBattleAndResult) {
     BattleRequests::SetSink(nullptr);
     Shell::Detach();
     Player::setInBattle(false);
-    Seams::WorldScreens::instance() = {};
   }
   ThreadDispatcher::Shutdown();
 }

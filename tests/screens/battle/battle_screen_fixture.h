@@ -22,6 +22,7 @@
 #include "data/text.h"
 #include "engine/app.h"
 #include "engine/headless_backend.h"
+#include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/test_driver.h"
 #include "net/packet.h"
@@ -140,7 +141,6 @@ class BattleScreenTest : public ::testing::Test {
       : language_(std::move(language)), storedLanguage_(storedLanguage) {}
 
   void SetUp() override {
-    Seams::WorldScreens::instance() = {};
     Building::setBuildInstanse(nullptr);
     Building::setSelectedInstanse(nullptr);
     BattleRequests::SetSink([this](const Bytes& body) {
@@ -216,7 +216,6 @@ class BattleScreenTest : public ::testing::Test {
     ThreadDispatcher::Shutdown();
     Shell::Detach();
     BattleRequests::SetSink(nullptr);
-    Seams::WorldScreens::instance() = {};
     Player::setInBattle(false);
   }
 

@@ -65,14 +65,14 @@ class ReportsTest : public ScoutGame {
 TEST_F(ReportsTest, OpenSendsTheBareRequestAndShowsAnEmptyWindow) {
   MakeReports();
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::BattleReportsScreen>(), reports);
-  EXPECT_EQ(Seams::WorldScreens::instance().battleReports, reports);
+  EXPECT_EQ(Shell::scene().screens.Get<Seams::BattleReportsWindow>(), reports);
   EXPECT_FALSE(driver->IsShown("Screens/UI_BattleReports"));
   reports->Open();
   driver->Step();
   const Bytes expected{51, 0, 0, 0};
   ASSERT_EQ(sent, std::vector<Bytes>{expected});
   EXPECT_TRUE(reports->isActive());
-  EXPECT_TRUE(Seams::Shown(Seams::WorldScreens::instance().battleReports));
+  EXPECT_TRUE(Seams::Shown<Seams::BattleReportsWindow>());
   EXPECT_TRUE(driver->IsShown("Screens/UI_BattleReports"));
   EXPECT_TRUE(reports->items.empty());
 }

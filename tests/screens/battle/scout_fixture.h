@@ -47,7 +47,7 @@ using WireBytes::PutInt;
 using WireBytes::PutLong;
 
 // The HUD as these screens see it: records every call.
-struct FakeHome : Engine::Tracked, ScoutSeams::Home, Seams::MainScreen, Seams::ShownScreen {
+struct FakeHome : Engine::Tracked, ScoutSeams::Home, Seams::MainScreen, Seams::Home {
   bool active = true;
   bool elementsShown = true;
   std::vector<bool> statusCalls;
@@ -119,7 +119,6 @@ inline void CloseScene(std::unique_ptr<Engine::App>& app) {
   Sarnelle::Threading::UpdateMain();
   ThreadDispatcher::Shutdown();
   Shell::Detach();
-  Seams::WorldScreens::instance() = {};
 }
 
 // Level-1 definitions of every kind, with the sizes of the usual footprints.
@@ -138,7 +137,6 @@ inline std::vector<Data::ServerBuilding> Definitions() {
 class ScoutGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    Seams::WorldScreens::instance() = {};
     services = Engine::MakeMemoryServices("en");
     app = std::make_unique<Engine::App>(backend, services);
     driver = std::make_unique<Engine::TestDriver>(*app, backend);
@@ -155,7 +153,7 @@ class ScoutGame : public ::testing::Test {
     grid = &app->Create<BuildGrid>("Grid");
     ApplyHomeGridLayout(*grid);
     home.grid = grid;
-    Seams::WorldScreens::instance().main = &home;
+    Shell::scene().screens.Put<Seams::Home>(home);
     app->Create<CameraController>("Camera");
     layer = &app->ui().root().Add<Engine::Widget>("Screens");
     layer->Stretch();

@@ -19,6 +19,7 @@
 #include "data/settings.h"
 #include "data/text.h"
 #include "engine/app.h"
+#include "engine/scene.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/services.h"
 #include "net/sarnelle.h"
@@ -45,7 +46,7 @@ namespace {
 using Engine::SdlTest::CountInk;
 using Engine::SdlTest::OutputDir;
 
-struct Home : ScoutSeams::Home, Seams::ShownScreen {
+struct Home : Engine::Tracked, ScoutSeams::Home, Seams::Home {
   bool active = true;
   BuildGrid* grid = nullptr;
   std::vector<BuildingTemplate> templates = BuildingTemplates::All();
@@ -64,7 +65,6 @@ struct Home : ScoutSeams::Home, Seams::ShownScreen {
 class Scene {
  public:
   Scene(const char* device, int language) {
-    Seams::WorldScreens::instance() = {};
     backend = Engine::SdlTest::Offscreen(1280, 720);
     if (!backend) return;
     services = Engine::MakeMemoryServices(device);
@@ -82,7 +82,7 @@ class Scene {
     grid = &app->Create<BuildGrid>("Grid");
     ApplyHomeGridLayout(*grid);
     home.grid = grid;
-    Seams::WorldScreens::instance().main = &home;
+    Shell::scene().screens.Put<Seams::Home>(home);
     camera = &app->Create<CameraController>("Camera");
     for (const Data::Building& r : ReferenceBattle::BaseRecords()) {
       Data::ServerBuilding d;

@@ -18,7 +18,7 @@ namespace {
 
 using Data::BuildingID;
 
-struct FakeClan : Engine::Tracked, Seams::ClanScreen, Seams::OpenableScreen {
+struct FakeClan : Engine::Tracked, Seams::ClanScreen, Seams::ClanWindow {
   bool active = false;
   int closes = 0, opens = 0;
   bool IsActive() const override { return active; }
@@ -71,7 +71,7 @@ class ScoutViewTest : public ScoutGame {
     ScoutGame::SetUp();
     Shell::scene().screens.Put<Seams::MainScreen>(counting);
     counting.grid = grid;
-    Seams::WorldScreens::instance().main = &counting;
+    Shell::scene().screens.Put<Seams::Home>(counting);
     scout = &app->Create<UI_Scout>("UI_Scout", *layer);
     scout->home = &counting;
     driver->Step();
@@ -95,7 +95,7 @@ TEST_F(ScoutViewTest, ANormalScoutPlacesEveryRecordOnItsBasePosition) {
   scout->Open(Base(), Data::BattleType::normal, std::nullopt);
   driver->Step();
   EXPECT_TRUE(scout->isActive());
-  EXPECT_TRUE(Seams::Shown(Seams::WorldScreens::instance().scout));
+  EXPECT_TRUE(Seams::Shown<Seams::ScoutView>());
   EXPECT_TRUE(driver->IsShown(Path()));
   EXPECT_TRUE(driver->IsShown("Screens/UI_Scout/ScoutPanel"));
   EXPECT_FALSE(driver->IsShown("Screens/UI_Scout/ReportPanel"));
@@ -166,7 +166,7 @@ TEST_F(ScoutViewTest, OpenedFromTheClanWindowItReturnsThere) {
   FakeClan clan;
   clan.active = true;
   Shell::scene().screens.Put<Seams::ClanScreen>(clan);
-  Seams::WorldScreens::instance().clan = &clan;
+  Shell::scene().screens.Put<Seams::ClanWindow>(clan);
   counting.active = false;  // the clan window hid the HUD
   scout->Open(Base(), Data::BattleType::war, std::nullopt);
   EXPECT_EQ(clan.closes, 1);
@@ -182,18 +182,17 @@ TEST_F(ScoutViewTest, OpenedFromTheClanWindowItReturnsThere) {
   scout->Close();
   EXPECT_EQ(clan.opens, 1);
   Shell::scene().screens.Remove<Seams::ClanScreen>(clan);
-  Seams::WorldScreens::instance().clan = nullptr;
 }
 
 TEST_F(ScoutViewTest, ItRegistersAndLeaves) {
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::ScoutScreen>(), scout);
-  EXPECT_EQ(Seams::WorldScreens::instance().scout, scout);
+  EXPECT_EQ(Shell::scene().screens.Get<Seams::ScoutView>(), scout);
   EXPECT_EQ(UI_Scout::instanse(), scout);
   EXPECT_FALSE(driver->IsShown(Path()));
   scout->Destroy();
   driver->Step();
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::ScoutScreen>(), nullptr);
-  EXPECT_EQ(Seams::WorldScreens::instance().scout, nullptr);
+  EXPECT_EQ(Shell::scene().screens.Get<Seams::ScoutView>(), nullptr);
   EXPECT_EQ(UI_Scout::instanse(), nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include "data/records.h"
 #include "engine/app.h"
 #include "engine/headless_backend.h"
+#include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/test_driver.h"
 #include "net/packet.h"
@@ -121,7 +122,6 @@ class HudTest : public ::testing::Test {
     ThreadDispatcher::Shutdown();
     Shell::Detach();
     WorldRequests::SetSink(nullptr);
-    Seams::WorldScreens::instance() = {};
     HomeScreens::instance() = {};
   }
 

@@ -55,7 +55,6 @@ class HomeInstall : public ::testing::Test {
     app.reset();
     ThreadDispatcher::Shutdown();
     Shell::Detach();
-    Seams::WorldScreens::instance() = {};
     HomeScreens::instance() = {};
   }
 
@@ -84,14 +83,13 @@ TEST_F(HomeInstall, FillsEverySlotOfTheHomeLayer) {
   ASSERT_NE(home.grid, nullptr);
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::MainScreen>(), home.main);
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::HudView>(), home.main);
-  const auto& world = Seams::WorldScreens::instance();
-  EXPECT_EQ(world.grid, home.grid);
-  EXPECT_EQ(world.main, home.main);
-  for (const void* slot : {static_cast<const void*>(world.options), static_cast<const void*>(world.upgrade),
-                           static_cast<const void*>(world.info), static_cast<const void*>(world.build),
-                           static_cast<const void*>(world.selectedLabel), static_cast<const void*>(world.tutorial),
-                           static_cast<const void*>(world.train), static_cast<const void*>(world.spell),
-                           static_cast<const void*>(world.research)})
+  EXPECT_EQ(Shell::scene().screens.Get<BuildGrid>(), home.grid);
+  EXPECT_EQ(Shell::scene().screens.Get<Seams::Home>(), home.main);
+  for (const void* slot : {static_cast<const void*>(Shell::scene().screens.Get<Seams::BuildingOptions>()), static_cast<const void*>(Shell::scene().screens.Get<Seams::UpgradeWindow>()),
+                           static_cast<const void*>(Shell::scene().screens.Get<Seams::InfoPanel>()), static_cast<const void*>(Shell::scene().screens.Get<Seams::BuildPanel>()),
+                           static_cast<const void*>(Shell::scene().screens.Get<Seams::SelectedBuildingLabel>()), static_cast<const void*>(Shell::scene().screens.Get<Seams::FirstRunGuide>()),
+                           static_cast<const void*>(Shell::scene().screens.Get<Seams::TrainWindow>()), static_cast<const void*>(Shell::scene().screens.Get<Seams::SpellWindow>()),
+                           static_cast<const void*>(Shell::scene().screens.Get<Seams::ResearchWindow>())})
     EXPECT_NE(slot, nullptr);
   auto& screens = Shell::scene().screens;
   EXPECT_EQ(screens.Get<Seams::ShopHome>(), home.main);

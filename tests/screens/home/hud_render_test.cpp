@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app.h"
+#include "engine/scene.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/services.h"
 #include "screens/home/home_install.h"
@@ -130,7 +131,6 @@ class HudRender : public ::testing::TestWithParam<Script> {
 
 TEST_P(HudRender, HomeLayerOverTheStartingBase) {
   const Script script = GetParam();
-  Seams::WorldScreens::instance() = {};
   auto backend = Engine::SdlTest::Offscreen(script.width, script.height);
   ASSERT_TRUE(backend);
   Engine::Services services = Engine::MakeMemoryServices(script.name);

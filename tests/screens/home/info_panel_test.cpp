@@ -85,7 +85,7 @@ TEST_F(InfoPanel, WindowsOverTheWorldStopDrags) {
   info->OpenBuildingInfo(B::cannon, 1);
   driver->Drag({900.0f, 500.0f}, {1200.0f, 700.0f});
   EXPECT_FALSE(camera->_moving);
-  EXPECT_TRUE(Seams::Shown(Seams::WorldScreens::instance().info));
+  EXPECT_TRUE(Seams::Shown<Seams::InfoPanel>());
 }
 
 class InfoPanelChinese : public HudTest {

@@ -60,7 +60,7 @@ TEST_F(ResearchScreen, RowsFollowTheTwoListsInOrder) {
   EXPECT_EQ(UnitRowAt(2).id(), U::giant);
   EXPECT_EQ(SpellRowAt(1).id(), S::healing);
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::ResearchScreen>(), research);
-  EXPECT_EQ(Seams::WorldScreens::instance().research, research);
+  EXPECT_EQ(Shell::scene().screens.Get<Seams::ResearchWindow>(), research);
 }
 
 TEST_F(ResearchScreen, AKindWithoutARecordOffersLevelTwo) {

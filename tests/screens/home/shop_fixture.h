@@ -60,7 +60,7 @@ inline Data::ServerBuilding Def(const char* id, int gold, int elixir, int dark, 
 // The HUD as the shop sees it: the world's templates and Player's definitions.
 using FakeHome = ShopStandIns::Home;
 
-struct FakeWarLayout final : Engine::Tracked, Seams::WarLayoutPlacement, Seams::ShownScreen {
+struct FakeWarLayout final : Engine::Tracked, Seams::WarLayoutPlacement, Seams::WarLayoutView {
   bool active = false;
   std::int64_t placing = 0;
   bool item = false;
@@ -82,7 +82,7 @@ struct FakeWarLayout final : Engine::Tracked, Seams::WarLayoutPlacement, Seams::
   void PlaceWall(int index, int x, int y) override { walls.push_back({index, {x, y}}); }
 };
 
-struct FakeGuide final : Seams::FirstRunGuide {
+struct FakeGuide final : Engine::Tracked, Seams::FirstRunGuide {
   bool running = false;
   std::vector<int> steps;
   bool started() const override { return running; }
@@ -90,7 +90,7 @@ struct FakeGuide final : Seams::FirstRunGuide {
   void HideAllSteps() override {}
 };
 
-struct FakeInfo final : Seams::InfoPanel {
+struct FakeInfo final : Engine::Tracked, Seams::InfoPanel {
   std::vector<std::pair<Data::BuildingID, int>> opened;
   bool IsActive() const override { return false; }
   void OpenBuildingInfo(Data::BuildingID id, int level) override { opened.emplace_back(id, level); }
@@ -101,7 +101,6 @@ class ShopTest : public ::testing::Test {
   explicit ShopTest(std::vector<BuildingID> kinds = UI_Shop::DefaultBuildings()) : backend({1280.0f, 720.0f}), kinds_(std::move(kinds)) {}
 
   void SetUp() override {
-    Seams::WorldScreens::instance() = {};
     Building::setBuildInstanse(nullptr);
     Building::setSelectedInstanse(nullptr);
     UI_Build::SetSink([this](Sarnelle::Packet& p) { sent.push_back(p.ToArray()); });
@@ -137,11 +136,10 @@ class ShopTest : public ::testing::Test {
     ApplyHomeGridLayout(*grid);
     camera = &app->Create<CameraController>("Camera");
 
-    auto& world = Seams::WorldScreens::instance();
-    world.main = &home;
-    world.warLayout = &war;
-    world.tutorial = &guide;
-    world.info = &info;
+    Shell::scene().screens.Put<Seams::Home>(home);
+    Shell::scene().screens.Put<Seams::WarLayoutView>(war);
+    Shell::scene().screens.Put<Seams::FirstRunGuide>(guide);
+    Shell::scene().screens.Put<Seams::InfoPanel>(info);
     Shell::scene().screens.Put<Seams::ShopHome>(home);
     Shell::scene().screens.Put<Seams::WarLayoutPlacement>(war);
 
@@ -160,7 +158,6 @@ class ShopTest : public ::testing::Test {
     Shell::Detach();
     UI_Build::SetSink(nullptr);
     WorldRequests::SetSink(nullptr);
-    Seams::WorldScreens::instance() = {};
   }
 
   // A synced record and, on the grid, its building object as the HUD makes one.

@@ -35,7 +35,6 @@ class ShopLook {
   explicit ShopLook(int language) {
     backend = Engine::SdlTest::Offscreen(1280, 720);
     if (!backend) return;
-    Seams::WorldScreens::instance() = {};
     Building::setBuildInstanse(nullptr);
     Building::setSelectedInstanse(nullptr);
     UI_Build::SetSink([](Sarnelle::Packet&) {});
@@ -65,8 +64,7 @@ class ShopLook {
     ApplyHomeGridLayout(*grid);
     camera = &app->Create<CameraController>("Camera");
     camera->_zoom = 6.0f;
-    auto& world = Seams::WorldScreens::instance();
-    world.main = &home;
+    Shell::scene().screens.Put<Seams::Home>(home);
     Shell::scene().screens.Put<Seams::ShopHome>(home);
 
     // A HUD stand-in: the totals and the shop button.
@@ -109,7 +107,6 @@ class ShopLook {
     Shell::Detach();
     ThreadDispatcher::Shutdown();
     UI_Build::SetSink(nullptr);
-    Seams::WorldScreens::instance() = {};
   }
 
   void Synced(Data::BuildingID id, int x, int y, int size, std::int64_t dbid, int level) {

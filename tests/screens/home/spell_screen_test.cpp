@@ -271,8 +271,8 @@ TEST_F(SpellScreen, InfoOpensTheSpellPage) {
 
 TEST_F(SpellScreen, RegistersWithPlayerAndTheWorld) {
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::SpellScreen>(), spell);
-  EXPECT_EQ(Seams::WorldScreens::instance().spell, spell);
-  Seams::WorldScreens::instance().spell->SetStatus(true);
+  EXPECT_EQ(Shell::scene().screens.Get<Seams::SpellWindow>(), spell);
+  Shell::scene().screens.Get<Seams::SpellWindow>()->SetStatus(true);
   EXPECT_TRUE(spell->IsOpen());
 }
 

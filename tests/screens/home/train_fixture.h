@@ -141,7 +141,6 @@ class ArmyTest : public ::testing::Test {
   explicit ArmyTest(ArmyOptions options = {}) : options_(std::move(options)), backend({1280.0f, 720.0f}) {}
 
   void SetUp() override {
-    Seams::WorldScreens::instance() = {};
     ArmyRequests::SetSink([this](const Bytes& body) { sent.push_back(body); });
     services = Engine::MakeMemoryServices("en");
     if (options_.language != 0) services.preferences->SetInt("language", options_.language);
@@ -170,7 +169,6 @@ class ArmyTest : public ::testing::Test {
     ThreadDispatcher::Shutdown();
     Shell::Detach();
     ArmyRequests::SetSink(nullptr);
-    Seams::WorldScreens::instance() = {};
   }
 
   virtual void SetDefinitions() {

@@ -321,14 +321,14 @@ TEST_F(TrainScreen, InfoOpensTheUnitPage) {
 
 TEST_F(TrainScreen, RegistersWithPlayerAndTheWorld) {
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::TrainScreen>(), train);
-  EXPECT_EQ(Seams::WorldScreens::instance().train, train);
+  EXPECT_EQ(Shell::scene().screens.Get<Seams::TrainWindow>(), train);
   EXPECT_EQ(UI_Train::instanse(), train);
-  Seams::WorldScreens::instance().train->Open();
+  Shell::scene().screens.Get<Seams::TrainWindow>()->Open();
   EXPECT_TRUE(train->isActive());
   train->Destroy();
   driver->Step();
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::TrainScreen>(), nullptr);
-  EXPECT_EQ(Seams::WorldScreens::instance().train, nullptr);
+  EXPECT_EQ(Shell::scene().screens.Get<Seams::TrainWindow>(), nullptr);
   EXPECT_EQ(UI_Train::instanse(), nullptr);
 }
 

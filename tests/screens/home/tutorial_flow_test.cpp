@@ -53,7 +53,7 @@ class TutorialTest : public ShopTest {
 
 TEST_F(TutorialTest, TheCloudsWaitForTheFirstSyncThenOpenTheDialog) {
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::OpeningCloud>(), cloud);
-  EXPECT_EQ(Seams::WorldScreens::instance().tutorial, panel);
+  EXPECT_EQ(Shell::scene().screens.Get<Seams::FirstRunGuide>(), panel);
   EXPECT_EQ(cloud->animator.speed, 0.0f) << "held until the first SYNC answer";
   driver->StepSeconds(5.0);
   EXPECT_TRUE(cloud->shown());

@@ -104,7 +104,7 @@ Data::ClanWarData War(int stage, Data::DateTime start) {
 }
 
 // The templates the stand-in HUD hands out.
-struct Home final : Engine::Tracked, Seams::ShopHome, Seams::ShownScreen {
+struct Home final : Engine::Tracked, Seams::ShopHome, Seams::Home {
   std::vector<BuildingTemplate> templates = BuildingTemplates::All();
   Template GetBuildingTemplate(BuildingID id) const override { return ShopStandIns::TemplateOf(templates, id); }
   void SetStatus(bool) override {}
@@ -114,7 +114,6 @@ struct Home final : Engine::Tracked, Seams::ShopHome, Seams::ShownScreen {
 class Scene {
  public:
   Scene(int language, int w = 1280, int h = 720) {
-    Seams::WorldScreens::instance() = {};
     backend = Engine::SdlTest::Offscreen(w, h);
     services = Engine::MakeMemoryServices("en");
     services.preferences->SetInt("language", language);
@@ -142,7 +141,6 @@ class Scene {
     Sarnelle::Threading::UpdateMain();
     Shell::Detach();
     ThreadDispatcher::Shutdown();
-    Seams::WorldScreens::instance() = {};
   }
   void Answer(RequestsID id, const std::function<void(Sarnelle::Packet&)>& fields) {
     ServerAnswer::Send(*player, id, fields);

@@ -59,7 +59,6 @@ class WarLayoutGame : public ::testing::Test {
   WarLayoutGame() : backend({1280.0f, 720.0f}) {}
 
   void SetUp() override {
-    Seams::WorldScreens::instance() = {};
     Building::setBuildInstanse(nullptr);
     Building::setSelectedInstanse(nullptr);
     UI_Build::SetSink([this](Sarnelle::Packet& p) { sent.push_back(p.ToArray()); });
@@ -82,7 +81,7 @@ class WarLayoutGame : public ::testing::Test {
     for (BuildingID id : {BuildingID::townhall, BuildingID::cannon, BuildingID::goldmine, BuildingID::barracks,
                           BuildingID::wall})
       if (id != BuildingID::wall || withWallTemplate) home.templates.push_back(BuildingTemplates::Make(id));
-    Seams::WorldScreens::instance().main = &home;
+    Shell::scene().screens.Put<Seams::Home>(home);
     Shell::scene().screens.Put<Seams::ShopHome>(home);
 
     layer = &app->ui().root().Add<Engine::Widget>("Screens");
@@ -98,7 +97,6 @@ class WarLayoutGame : public ::testing::Test {
     Shell::Detach();
     UI_Build::SetSink(nullptr);
     WorldRequests::SetSink(nullptr);
-    Seams::WorldScreens::instance() = {};
   }
 
   Data::Building& Record(BuildingID id, std::int64_t databaseID, int warX, int warY, int level = 1) {

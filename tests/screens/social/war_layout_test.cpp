@@ -19,7 +19,7 @@ TEST_F(WarLayoutTest, OpeningPlacesWarCellsAndListsTheRest) {
   Record(BuildingID::barracks, 14, 30, 31);
   editor->SetStatus(true);
   EXPECT_TRUE(editor->isActive());
-  EXPECT_TRUE(Seams::Shown(Seams::WorldScreens::instance().warLayout));
+  EXPECT_TRUE(Seams::Shown<Seams::WarLayoutView>());
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::WarLayoutScreen>(), editor);
   EXPECT_EQ(home.status, std::vector<bool>{false});
   EXPECT_TRUE(driver->IsShown("Screens/UI_WarLayout"));
