@@ -261,10 +261,16 @@ TEST_F(ClientTest, DatagramsDeliverFramesAndShortOnesDisconnect) {
 TEST_F(ClientTest, ARefusedUdpPortKeepsTheConnectionAndIsLoggedOnce) {
     auto ring = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);
     spdlog::default_logger_raw()->sinks().push_back(ring);
+    // The logger's list of sinks has no lock: the I/O thread, which logs the lost
+    // connection as the server goes, is stopped before the sink is taken out.
     struct RemoveSink {
         std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink;
-        ~RemoveSink() { std::erase(spdlog::default_logger_raw()->sinks(), sink); }
-    } remove{ring};
+        std::unique_ptr<Client>& client;
+        ~RemoveSink() {
+            client.reset();
+            std::erase(spdlog::default_logger_raw()->sinks(), sink);
+        }
+    } remove{ring, client_};
     auto refusals = [&] {
         int n = 0;
         for (const std::string& line : ring->last_formatted())

@@ -18,7 +18,7 @@ using Engine::HAlign;
 using Engine::Vec2;
 using L = Language::LanguageID;
 
-constexpr float kWindowW = 1100.0f, kWindowH = 640.0f;
+constexpr float kWindowW = 1100.0f;
 // Slot parents on a map: as many as the largest roster.
 constexpr int kWarPositions = 20;
 
