@@ -732,6 +732,10 @@ void Player::SyncResponded(int response, std::optional<Data::Player> player) {
   syncOutstanding_ = false;
   if (response == 1) {
     SyncData(std::move(*player));
+    // The next log-in names the account as the server now does (a rename).
+    Engine::Preferences& prefs = app().preferences();
+    const std::string stored = prefs.GetString(username_key, "");
+    if (!stored.empty() && !data.name.empty() && stored != data.name) prefs.SetString(username_key, data.name);
     if (data.banned) {
       const bool zh = IsChinese();
       MessageBox::Open(1, 0.9f, false, BoxCallback(),

@@ -118,6 +118,19 @@ TEST_F(PlayerSync, SyncAnswerAppliesTheStartingBase) {
   EXPECT_TRUE(player->GetServerBuilding(Data::BuildingID::townhall, 1).has_value());
 }
 
+// A name changed on the server (a rename) is the one the next log-in sends,
+// so the device does not log in to a new account of its old name.
+TEST_F(PlayerSync, TheStoredNameFollowsTheSyncedOne) {
+  StoreAccount("Cy", std::string("pw"));
+  LogIn();
+  ASSERT_TRUE(server->UpdateAccount("Cy", [](DevServer::Account& a) {
+    a.name = a.base.name = Data::EncodeString("Cyrus");
+  }));
+  player->RushSyncRequest();
+  ASSERT_TRUE(StepUntil([&] { return Data::DecodeString(player->data.name) == "Cyrus"; }));
+  EXPECT_EQ(app->preferences().GetString(Player::username_key, ""), Data::EncodeString("Cyrus"));
+}
+
 TEST_F(PlayerSync, ClockAdvancesByRoundedScaledFrameTime) {
   StoreAccount("Dee", std::string("pw"));
   LogIn();
