@@ -12,7 +12,6 @@
 #include "screens/battle/ui_scout_seams.h"
 #include "screens/battle/ui_search.h"
 #include "screens/home/home_install.h"
-#include "screens/home/home_screens.h"
 #include "screens/home/ui_main.h"
 #include "screens/social/ui_chat.h"
 #include "screens/social/ui_clan.h"
@@ -64,20 +63,4 @@ void BuildGameScreens(Engine::App& app) {
   WarScreens::Install(app, layer);
   // The settings' language panel; its confirmation box is the MessageBox above.
   app.Create<LanguageSwitch>("LanguageSwitch", layer, app.preferences());
-
-  // The hooks find each screen at call time, so a screen that is gone is
-  // reported rather than reached through a stale pointer.
-  HomeScreens& hooks = HomeScreens::instance();
-  hooks.openSearch = [] {
-    if (UI_Search* s = UI_Search::instanse()) s->SetStatus(true);
-  };
-  hooks.openBattleReports = [] {
-    if (UI_BattleReports* r = UI_BattleReports::instanse()) r->Open();
-  };
-  hooks.openChat = [] {
-    if (UI_Chat* c = UI_Chat::instanse()) c->Open();
-  };
-  hooks.openRanking = [] {
-    if (UI_PlayersRanking* r = UI_PlayersRanking::instanse()) r->Open();
-  };
 }

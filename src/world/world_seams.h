@@ -73,6 +73,8 @@ struct BuildPanel {
   virtual void SetStatus(bool status) = 0;
   // The confirm button, made interactable exactly when the preview fits; null when none.
   virtual Engine::Button* clickConfirmButton() = 0;
+  // Drops the building being placed, as the bar's cancel button does.
+  virtual void Cancel() = 0;
 };
 
 // UI_SelectedBuilding: the name label over the selected building.
@@ -111,6 +113,27 @@ struct StatusScreen {
 };
 struct SpellWindow : StatusScreen {};     // UI_Spell
 struct ResearchWindow : StatusScreen {};  // UI_Research
+
+// What the home HUD's buttons open. A button whose window nobody plays is
+// logged once and does nothing.
+struct ShopOpener {  // UI_Shop
+  virtual ~ShopOpener() = default;
+  virtual void SetStatus(bool status) = 0;
+  virtual bool IsBuildingInShop(Data::BuildingID id) const = 0;
+};
+struct SearchOpener {  // UI_Search
+  virtual ~SearchOpener() = default;
+  virtual void SetStatus(bool status) = 0;
+};
+struct ChatOpener : OpenableScreen {};           // UI_Chat
+struct SettingsOpener : OpenableScreen {};       // UI_Settings
+struct RankingOpener : OpenableScreen {};        // UI_PlayersRanking
+struct BattleReportsOpener : OpenableScreen {};  // UI_BattleReports
+struct StoreOpener {                             // UI_Store
+  virtual ~StoreOpener() = default;
+  // 1 gems, 2 shields, 3 resources.
+  virtual void Open(int page) = 0;
+};
 
 
 // True when the slot holds a screen that is shown.

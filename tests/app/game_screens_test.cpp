@@ -16,11 +16,11 @@
 #include "engine/app.h"
 #include "engine/headless_backend.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/test_driver.h"
 #include "net/sarnelle.h"
 #include "net/threading.h"
-#include "screens/home/home_screens.h"
 #include "screens/home/ui_main.h"
 #include "shell/game_scenes.h"
 #include "shell/language_switch.h"
@@ -73,25 +73,21 @@ TEST_F(GameScreens, LogInReachesTheHudAndEveryButtonOpensItsScreen) {
   ASSERT_NE(UI_Main::instanse(), nullptr);
   EXPECT_TRUE(UI_Main::instanse()->isActive());
 
-  HomeScreens& hooks = HomeScreens::instance();
-  const std::pair<const char*, std::function<void()>> buttons[] = {
-      {"shop", hooks.openShop},         {"search", hooks.openSearch},   {"chat", hooks.openChat},
-      {"settings", hooks.openSettings}, {"ranking", hooks.openRanking}, {"reports", hooks.openBattleReports},
+  const std::pair<const char*, void (UI_Main::*)()> buttons[] = {
+      {"shop", &UI_Main::ShopButtonClicked},         {"search", &UI_Main::BattleButtonClicked},
+      {"chat", &UI_Main::ChatButtonClicked},         {"settings", &UI_Main::SettingsButtonClicked},
+      {"ranking", &UI_Main::RankingButtonClicked},   {"reports", &UI_Main::BattleReportsButtonClicked},
+      {"gems", &UI_Main::AddGems},                   {"shield", &UI_Main::AddShield},
+      {"resources", &UI_Main::BuyResource},
   };
-  for (const auto& [name, open] : buttons) {
+  for (const auto& [name, click] : buttons) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(open) << "no screen behind the HUD's " << name << " button";
-    open();
+    (UI_Main::instanse()->*click)();
     Frames(10);
     UI_Main::instanse()->SetStatus(true);  // the common way back to the base
     Frames(5);
   }
-  ASSERT_TRUE(hooks.openStore);
-  for (int page = 1; page <= 3; ++page) {
-    hooks.openStore(page);
-    Frames(5);
-  }
-  EXPECT_FALSE(log.Contains("screen: the button does nothing"));
+  EXPECT_FALSE(log.Contains("Opener in this scene")) << "a HUD button found no window to open";
   EXPECT_FALSE(log.Contains("screens-password"));
   EXPECT_FALSE(log.Contains("device-game-screens"));
 }
@@ -107,8 +103,7 @@ TEST_F(GameScreens, SettingsSwitchTheLanguageThroughTheScenesPanel) {
     return p && p->connected() && !p->firstSyncPending();
   }));
   Frames(5);
-  ASSERT_TRUE(HomeScreens::instance().openSettings);
-  HomeScreens::instance().openSettings();
+  UI_Main::instanse()->SettingsButtonClicked();
   Frames(2);
   const char* change = "Home/UI_Settings/Panel/Language/Change";
   ASSERT_TRUE(driver.Click(change)) << driver.CanClick(change).reason;

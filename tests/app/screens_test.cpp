@@ -16,10 +16,11 @@
 #include "data/text.h"
 #include "devserver/dev_server.h"
 #include "engine/app.h"
+#include "engine/scene.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/services.h"
 #include "engine/test_driver.h"
-#include "screens/home/home_screens.h"
+#include "screens/home/ui_main.h"
 #include "screens/home/ui_settings.h"
 #include "net/sarnelle.h"
 #include "shell/game_scenes.h"
@@ -126,8 +127,8 @@ TEST_P(Screens, LanguagePanelOverTheSettingsInTheGame) {
     const Player* p = Player::instanse();
     return p && p->connected() && !p->firstSyncPending();
   }));
-  ASSERT_TRUE(HomeScreens::instance().openSettings);
-  HomeScreens::instance().openSettings();
+  ASSERT_NE(UI_Main::instanse(), nullptr);
+  UI_Main::instanse()->SettingsButtonClicked();
   app->Frame();
   ASSERT_NE(UI_Settings::instanse(), nullptr);
   UI_Settings::instanse()->SwitchLanguage();

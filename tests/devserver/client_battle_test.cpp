@@ -7,10 +7,12 @@
 #include "battle/reference_battle.h"
 #include "client_fixture.h"
 #include "devserver/requests.h"
+#include "engine/scene.h"
 #include "screens/battle/ui_battle.h"
 #include "screens/battle/ui_battle_reports.h"
 #include "screens/battle/ui_scout.h"
 #include "screens/battle/ui_search.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ class ClientBattle : public DevServerTesting::ClientFixture {
   }
   // Search and wait for the opponent's base.
   UI_Battle& Search() {
-    HomeScreens::instance().openSearch();
+    if (auto* search = Shell::scene().screens.Get<Seams::SearchOpener>()) search->SetStatus(true);
     Frames(5);
     EXPECT_NE(UI_Search::instanse(), nullptr);
     UI_Search::instanse()->Find();
@@ -66,7 +68,7 @@ TEST_F(ClientBattle, SearchDeployAndSurrender) {
   Engine::LogCapture log;
   ASSERT_NO_FATAL_FAILURE(LogIn());
 
-  ASSERT_TRUE(HomeScreens::instance().openSearch);
+  ASSERT_TRUE(Shell::scene().screens.Has<Seams::SearchOpener>());
   UI_Battle& battle = Search();
   ASSERT_TRUE(battle.opponentBytes.has_value());
   EXPECT_EQ(server.Count(BATTLEFIND), 1);
@@ -137,8 +139,8 @@ TEST_F(ClientBattle, TheArmyFightsTheServerScoresWhatTheScreenSawAndTheReportRep
   ASSERT_TRUE(Until([] { return UI_Main::instanse()->isActive() && !UI_Battle::instanse()->isActive(); }));
 
   // The reports window lists the attack; its play button opens the replay.
-  ASSERT_TRUE(HomeScreens::instance().openBattleReports);
-  HomeScreens::instance().openBattleReports();
+  ASSERT_TRUE(Shell::scene().screens.Has<Seams::BattleReportsOpener>());
+  Shell::scene().screens.Get<Seams::BattleReportsOpener>()->Open();
   UI_BattleReports* reports = UI_BattleReports::instanse();
   ASSERT_NE(reports, nullptr);
   ASSERT_TRUE(Until([&] { return reports->items.size() == 1 && reports->items[0]; }));

@@ -3,8 +3,10 @@
 // home grid after a sync, and finishes when its time is up on both sides.
 
 #include "client_fixture.h"
+#include "engine/scene.h"
 #include "screens/home/ui_build.h"
 #include "screens/home/ui_shop.h"
+#include "shell/shell.h"
 #include "world/build_grid.h"
 #include "world/building.h"
 
@@ -38,8 +40,8 @@ TEST_F(ClientBuild, AConfirmedPlacementIsBuiltAndSeenAfterTheNextSync) {
   ASSERT_NO_FATAL_FAILURE(LogIn());
   const int goldBefore = Player::instanse()->gold();
 
-  ASSERT_TRUE(HomeScreens::instance().openShop);
-  HomeScreens::instance().openShop();
+  ASSERT_TRUE(Shell::scene().screens.Has<Seams::ShopOpener>());
+  Shell::scene().screens.Get<Seams::ShopOpener>()->SetStatus(true);
   Frames(5);
   ASSERT_NE(UI_Shop::instanse(), nullptr);
   ASSERT_TRUE(UI_Shop::instanse()->PlaceBuilding(Data::BuildingID::cannon, 4, 5));

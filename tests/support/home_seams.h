@@ -4,7 +4,6 @@
 // test is reached through a stale pointer.
 
 #include "engine/scene.h"
-#include "screens/home/home_screens.h"
 #include "screens/home/ui_shop_seams.h"
 #include "screens/home/ui_train_seams.h"
 #include "shell/shell.h"
@@ -15,7 +14,6 @@ namespace testsupport {
 
 // Every home-screen seam emptied, and no building being placed or selected.
 inline void ClearHomeSeams() {
-  HomeScreens::instance() = {};
   Building::setBuildInstanse(nullptr);
   Building::setSelectedInstanse(nullptr);
 }

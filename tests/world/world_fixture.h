@@ -95,6 +95,8 @@ struct FakeBuildPanel : Engine::Tracked, Seams::BuildPanel {
   Engine::Button* confirm = nullptr;
   void SetStatus(bool on) override { status.push_back(on); }
   Engine::Button* clickConfirmButton() override { return confirm; }
+  void Cancel() override { ++cancels; }
+  int cancels = 0;
 };
 
 struct FakeLabel : Engine::Tracked, Seams::SelectedBuildingLabel {

@@ -28,10 +28,12 @@ UI_BattleReports::UI_BattleReports(Engine::Widget& layer) : layer_(layer) {}
 
 UI_BattleReports::~UI_BattleReports() {
   Shell::scene().screens.Remove<UI_BattleReports>(*this);
+  Shell::scene().screens.Remove<Seams::BattleReportsOpener>(*this);
 }
 
 void UI_BattleReports::Awake() {
   Shell::scene().screens.Put<UI_BattleReports>(*this);
+  Shell::scene().screens.Put<Seams::BattleReportsOpener>(*this);
   if (Engine::Widget* layer = layer_.get()) {
     Build(*layer);
   } else {
@@ -85,6 +87,7 @@ void UI_BattleReports::OnDestroy() {
   ClearItems();
   if (Engine::Widget* root = _elements.get()) root->Destroy();
   Shell::scene().screens.Remove<UI_BattleReports>(*this);
+  Shell::scene().screens.Remove<Seams::BattleReportsOpener>(*this);
 }
 
 UI_BattleReportsItem& UI_BattleReports::NewRow() {

@@ -34,7 +34,9 @@
 #include "shell/shell.h"
 #include "world/world_seams.h"
 
-class UI_BattleReports : public Engine::Object, public Seams::BattleReportsScreen, public Seams::BattleReportsWindow {
+class UI_BattleReports : public Engine::Object, public Seams::BattleReportsScreen,
+                         public Seams::BattleReportsWindow,
+                         public Seams::BattleReportsOpener {
  public:
   explicit UI_BattleReports(Engine::Widget& layer);
   ~UI_BattleReports() override;
@@ -53,7 +55,7 @@ class UI_BattleReports : public Engine::Object, public Seams::BattleReportsScree
   std::vector<Engine::Handle<UI_BattleReportsItem>> items;
 
   // ---- operations
-  void Open();
+  void Open() override;
   void OpenResponse(std::vector<Data::BattleReportItem> reports) override;
   void ClearItems();
   void Close();

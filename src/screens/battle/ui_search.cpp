@@ -56,10 +56,12 @@ UI_Search::UI_Search(Engine::Widget& layer) : layer_(layer) {}
 
 UI_Search::~UI_Search() {
   Shell::scene().screens.Remove<UI_Search>(*this);
+  Shell::scene().screens.Remove<Seams::SearchOpener>(*this);
 }
 
 void UI_Search::Awake() {
   Shell::scene().screens.Put<UI_Search>(*this);
+  Shell::scene().screens.Put<Seams::SearchOpener>(*this);
   if (Engine::Widget* layer = layer_.get()) {
     Build(*layer);
   } else {
@@ -123,6 +125,7 @@ void UI_Search::OnDestroy() {
   Shell::scene().screens.Remove<Seams::SearchScreen>(*this);
   if (Engine::Widget* root = _elements.get()) root->Destroy();
   Shell::scene().screens.Remove<UI_Search>(*this);
+  Shell::scene().screens.Remove<Seams::SearchOpener>(*this);
 }
 
 std::int32_t UI_Search::SearchCost() {

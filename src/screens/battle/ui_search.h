@@ -32,8 +32,9 @@
 #include "screens/battle/ui_battle_seams.h"
 #include "screens/battle/ui_scout_seams.h"
 #include "shell/screen_seams.h"
+#include "world/world_seams.h"
 
-class UI_Search : public Engine::Object, public Seams::SearchScreen, public BattleSeams::Search {
+class UI_Search : public Engine::Object, public Seams::SearchScreen, public BattleSeams::Search, public Seams::SearchOpener {
  public:
   explicit UI_Search(Engine::Widget& layer);
   ~UI_Search() override;
@@ -59,7 +60,7 @@ class UI_Search : public Engine::Object, public Seams::SearchScreen, public Batt
   ScoutSeams::Attack* attack = nullptr;
 
   // ---- operations
-  void SetStatus(bool status);
+  void SetStatus(bool status) override;
   void Check();
   void Find() override;
   void FindResponded(std::int64_t target, std::optional<Data::OpponentData> opponent) override;

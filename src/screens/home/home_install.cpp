@@ -2,7 +2,6 @@
 
 #include "engine/advert.h"
 #include "engine/app.h"
-#include "screens/home/home_screens.h"
 #include "screens/home/ui_build.h"
 #include "screens/home/ui_building_options.h"
 #include "screens/home/ui_building_upgrade.h"
@@ -68,23 +67,6 @@ Installed Install(Engine::App& app, Engine::Widget& canvas, Options options) {
   NoviceGuidePanel& guide = app.Create<NoviceGuidePanel>("NoviceGuidePanel", layer, grid);
   guide.SetStepTarget(0, main._shopButton.get());
 
-  HomeScreens& hooks = HomeScreens::instance();
-  hooks.openShop = [] {
-    if (UI_Shop* shop = UI_Shop::instanse()) shop->SetStatus(true);
-  };
-  hooks.isBuildingInShop = [](Data::BuildingID id) {
-    const UI_Shop* shop = UI_Shop::instanse();
-    return shop && shop->IsBuildingInShop(id);
-  };
-  hooks.cancelPlacement = [] {
-    if (UI_Build* build = UI_Build::instanse()) build->Cancel();
-  };
-  hooks.openStore = [](int page) {
-    if (UI_Store* store = UI_Store::instanse()) store->Open(page);
-  };
-  hooks.openSettings = [] {
-    if (UI_Settings* settings = UI_Settings::instanse()) settings->Open();
-  };
   return out;
 }
 

@@ -5,9 +5,9 @@
 // selected-building label, the options bar, the placement bar, the shop,
 // the barracks, spell factory and laboratory, the store and its advert,
 // the settings and privacy windows, the upgrade window, the info panel and
-// the first-run tutorial; then it points the HomeScreens hooks at the
-// screens made here. The hooks of screens from other libraries (search,
-// chat, ranking, battle reports) are the caller's to fill.
+// the first-run tutorial. The HUD's buttons find the windows they open as
+// roles in the scene's screen registry (world_seams.h), so windows from
+// other libraries (search, chat, ranking, battle reports) may come later.
 //
 // Call from the game scene's builder after the Player (and the scene's
 // MessageBox) exist; the layer goes to the back of `canvas`, so the

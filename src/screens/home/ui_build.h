@@ -64,7 +64,7 @@ class UI_Build : public Engine::Object, public Seams::BuildPanel {
   void SetStatus(bool status) override;
   Engine::Button* clickConfirmButton() override { return clickConfirmButton_.get(); }
   void Confirm();
-  void Cancel();
+  void Cancel() override;
   void BuildConf();
   bool CheckLimit() const;
   void CheckeWall();

@@ -8,7 +8,6 @@
 #include "engine/layout_group.h"
 #include "engine/log.h"
 #include "engine/scene.h"
-#include "screens/home/home_screens.h"
 #include "screens/home/ui_main.h"
 #include "screens/home/ui_main_look.h"
 #include "shell/assets_bank.h"
@@ -32,15 +31,10 @@ int NextLevel(int level) { return level == std::numeric_limits<int>::max() ? lev
 
 std::string TownHallName() { return Language::instanse().GetBuildingName(BuildingID::townhall, 1); }
 
+// Without a shop the town-hall upgrade counts no missing buildings.
 bool OfferedInShop(BuildingID id) {
-  const auto& hook = HomeScreens::instance().isBuildingInShop;
-  if (hook) return hook(id);
-  static bool warned = false;
-  if (!warned) {
-    warned = true;
-    Engine::Log::Warn("No shop screen: the town-hall upgrade counts no missing buildings");
-  }
-  return false;
+  const Seams::ShopOpener* shop = Shell::scene().screens.Get<Seams::ShopOpener>();
+  return shop && shop->IsBuildingInShop(id);
 }
 
 Data::DateTime LocalClockNow(const Player& player) { return player.localClock ? player.localClock() : LocalNow(); }

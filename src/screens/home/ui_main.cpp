@@ -7,7 +7,6 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
-#include "screens/home/home_screens.h"
 #include "screens/home/ui_main_look.h"
 #include "screens/home/ui_tutorial.h"
 #include "shell/panel_style.h"
@@ -182,9 +181,8 @@ void UI_Main::DeselectBuilding() {
 
 void UI_Main::OnLeave() {
   DeselectBuilding();
-  const HomeScreens& hooks = HomeScreens::instance();
-  if (hooks.cancelPlacement) {
-    hooks.cancelPlacement();
+  if (Seams::BuildPanel* bar = Shell::scene().screens.Peek<Seams::BuildPanel>()) {
+    bar->Cancel();
   } else if (Building* preview = Building::buildInstanse()) {
     // No placement bar: drop the preview as its cancel would.
     if (CameraController* camera = CameraController::instanse()) camera->setIsPlacingBuilding(false);
@@ -211,7 +209,7 @@ void UI_Main::UpdateShield() {
 
 void UI_Main::ShopButtonClicked() {
   ClickSound();
-  HomeScreens::Call(HomeScreens::instance().openShop, "shop");
+  if (auto* shop = Shell::scene().screens.Get<Seams::ShopOpener>()) shop->SetStatus(true);
   Seams::FirstRunGuide* guide = Shell::scene().screens.Get<Seams::FirstRunGuide>();
   if (app().preferences().GetInt("tutorial", 0) == 0 && guide && guide->started()) guide->ExcuteStep(1);
   SetStatus(false);
@@ -219,7 +217,7 @@ void UI_Main::ShopButtonClicked() {
 
 void UI_Main::BattleButtonClicked() {
   ClickSound();
-  HomeScreens::Call(HomeScreens::instance().openSearch, "opponent search");
+  if (auto* search = Shell::scene().screens.Get<Seams::SearchOpener>()) search->SetStatus(true);
   SetStatus(false);
   // The HUD stays in sight behind the search window, though inactive.
   if (_elements) _elements->Show();
@@ -227,29 +225,27 @@ void UI_Main::BattleButtonClicked() {
 
 void UI_Main::ChatButtonClicked() {
   ClickSound();
-  HomeScreens::Call(HomeScreens::instance().openChat, "chat");
+  if (auto* chat = Shell::scene().screens.Get<Seams::ChatOpener>()) chat->Open();
 }
 
 void UI_Main::SettingsButtonClicked() {
   ClickSound();
-  HomeScreens::Call(HomeScreens::instance().openSettings, "settings");
+  if (auto* settings = Shell::scene().screens.Get<Seams::SettingsOpener>()) settings->Open();
 }
 
 void UI_Main::RankingButtonClicked() {
   ClickSound();
-  HomeScreens::Call(HomeScreens::instance().openRanking, "players ranking");
+  if (auto* ranking = Shell::scene().screens.Get<Seams::RankingOpener>()) ranking->Open();
 }
 
 void UI_Main::BattleReportsButtonClicked() {
   ClickSound();
-  HomeScreens::Call(HomeScreens::instance().openBattleReports, "battle reports");
+  if (auto* reports = Shell::scene().screens.Get<Seams::BattleReportsOpener>()) reports->Open();
 }
 
 namespace {
 void OpenStore(int page) {
-  const auto& hook = HomeScreens::instance().openStore;
-  if (hook) hook(page);
-  else Engine::Log::Warn("No store screen: page {} not opened", page);
+  if (auto* store = Shell::scene().screens.Get<Seams::StoreOpener>()) store->Open(page);
 }
 }  // namespace
 

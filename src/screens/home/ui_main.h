@@ -7,7 +7,6 @@
 //   ui_building_options.h   UI_BuildingOptions: the panels over a selection
 //   ui_building_upgrade.h   UI_BuildingUpgrade: price, reasons, UPGRADE
 //   ui_info.h               UI_Info: name, icon and description of a kind
-//   home_screens.h          hooks to the screens made elsewhere
 //   home_install.h          ScreensHome::Install: the whole home layer
 //
 // UI_Main is the screen the player sees on the own base between all other

@@ -67,6 +67,7 @@ UI_Settings::UI_Settings(Engine::Widget& layer) : layer_(&layer) {}
 UI_Settings::~UI_Settings() {
   Unregister();
   Shell::scene().screens.Remove<UI_Settings>(*this);
+  Shell::scene().screens.Remove<Seams::SettingsOpener>(*this);
   if (Engine::Widget* root = _elements.get()) root->Destroy();
 }
 
@@ -74,6 +75,7 @@ bool UI_Settings::Persian() const { return Language::Current() == Language::Lang
 
 void UI_Settings::Awake() {
   Shell::scene().screens.Put<UI_Settings>(*this);
+  Shell::scene().screens.Put<Seams::SettingsOpener>(*this);
   Build();
 }
 

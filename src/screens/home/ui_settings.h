@@ -31,6 +31,7 @@
 #include "engine/widget.h"
 #include "shell/requests_id.h"
 #include "shell/screen_seams.h"
+#include "world/world_seams.h"
 
 // Addresses of this deployment, empty by default (their buttons then hide).
 struct SettingsLinks {
@@ -38,7 +39,7 @@ struct SettingsLinks {
   std::string chatGroup;
 };
 
-class UI_Settings : public Engine::Object, public Seams::SettingsScreen {
+class UI_Settings : public Engine::Object, public Seams::SettingsScreen, public Seams::SettingsOpener {
  public:
   // Where the e-mail row stands.
   enum class EmailState { showing, editing, waitingCode, codeBox, waitingConfirmation };
@@ -53,7 +54,7 @@ class UI_Settings : public Engine::Object, public Seams::SettingsScreen {
   static SettingsLinks& links();
   bool isActive() const { return _active; }
 
-  void Open();
+  void Open() override;
   void Close();
   void RenameClicked();
   void EditEmail();

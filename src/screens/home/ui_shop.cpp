@@ -60,10 +60,12 @@ UI_Shop::UI_Shop(Engine::Widget& layer, Options options)
 
 UI_Shop::~UI_Shop() {
   Shell::scene().screens.Remove<UI_Shop>(*this);
+  Shell::scene().screens.Remove<Seams::ShopOpener>(*this);
 }
 
 void UI_Shop::Awake() {
   Shell::scene().screens.Put<UI_Shop>(*this);
+  Shell::scene().screens.Put<Seams::ShopOpener>(*this);
   Build();
   Init();
   if (Engine::Widget* e = _elements.get()) e->Hide();
@@ -73,6 +75,7 @@ void UI_Shop::Start() { MakeCards(); }
 
 void UI_Shop::OnDestroy() {
   Shell::scene().screens.Remove<UI_Shop>(*this);
+  Shell::scene().screens.Remove<Seams::ShopOpener>(*this);
   if (Engine::Widget* e = _elements.get())
     if (Engine::Widget* root = e->parent()) root->Destroy();
 }

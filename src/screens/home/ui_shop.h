@@ -26,8 +26,9 @@
 #include "engine/text.h"
 #include "engine/widget.h"
 #include "screens/home/ui_shop_card.h"
+#include "world/world_seams.h"
 
-class UI_Shop : public Engine::Object {
+class UI_Shop : public Engine::Object, public Seams::ShopOpener {
  public:
   struct Options {
     // The kinds offered, in display order (the scene's list); a kind named
@@ -46,11 +47,11 @@ class UI_Shop : public Engine::Object {
   static UI_Shop* instanse();
   bool isActive() const { return _active; }
 
-  void SetStatus(bool status);
+  void SetStatus(bool status) override;
   void CloseShop();
   // Starts a placement of `id`; x < 0 or y < 0 takes the best free place.
   bool PlaceBuilding(Data::BuildingID id, int x, int y);
-  bool IsBuildingInShop(Data::BuildingID id) const;
+  bool IsBuildingInShop(Data::BuildingID id) const override;
   void Init();
 
   // ---- fields, in declaration order

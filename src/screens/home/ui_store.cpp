@@ -101,6 +101,7 @@ UI_Store::UI_Store(Engine::Widget& layer, Options options) : layer_(&layer), opt
 UI_Store::~UI_Store() {
   Unregister();
   Shell::scene().screens.Remove<UI_Store>(*this);
+  Shell::scene().screens.Remove<Seams::StoreOpener>(*this);
   // The packs go before the widgets they hold handles to.
   gemPacks_.clear();
   shieldPacks_.clear();
@@ -110,6 +111,7 @@ UI_Store::~UI_Store() {
 
 void UI_Store::Awake() {
   Shell::scene().screens.Put<UI_Store>(*this);
+  Shell::scene().screens.Put<Seams::StoreOpener>(*this);
   Build();
   for (auto& pack : gemPacks_) pack->SetStatus(true);
 }

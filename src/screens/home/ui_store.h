@@ -28,8 +28,9 @@
 #include "engine/widget.h"
 #include "screens/home/ui_store_packs.h"
 #include "shell/screen_seams.h"
+#include "world/world_seams.h"
 
-class UI_Store : public Engine::Object, public Seams::StoreScreen {
+class UI_Store : public Engine::Object, public Seams::StoreScreen, public Seams::StoreOpener {
  public:
   struct GemPackOffer {
     int pack = 1;
@@ -52,7 +53,7 @@ class UI_Store : public Engine::Object, public Seams::StoreScreen {
 
   // Shows the store on page `pack` (1 gems, 2 shields, 3 resources; any
   // other number shows no offers).
-  void Open(int pack);
+  void Open(int pack) override;
   void Close();
   void GoingToBuyResource(Data::BuyResourcePack pack);
   // The callback of the store's one-button boxes: closes layout 1.

@@ -43,10 +43,12 @@ UI_Chat::UI_Chat(Engine::Widget& layer, Options options)
 
 UI_Chat::~UI_Chat() {
   Shell::scene().screens.Remove<UI_Chat>(*this);
+  Shell::scene().screens.Remove<Seams::ChatOpener>(*this);
 }
 
 void UI_Chat::Awake() {
   Shell::scene().screens.Put<UI_Chat>(*this);
+  Shell::scene().screens.Put<Seams::ChatOpener>(*this);
   Engine::Widget* layer = layer_.get();
   if (!layer) {
     Engine::Log::Error("UI_Chat: no layer to build on");
@@ -134,6 +136,7 @@ void UI_Chat::OnDestroy() {
   Shell::scene().screens.Remove<Seams::ChatWindow>(*this);
   if (Engine::Widget* root = _elements.get()) root->Destroy();
   Shell::scene().screens.Remove<UI_Chat>(*this);
+  Shell::scene().screens.Remove<Seams::ChatOpener>(*this);
 }
 
 bool UI_Chat::IsActive() const { return _elements && _elements->activeSelf(); }

@@ -37,7 +37,7 @@
 #include "shell/shell.h"
 #include "world/world_seams.h"
 
-class UI_Chat : public Engine::Object, public Seams::ChatScreen, public Seams::ChatWindow {
+class UI_Chat : public Engine::Object, public Seams::ChatScreen, public Seams::ChatWindow, public Seams::ChatOpener {
  public:
   struct Options {
     // The global channel can be read but not written to.
@@ -55,7 +55,7 @@ class UI_Chat : public Engine::Object, public Seams::ChatScreen, public Seams::C
   static UI_Chat* instanse();
   bool isActive() const { return _active; }
 
-  void Open();
+  void Open() override;
   void Close();
   void Sync();
   void Send();

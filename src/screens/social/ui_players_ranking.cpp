@@ -73,10 +73,12 @@ UI_PlayersRanking::UI_PlayersRanking(Engine::Widget& layer) : layer_(layer) {}
 
 UI_PlayersRanking::~UI_PlayersRanking() {
   Shell::scene().screens.Remove<UI_PlayersRanking>(*this);
+  Shell::scene().screens.Remove<Seams::RankingOpener>(*this);
 }
 
 void UI_PlayersRanking::Awake() {
   Shell::scene().screens.Put<UI_PlayersRanking>(*this);
+  Shell::scene().screens.Put<Seams::RankingOpener>(*this);
   Engine::Widget* layer = layer_.get();
   if (!layer) {
     Engine::Log::Error("UI_PlayersRanking: no layer to build on");
@@ -151,6 +153,7 @@ void UI_PlayersRanking::OnDestroy() {
   Shell::scene().screens.Remove<Seams::PlayersRankingScreen>(*this);
   if (Engine::Widget* root = _elements.get()) root->Destroy();
   Shell::scene().screens.Remove<UI_PlayersRanking>(*this);
+  Shell::scene().screens.Remove<Seams::RankingOpener>(*this);
 }
 
 void UI_PlayersRanking::SetPaging(bool next, bool prev) {

@@ -24,6 +24,7 @@
 #include "engine/scroll_view.h"
 #include "engine/text.h"
 #include "shell/screen_seams.h"
+#include "world/world_seams.h"
 
 // One row: place, name (decoded), trophies and level.
 class UI_PlayerRank : public Engine::Image {
@@ -37,7 +38,7 @@ class UI_PlayerRank : public Engine::Image {
   Data::PlayerRank _clan;
 };
 
-class UI_PlayersRanking : public Engine::Object, public Seams::PlayersRankingScreen {
+class UI_PlayersRanking : public Engine::Object, public Seams::PlayersRankingScreen, public Seams::RankingOpener {
  public:
   explicit UI_PlayersRanking(Engine::Widget& layer);
   ~UI_PlayersRanking() override;
@@ -48,7 +49,7 @@ class UI_PlayersRanking : public Engine::Object, public Seams::PlayersRankingScr
   static UI_PlayersRanking* instanse();
   bool isActive() const { return _active; }
 
-  void Open();
+  void Open() override;
   void Close();
   void OpenClansList(int page);
   void OpenClansListNext();

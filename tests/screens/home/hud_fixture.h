@@ -19,7 +19,7 @@
 #include "engine/services.h"
 #include "engine/test_driver.h"
 #include "net/packet.h"
-#include "screens/home/home_screens.h"
+#include "world/world_seams.h"
 #include "screens/home/ui_building_options.h"
 #include "screens/home/ui_building_upgrade.h"
 #include "screens/home/ui_info.h"
@@ -122,7 +122,6 @@ class HudTest : public ::testing::Test {
     ThreadDispatcher::Shutdown();
     Shell::Detach();
     WorldRequests::SetSink(nullptr);
-    HomeScreens::instance() = {};
   }
 
   // The HUD's templates; a test may leave kinds out.

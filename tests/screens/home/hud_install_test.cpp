@@ -13,7 +13,6 @@
 #include "engine/services.h"
 #include "engine/test_driver.h"
 #include "screens/home/home_install.h"
-#include "screens/home/home_screens.h"
 #include "screens/home/ui_build.h"
 #include "screens/home/ui_main.h"
 #include "screens/home/ui_shop.h"
@@ -55,7 +54,6 @@ class HomeInstall : public ::testing::Test {
     app.reset();
     ThreadDispatcher::Shutdown();
     Shell::Detach();
-    HomeScreens::instance() = {};
   }
 
   // A SYNC answer whose base is one town hall, database id 1, at (20, 20).

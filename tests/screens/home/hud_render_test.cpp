@@ -17,7 +17,6 @@
 #include "engine/sdl/sdl_backend.h"
 #include "engine/services.h"
 #include "screens/home/home_install.h"
-#include "screens/home/home_screens.h"
 #include "screens/home/ui_building_upgrade.h"
 #include "screens/home/ui_info.h"
 #include "screens/home/ui_main.h"

@@ -4,13 +4,45 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "hud_fixture.h"
+#include "shell/shell.h"
 #include "shell/tools.h"
+#include "world/world_seams.h"
 
 namespace hudtest {
 namespace {
 
 using SyncedBase = HudTest;
+
+// A window the HUD opens, recording under `name` that it was opened.
+template <class Role>
+struct Opened final : Engine::Tracked, Role {
+  Opened(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
+  void Open() override { log.push_back(name); }
+  std::vector<std::string>& log;
+  std::string name;
+};
+
+struct ShownWith final : Engine::Tracked, Seams::ShopOpener, Seams::SearchOpener {
+  explicit ShownWith(std::vector<std::string>& log) : log(log) {}
+  void SetStatus(bool on) override { log.push_back(on ? "shown" : "hidden"); }
+  bool IsBuildingInShop(Data::BuildingID) const override { return true; }
+  std::vector<std::string>& log;
+};
+
+struct StorePages final : Engine::Tracked, Seams::StoreOpener {
+  explicit StorePages(std::vector<std::string>& log) : log(log) {}
+  void Open(int page) override { log.push_back("store" + std::to_string(page)); }
+  std::vector<std::string>& log;
+};
+
+struct CancelCount final : Engine::Tracked, Seams::BuildPanel {
+  int cancels = 0;
+  void SetStatus(bool) override {}
+  Engine::Button* clickConfirmButton() override { return nullptr; }
+  void Cancel() override { ++cancels; }
+};
 
 TEST_F(SyncedBase, NewRecordsBecomeObjectsWithBarsAndCollectButtons) {
   Data::Building mine = Record(B::goldmine, 12, 12, 14);
@@ -241,11 +273,12 @@ TEST_F(SyncedBase, PlayerWritesTheLabelsOnEverySync) {
 }
 
 TEST_F(SyncedBase, BattleButtonLeavesTheHudInSightButInactive) {
-  int searches = 0;
-  HomeScreens::instance().openSearch = [&] { ++searches; };
+  std::vector<std::string> searches;
+  ShownWith search(searches);
+  Shell::scene().screens.Put<Seams::SearchOpener>(search);
   Sync({Record(B::cannon, 1, 1, 1)});
   ASSERT_TRUE(driver->Click("Hud/Battle"));
-  EXPECT_EQ(searches, 1);
+  EXPECT_EQ(searches, std::vector<std::string>{"shown"});
   EXPECT_FALSE(hud->isActive());
   EXPECT_TRUE(driver->IsShown("Hud/Shop"));
   // An answer while the search is open does not touch the objects.
@@ -266,10 +299,10 @@ TEST_F(SyncedBase, ShowingAsksForASyncAndHidingDropsAPlacement) {
   EXPECT_EQ(Building::buildInstanse(), nullptr);
   EXPECT_FALSE(camera->isPlacingBuilding());
 
-  int cancels = 0;
-  HomeScreens::instance().cancelPlacement = [&] { ++cancels; };
+  CancelCount bar;
+  Shell::scene().screens.Put<Seams::BuildPanel>(bar);
   hud->OnLeave();
-  EXPECT_EQ(cancels, 1);
+  EXPECT_EQ(bar.cancels, 1);
 
   app->music().Stop();
   hud->SetStatus(true);
@@ -279,15 +312,21 @@ TEST_F(SyncedBase, ShowingAsksForASyncAndHidingDropsAPlacement) {
   EXPECT_EQ(app->music().clip(), sound->mainMusic.get());
 }
 
-TEST_F(SyncedBase, ButtonsOpenTheirScreensThroughTheHooks) {
+TEST_F(SyncedBase, ButtonsOpenTheWindowsThatPlayTheirRoles) {
   std::vector<std::string> opened;
-  auto& hooks = HomeScreens::instance();
-  hooks.openChat = [&] { opened.push_back("chat"); };
-  hooks.openSettings = [&] { opened.push_back("settings"); };
-  hooks.openRanking = [&] { opened.push_back("ranking"); };
-  hooks.openBattleReports = [&] { opened.push_back("reports"); };
-  hooks.openStore = [&](int page) { opened.push_back("store" + std::to_string(page)); };
-  hooks.openShop = [&] { opened.push_back("shop"); };
+  Opened<Seams::ChatOpener> chat(opened, "chat");
+  Opened<Seams::SettingsOpener> settings(opened, "settings");
+  Opened<Seams::RankingOpener> ranking(opened, "ranking");
+  Opened<Seams::BattleReportsOpener> reports(opened, "reports");
+  StorePages store(opened);
+  ShownWith shop(opened);
+  auto& screens = Shell::scene().screens;
+  screens.Put<Seams::ChatOpener>(chat);
+  screens.Put<Seams::SettingsOpener>(settings);
+  screens.Put<Seams::RankingOpener>(ranking);
+  screens.Put<Seams::BattleReportsOpener>(reports);
+  screens.Put<Seams::StoreOpener>(store);
+  screens.Put<Seams::ShopOpener>(shop);
   for (const char* path : {"Hud/Chat", "Hud/Settings", "Hud/Ranking", "Hud/BattleReports", "Hud/AddGems",
                            "Hud/FreeGems", "Hud/Shield/AddShield", "Hud/BuyResource"})
     EXPECT_TRUE(driver->Click(path)) << path;
@@ -299,7 +338,7 @@ TEST_F(SyncedBase, ButtonsOpenTheirScreensThroughTheHooks) {
   EXPECT_EQ(clicks, 8);
 
   ASSERT_TRUE(driver->Click("Hud/Shop"));
-  EXPECT_EQ(opened.back(), "shop");
+  EXPECT_EQ(opened.back(), "shown") << "the shop";
   EXPECT_FALSE(hud->isActive());
   EXPECT_FALSE(driver->IsShown("Hud/Shop"));
 }
@@ -307,9 +346,9 @@ TEST_F(SyncedBase, ButtonsOpenTheirScreensThroughTheHooks) {
 TEST_F(SyncedBase, MissingScreenIsLoggedAndNothingHappens) {
   Engine::LogCapture log;
   ASSERT_TRUE(driver->Click("Hud/Chat"));
-  EXPECT_TRUE(log.Contains("No chat screen"));
+  EXPECT_TRUE(log.Contains("no Seams::ChatOpener in this scene"));
   ASSERT_TRUE(driver->Click("Hud/AddGems"));
-  EXPECT_TRUE(log.Contains("No store screen"));
+  EXPECT_TRUE(log.Contains("no Seams::StoreOpener in this scene"));
   EXPECT_TRUE(hud->isActive());
 }
 

@@ -2,8 +2,11 @@
 // refuse an upgrade, the rows of missing buildings, and UPGRADE.
 
 #include "data/building_limits.h"
+#include "engine/scene.h"
 #include "hud_fixture.h"
+#include "shell/shell.h"
 #include "shell/tools.h"
+#include "world/world_seams.h"
 
 namespace hudtest {
 namespace {
@@ -91,7 +94,11 @@ TEST_F(UpgradeWindow, RefusalsAndTheirTexts) {
 }
 
 TEST_F(UpgradeWindow, TownHallListsTheOfferedKindsStillMissing) {
-  HomeScreens::instance().isBuildingInShop = [](B id) { return id == B::cannon || id == B::goldmine; };
+  struct Shop final : Engine::Tracked, Seams::ShopOpener {
+    void SetStatus(bool) override {}
+    bool IsBuildingInShop(B id) const override { return id == B::cannon || id == B::goldmine; }
+  } shop;
+  Shell::scene().screens.Put<Seams::ShopOpener>(shop);
   const auto limits = Data::GetTownHallLimits(1);
   ASSERT_TRUE(limits && limits->buildings);
   int cannons = 0, mines = 0;
