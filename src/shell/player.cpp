@@ -19,6 +19,7 @@
 #include "net/sarnelle.h"
 #include "shell/language.h"
 #include "shell/message_box.h"
+#include "shell/request_outbox.h"
 #include "shell/request_refusals.h"
 #include "shell/shell.h"
 #include "shell/start_loading.h"
@@ -32,6 +33,12 @@ namespace {
 using Sarnelle::Packet;
 
 bool IsChinese() { return Language::Current() == Language::LanguageID::chinese; }
+
+// Player's own requests: AUTH and SYNC.
+RequestOutbox& Outbox() {
+  static RequestOutbox outbox;
+  return outbox;
+}
 
 // The screen that plays Role in this scene; an absent one drops the answer.
 template <class Role>
@@ -227,12 +234,11 @@ void Player::SendAuthRequest() {
   const std::string name = app().preferences().GetString(username_key, "");
   std::optional<std::string> password = app().secrets().Get(password_key);
   const bool stored = password.has_value();
-  Packet packet;
-  packet.Write(ToInt(RequestsID::AUTH));
+  Packet packet = RequestOutbox::Begin(RequestsID::AUTH);
   packet.Write(services.deviceId);
   packet.Write(stored ? *password : settings().placeholderPassword);
   packet.Write(name);
-  Sarnelle::Sender::TCP_Send(packet);
+  Outbox().Send(packet);
   Engine::Log::Info("Sent AUTH (name {}, password {})", name.empty() ? "none" : "stored",
                     stored ? "stored" : "placeholder");
 }
@@ -240,11 +246,9 @@ void Player::SendAuthRequest() {
 void Player::SendSyncRequest() {
   lastUpdateSent = Now();
   syncOutstanding_ = true;
-  Packet packet;
-  packet.Write(ToInt(RequestsID::SYNC));
+  Packet packet = RequestOutbox::Begin(RequestsID::SYNC);
   packet.Write(app().services().deviceId);
-  Sarnelle::Sender::TCP_Send(packet);
-  spdlog::debug("Sent SYNC");
+  Outbox().Send(packet);
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "shell/message_box.h"
 #include "shell/panel_style.h"
 #include "shell/player.h"
+#include "shell/request_outbox.h"
 #include "shell/requests_id.h"
 #include "shell/shell.h"
 #include "shell/thread_dispatcher.h"
@@ -29,6 +30,12 @@ StartLoading* StartLoading::instanse() { return Shell::scene().screens.Get<Start
 bool StartLoading::offerAccountPanelNext_ = false;
 
 namespace {
+
+// The start scene's requests: the name check and the recovery codes.
+RequestOutbox& Outbox() {
+  static RequestOutbox outbox;
+  return outbox;
+}
 
 using Lang = Language::LanguageID;
 using Sarnelle::Packet;
@@ -573,11 +580,9 @@ void StartLoading::ConfirmCreate() {
   password_ = std::move(password);
   checkingName_ = true;
   SetUsable(_buttonConfirm, false);
-  Packet packet;
-  packet.Write(ToInt(RequestsID::CHECKNAME));
+  Packet packet = RequestOutbox::Begin(RequestsID::CHECKNAME);
   packet.Write(createName_);
-  Sarnelle::Sender::TCP_Send(packet);
-  Engine::Log::Info("Sent CHECKNAME");
+  Outbox().Send(packet);
   answers_.Expect(RequestsID::CHECKNAME, [this] {
     checkingName_ = false;
     if (!loading_) SetUsable(_buttonConfirm, true);
@@ -635,12 +640,10 @@ void StartLoading::SendEmail() {
   SetUsable(_inputEmail, false);
   SetUsable(_buttonConfirm, false);
   SetUsable(_buttonCancel, false);
-  Packet packet;
-  packet.Write(ToInt(RequestsID::SENDCODE));
+  Packet packet = RequestOutbox::Begin(RequestsID::SENDCODE);
   packet.Write(app().services().deviceId);
   packet.Write(email_);
-  Sarnelle::Sender::TCP_Send(packet);
-  Engine::Log::Info("Sent SENDCODE");
+  Outbox().Send(packet);
   answers_.Expect(RequestsID::SENDCODE, [this] {
     if (loading_ || creatingNew_) return;
     SetUsable(_inputEmail, true);
@@ -675,13 +678,11 @@ void StartLoading::ConfirmCode() {
   SetUsable(_inputCode, false);
   SetUsable(_buttonConfirm, false);
   SetUsable(_buttonCancel, false);
-  Packet packet;
-  packet.Write(ToInt(RequestsID::CONFIRMCODE));
+  Packet packet = RequestOutbox::Begin(RequestsID::CONFIRMCODE);
   packet.Write(app().services().deviceId);
   packet.Write(email_);
   packet.Write(code);
-  Sarnelle::Sender::TCP_Send(packet);
-  Engine::Log::Info("Sent CONFIRMCODE");
+  Outbox().Send(packet);
   answers_.Expect(RequestsID::CONFIRMCODE, [this] {
     if (loading_ || creatingNew_) return;
     SetUsable(_inputCode, true);

@@ -8,11 +8,11 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "net/packet.h"
-#include "net/sender.h"
 #include "screens/home/ui_store.h"
 #include "screens/home/ui_store_advert.h"
 #include "shell/language.h"
 #include "shell/message_box.h"
+#include "shell/request_outbox.h"
 #include "shell/player.h"
 #include "shell/requests_id.h"
 #include "shell/shell.h"
@@ -27,11 +27,10 @@ void PlayClick() {
 
 // A request of the store: its id and one int32.
 void SendIntRequest(RequestsID id, std::int32_t value) {
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(id));
+  static RequestOutbox outbox;
+  Sarnelle::Packet packet = RequestOutbox::Begin(id);
   packet.Write(value);
-  Sarnelle::Sender::TCP_Send(packet);
-  Engine::Log::Info("Sent {} {}", RequestName(ToInt(id)), value);
+  outbox.Send(packet);
 }
 
 void SetButton(const Engine::Handle<Engine::Button>& handle, bool enabled) {
