@@ -1,8 +1,11 @@
 // The payload codec on a large base: Serialize then Compress of a player with
 // 300 buildings, 60 units and 10 spells, and Decompress then Desrialize of the
-// same bytes, each beside the bare zlib step and the bare pugixml parse.
+// same bytes. Baselines: bare zlib at the same level on the same text (the
+// codec's own writing should add little to it), and pugixml's default parse of
+// the same text, which builds a tree and reads no values.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <zlib.h>
 
 #include <pugixml.hpp>
@@ -108,59 +111,59 @@ std::string BareGunzip(const std::vector<std::uint8_t>& gz, std::size_t size) {
   return out;
 }
 
-void SerializeThenCompress(benchmark::State& state) {
+void BM_SerializeCompress(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Data::Compress(Data::Serialize(Player())));
   state.counters["xml_bytes"] = static_cast<double>(Text().size());
   state.counters["gzip_bytes"] = static_cast<double>(Gzip().size());
 }
-BENCHMARK(SerializeThenCompress)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SerializeCompress)->Unit(benchmark::kMicrosecond);
 
-void SerializeOnly(benchmark::State& state) {
+void BM_SerializeOnly(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Data::Serialize(Player()));
 }
-BENCHMARK(SerializeOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SerializeOnly)->Unit(benchmark::kMicrosecond);
 
-void CompressOnly(benchmark::State& state) {
+void BM_CompressOnly(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Data::Compress(Text()));
 }
-BENCHMARK(CompressOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompressOnly)->Unit(benchmark::kMicrosecond);
 
-void BareZlibCompress(benchmark::State& state) {
+void BM_SerializeCompress_baseline(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(BareGzip(Text()));
 }
-BENCHMARK(BareZlibCompress)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SerializeCompress_baseline)->Unit(benchmark::kMicrosecond);
 
-void DecompressThenDesrialize(benchmark::State& state) {
+void BM_DecompressDesrialize(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Data::Desrialize<Data::Player>(Data::Decompress(Gzip())));
 }
-BENCHMARK(DecompressThenDesrialize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecompressDesrialize)->Unit(benchmark::kMicrosecond);
 
-void DecompressOnly(benchmark::State& state) {
+void BM_Decompress(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Data::Decompress(Gzip()));
 }
-BENCHMARK(DecompressOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decompress)->Unit(benchmark::kMicrosecond);
 
-void BareZlibDecompress(benchmark::State& state) {
+void BM_Decompress_baseline(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(BareGunzip(Gzip(), Text().size()));
 }
-BENCHMARK(BareZlibDecompress)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decompress_baseline)->Unit(benchmark::kMicrosecond);
 
-void DesrializeOnly(benchmark::State& state) {
+void BM_Desrialize(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Data::Desrialize<Data::Player>(Text()));
 }
-BENCHMARK(DesrializeOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Desrialize)->Unit(benchmark::kMicrosecond);
 
-void BarePugixmlParse(benchmark::State& state) {
+void BM_Desrialize_baseline(benchmark::State& state) {
   for (auto _ : state) {
     pugi::xml_document doc;
     benchmark::DoNotOptimize(doc.load_buffer(Text().data(), Text().size()));
   }
 }
-BENCHMARK(BarePugixmlParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Desrialize_baseline)->Unit(benchmark::kMicrosecond);
 
-// The same parse with the reader's options (whitespace and comment nodes kept),
-// which separates parsing from walking the tree.
-void PugixmlParseWithReaderOptions(benchmark::State& state) {
+// pugixml keeping whitespace, comment and processing-instruction nodes: what
+// keeping every node costs a tree parser.
+void BM_PugixmlKeepingEverything(benchmark::State& state) {
   const unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_comments |
                          pugi::parse_pi | pugi::parse_declaration | pugi::parse_ws_pcdata | pugi::parse_fragment;
   for (auto _ : state) {
@@ -168,8 +171,21 @@ void PugixmlParseWithReaderOptions(benchmark::State& state) {
     benchmark::DoNotOptimize(doc.load_buffer(Text().data(), Text().size(), flags, pugi::encoding_utf8));
   }
 }
-BENCHMARK(PugixmlParseWithReaderOptions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PugixmlKeepingEverything)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// A parse builds and frees a few hundred KiB. Left to itself, malloc hands the
+// top of the heap back after each one and takes it again, page faults and all,
+// and whether it does depends on what the benchmarks before happened to leave
+// on the heap. A long-running client's heap keeps its pages: so does this one,
+// for every benchmark alike.
+int main(int argc, char** argv) {
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -20,107 +20,132 @@ std::string_view Trim(std::string_view s) {
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Splits a scientific text "d.ddde+XX" (or "de+XX") into its digits and exponent.
-void SplitScientific(std::string_view s, std::string& digits, int& exponent) {
-  const auto e = s.find('e');
-  digits.clear();
-  for (std::size_t i = 0; i < e; ++i)
-    if (IsDigit(s[i])) digits.push_back(s[i]);
+// A scientific text "d.ddd...e+XX" with `precision` digits after the point,
+// turned in place into its digits (returned, precision + 1 of them) and its exponent.
+const char* SplitScientific(char* text, int precision, int& exponent) {
+  text[1] = text[0];
+  const char* e = text + 2 + precision;
+  const bool negative = e[1] == '-';
   int value = 0;
-  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), value);
-  exponent = value;
+  for (const char* p = e + 2; IsDigit(*p); ++p) value = value * 10 + (*p - '0');
+  exponent = negative ? -value : value;
+  return text + 1;
 }
 
 // |value| (finite, non-zero) to `digits` significant digits, rounded half away
 // from zero on its exact decimal expansion, in the platform's general format.
-std::string FormatSignificant(double value, int digits) {
+// Writes at most kMaxValueText bytes at out; returns their end.
+char* WriteSignificant(char* out, double value, int digits) {
   const bool negative = std::signbit(value);
   const double a = std::fabs(value);
   // Exact expansions of doubles have at most 767 significant digits.
   char buf[840];
-  std::string mant;
   int exponent = 0;
-  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, digits + 20);
-  SplitScientific(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), mant, exponent);
+  int precision = digits + 20;
+  auto r = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, precision);
+  *r.ptr = '\0';
+  const char* mant = SplitScientific(buf, precision, exponent);
   bool up;
-  const char next = mant[static_cast<std::size_t>(digits)];
+  const char next = mant[digits];
   if (next != '5') {
     up = next > '5';
   } else {
     bool restZero = true;
-    for (std::size_t i = static_cast<std::size_t>(digits) + 1; i < mant.size(); ++i)
+    for (int i = digits + 1; i <= precision; ++i)
       if (mant[i] != '0') restZero = false;
     if (!restZero) {
       up = true;
     } else {
       // Rounding to digits+21 may have made a tie out of a value just below one:
       // decide on the exact expansion (a true tie rounds away from zero).
-      r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 800);
-      SplitScientific(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), mant, exponent);
-      up = mant[static_cast<std::size_t>(digits)] >= '5';
+      precision = 800;
+      r = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, precision);
+      *r.ptr = '\0';
+      mant = SplitScientific(buf, precision, exponent);
+      up = mant[digits] >= '5';
     }
   }
-  std::string d = mant.substr(0, static_cast<std::size_t>(digits));
+  char d[24];
+  int k = digits;
+  std::memcpy(d, mant, static_cast<std::size_t>(digits));
   if (up) {
     int i = digits - 1;
-    while (i >= 0 && d[static_cast<std::size_t>(i)] == '9') d[static_cast<std::size_t>(i--)] = '0';
+    while (i >= 0 && d[i] == '9') d[i--] = '0';
     if (i < 0) {
-      d.insert(d.begin(), '1');
-      d.pop_back();
+      d[0] = '1';  // all nines: 10...0 with one more in the exponent
       ++exponent;
     } else {
-      ++d[static_cast<std::size_t>(i)];
+      ++d[i];
     }
   }
-  while (d.size() > 1 && d.back() == '0') d.pop_back();
+  while (k > 1 && d[k - 1] == '0') --k;
+  const auto put = [&out](const char* from, int n) {
+    std::memcpy(out, from, static_cast<std::size_t>(n));
+    out += n;
+  };
+  const auto zeros = [&out](int n) {
+    std::memset(out, '0', static_cast<std::size_t>(n));
+    out += n;
+  };
 
-  std::string out;
-  if (negative) out.push_back('-');
-  const int k = static_cast<int>(d.size());
+  if (negative) *out++ = '-';
   if (exponent > -5 && exponent < digits) {
     if (exponent >= 0) {
       const int intDigits = exponent + 1;
       if (k <= intDigits) {
-        out.append(d);
-        out.append(static_cast<std::size_t>(intDigits - k), '0');
+        put(d, k);
+        zeros(intDigits - k);
       } else {
-        out.append(d, 0, static_cast<std::size_t>(intDigits));
-        out.push_back('.');
-        out.append(d, static_cast<std::size_t>(intDigits));
+        put(d, intDigits);
+        *out++ = '.';
+        put(d + intDigits, k - intDigits);
       }
     } else {
-      out.append("0.");
-      out.append(static_cast<std::size_t>(-exponent - 1), '0');
-      out.append(d);
+      *out++ = '0';
+      *out++ = '.';
+      zeros(-exponent - 1);
+      put(d, k);
     }
   } else {
-    out.push_back(d[0]);
+    *out++ = d[0];
     if (k > 1) {
-      out.push_back('.');
-      out.append(d, 1);
+      *out++ = '.';
+      put(d + 1, k - 1);
     }
-    out.push_back('E');
-    out.push_back(exponent < 0 ? '-' : '+');
+    *out++ = 'E';
+    *out++ = exponent < 0 ? '-' : '+';
     const int ae = exponent < 0 ? -exponent : exponent;
-    if (ae < 10) out.push_back('0');
-    out.append(std::to_string(ae));
+    if (ae < 10) *out++ = '0';
+    out = std::to_chars(out, out + 8, ae).ptr;
   }
   return out;
 }
 
 template <class F>
-std::optional<std::string> Special(F value) {
-  if (std::isnan(value)) return std::string("NaN");
-  if (std::isinf(value)) return std::string(value < 0 ? "-INF" : "INF");
-  if (value == 0) return std::string(std::signbit(value) ? "-0" : "0");
+std::optional<std::string_view> Special(F value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  if (value == 0) return std::signbit(value) ? "-0" : "0";
   return std::nullopt;
 }
 
 template <class F>
-bool ReadsBackAs(const std::string& text, F value) {
+bool ReadsBackAs(std::string_view text, F value) {
   F parsed{};
   const auto r = std::from_chars(text.data(), text.data() + text.size(), parsed);
   return r.ec == std::errc() && r.ptr == text.data() + text.size() && parsed == value;
+}
+
+// The shorter of the two precisions when it reads back, else the longer.
+template <class F>
+char* WriteReal(char* out, F value, int shortDigits, int longDigits) {
+  if (auto s = Special(value)) {
+    std::memcpy(out, s->data(), s->size());
+    return out + s->size();
+  }
+  char* end = WriteSignificant(out, static_cast<double>(value), shortDigits);
+  if (ReadsBackAs(std::string_view(out, static_cast<std::size_t>(end - out)), value)) return end;
+  return WriteSignificant(out, static_cast<double>(value), longDigits);
 }
 
 template <class F>
@@ -252,11 +277,14 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return q;
 }
 
-void AppendPadded(std::string& out, std::int64_t v, int width) {
+// v, non-negative, with leading zeros up to `width` digits.
+char* WritePadded(char* out, std::int64_t v, int width) {
   char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  for (int n = static_cast<int>(r.ptr - buf); n < width; ++n) out.push_back('0');
-  out.append(buf, r.ptr);
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  const int n = static_cast<int>(r.ptr - buf);
+  for (int k = n; k < width; ++k) *out++ = '0';
+  std::memcpy(out, buf, static_cast<std::size_t>(n));
+  return out + n;
 }
 
 // Reads exactly n digits at s[i...].
@@ -271,18 +299,17 @@ bool ReadDigits(std::string_view s, std::size_t& i, int n, int& value) {
 
 }  // namespace
 
+char* WriteFloat(char* out, float value) { return WriteReal(out, value, 7, 9); }
+char* WriteDouble(char* out, double value) { return WriteReal(out, value, 15, 17); }
+
 std::string FormatFloat(float value) {
-  if (auto s = Special(value)) return *s;
-  std::string text = FormatSignificant(static_cast<double>(value), 7);
-  if (ReadsBackAs(text, value)) return text;
-  return FormatSignificant(static_cast<double>(value), 9);
+  char buf[kMaxValueText];
+  return std::string(buf, WriteFloat(buf, value));
 }
 
 std::string FormatDouble(double value) {
-  if (auto s = Special(value)) return *s;
-  std::string text = FormatSignificant(value, 15);
-  if (ReadsBackAs(text, value)) return text;
-  return FormatSignificant(value, 17);
+  char buf[kMaxValueText];
+  return std::string(buf, WriteDouble(buf, value));
 }
 
 std::int64_t LocalOffsetAtUtc(std::int64_t utcTicks) {
@@ -299,6 +326,11 @@ std::int64_t LocalOffsetAtLocal(std::int64_t localTicks) {
 }
 
 std::string FormatDateTime(const DateTime& value) {
+  char buf[kMaxValueText];
+  return std::string(buf, WriteDateTime(buf, value));
+}
+
+char* WriteDateTime(char* out, const DateTime& value) {
   std::int64_t ticks = value.ticks;
   if (ticks < DateTime::kMinTicks) ticks = DateTime::kMinTicks;
   if (ticks > DateTime::kMaxTicks) ticks = DateTime::kMaxTicks;
@@ -307,37 +339,33 @@ std::string FormatDateTime(const DateTime& value) {
   const Civil c = CivilFromDays(days + kDaysTo0001);
   const std::int64_t fraction = rest % DateTime::kTicksPerSecond;
   rest /= DateTime::kTicksPerSecond;
-  std::string out;
-  out.reserve(33);
-  AppendPadded(out, c.y, 4);
-  out.push_back('-');
-  AppendPadded(out, c.m, 2);
-  out.push_back('-');
-  AppendPadded(out, c.d, 2);
-  out.push_back('T');
-  AppendPadded(out, rest / 3600, 2);
-  out.push_back(':');
-  AppendPadded(out, rest / 60 % 60, 2);
-  out.push_back(':');
-  AppendPadded(out, rest % 60, 2);
+  out = WritePadded(out, c.y, 4);
+  *out++ = '-';
+  out = WritePadded(out, c.m, 2);
+  *out++ = '-';
+  out = WritePadded(out, c.d, 2);
+  *out++ = 'T';
+  out = WritePadded(out, rest / 3600, 2);
+  *out++ = ':';
+  out = WritePadded(out, rest / 60 % 60, 2);
+  *out++ = ':';
+  out = WritePadded(out, rest % 60, 2);
   if (fraction != 0) {
-    std::string f;
-    AppendPadded(f, fraction, 7);
-    while (f.back() == '0') f.pop_back();
-    out.push_back('.');
-    out.append(f);
+    *out++ = '.';
+    out = WritePadded(out, fraction, 7);
+    while (out[-1] == '0') --out;
   }
   switch (value.kind) {
     case DateTimeKind::Utc:
-      out.push_back('Z');
+      *out++ = 'Z';
       break;
     case DateTimeKind::Local: {
       const std::int64_t minutes = LocalOffsetAtLocal(ticks) / (60 * DateTime::kTicksPerSecond);
       const std::int64_t am = minutes < 0 ? -minutes : minutes;
-      out.push_back(minutes < 0 ? '-' : '+');
-      AppendPadded(out, am / 60, 2);
-      out.push_back(':');
-      AppendPadded(out, am % 60, 2);
+      *out++ = minutes < 0 ? '-' : '+';
+      out = WritePadded(out, am / 60, 2);
+      *out++ = ':';
+      out = WritePadded(out, am % 60, 2);
       break;
     }
     case DateTimeKind::Unspecified:

@@ -7,6 +7,7 @@
 // Local date-times use the device's zone (the process's TZ) for their offset.
 // Pure functions; safe from any thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,12 @@ std::string FormatFloat(float value);
 std::string FormatDouble(double value);
 // yyyy-MM-ddTHH:mm:ss[.fffffff without trailing zeros][Z | +hh:mm | nothing].
 std::string FormatDateTime(const DateTime& value);
+// The same texts written at out, which has room for kMaxValueText bytes;
+// each returns the end of what it wrote.
+inline constexpr std::size_t kMaxValueText = 48;
+char* WriteFloat(char* out, float value);
+char* WriteDouble(char* out, double value);
+char* WriteDateTime(char* out, const DateTime& value);
 
 // XML whitespace (space, tab, CR, LF) around the value is allowed; a leading
 // '+' is allowed; out-of-range values do not parse.

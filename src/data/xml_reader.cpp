@@ -2,6 +2,7 @@
 // comments, missing declaration), strict about values, and never reads past the
 // given text.
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstring>
@@ -64,7 +65,9 @@ std::string Where(std::string_view text, std::ptrdiff_t offset) {
 // scope, so the cost is linear in the text however many attributes there are.
 class NilElements {
  public:
-  explicit NilElements(pugi::xml_node root) {
+  // Without a ":n" anywhere in the text nothing is nil, and the walk is skipped.
+  NilElements(pugi::xml_node root, bool mayHoldNil) {
+    if (!mayHoldNil) return;
     pugi::xml_node node = root;
     while (node) {
       Enter(node);
@@ -85,7 +88,7 @@ class NilElements {
     }
   }
 
-  bool Contains(pugi::xml_node node) const { return nil_.count(node.internal_object()) != 0; }
+  bool Contains(pugi::xml_node node) const { return !nil_.empty() && nil_.count(node.internal_object()) != 0; }
 
  private:
   static pugi::xml_node FirstElementChild(pugi::xml_node n) {
@@ -139,12 +142,24 @@ class NilElements {
   std::unordered_set<const void*> nil_;
 };
 
-// True when the element is in no namespace, given that its parent is.
+// True when the element's name has no prefix and no default namespace is declared on it,
+// given that its parent is in no namespace.
 bool InNoNamespace(pugi::xml_node node) {
   if (std::strchr(node.name(), ':') != nullptr) return false;
   if (!node.first_attribute()) return true;
   const pugi::xml_attribute ns = node.attribute("xmlns");
   return !ns || ns.value()[0] == '\0';
+}
+// The same for an element whose name is known to be one without a prefix.
+bool UnprefixedInNoNamespace(pugi::xml_node node) {
+  if (!node.first_attribute()) return true;
+  const pugi::xml_attribute ns = node.attribute("xmlns");
+  return !ns || ns.value()[0] == '\0';
+}
+
+// name == the NUL-terminated text, without measuring the text first.
+bool NameIs(std::string_view name, const char* text) {
+  return std::strncmp(name.data(), text, name.size()) == 0 && text[name.size()] == '\0';
 }
 
 template <class F>
@@ -160,7 +175,8 @@ bool IsControl(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c
 
 class XmlReader {
  public:
-  XmlReader(std::string_view source, pugi::xml_node root) : source_(source), nil_(root) {}
+  XmlReader(std::string_view source, pugi::xml_node root, bool mayHoldNil)
+      : source_(source), nil_(root, mayHoldNil) {}
 
   bool IsNil(pugi::xml_node node) const { return nil_.Contains(node); }
 
@@ -171,19 +187,22 @@ class XmlReader {
     std::bitset<kMaxFields> repeated;
     std::size_t hint = 0;
     for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element || !InNoNamespace(c)) continue;
-      const std::string_view name = c.name();
+      if (c.type() != pugi::node_element) continue;
+      // Fields come in their written order: the one after the last is tried first.
+      const char* name = c.name();
       std::size_t index = names.size();
-      if (hint < names.size() && names[hint] == name) {
+      if (hint < names.size() && NameIs(names[hint], name)) {
         index = hint;
       } else {
+        const std::string_view whole = name;
         for (std::size_t i = 0; i < names.size(); ++i)
-          if (names[i] == name) {
+          if (names[i] == whole) {
             index = i;
             break;
           }
       }
-      if (index == names.size()) continue;  // not a field: skipped
+      // Not a field (field names have no prefix), or in a namespace: skipped.
+      if (index == names.size() || !UnprefixedInNoNamespace(c)) continue;
       if (first[index]) repeated.set(index);
       else first[index] = c;
       hint = index + 1;
@@ -197,7 +216,7 @@ class XmlReader {
     constexpr std::string_view itemName = ItemName<T>();
     if (IsNil(element)) return;
     for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element || !InNoNamespace(c) || itemName != c.name()) continue;
+      if (c.type() != pugi::node_element || !NameIs(itemName, c.name()) || !UnprefixedInNoNamespace(c)) continue;
       if constexpr (IsOptional<T>::value) {
         if (IsNil(c)) list.emplace_back(std::nullopt);
         else list.emplace_back(Text(c));
@@ -278,7 +297,8 @@ class XmlReader {
         // A list given more than once gets the items of every occurrence.
         if (!repeated.test(i)) return;
         for (pugi::xml_node c = node.next_sibling(); c; c = c.next_sibling())
-          if (c.type() == pugi::node_element && InNoNamespace(c) && name == c.name()) reader.Read(c, field);
+          if (c.type() == pugi::node_element && NameIs(name, c.name()) && UnprefixedInNoNamespace(c))
+            reader.Read(c, field);
       }
       // Otherwise the first occurrence wins.
     }
@@ -376,60 +396,150 @@ void CheckReference(std::string_view text, std::size_t at) {
   }
 }
 
+// What the first pass learnt about a text.
+struct Markup {
+  bool cdata = false;  // it holds a CDATA section
+};
+
+// Bytes the first pass stops at, outside a tag and inside one.
+struct ByteClasses {
+  bool text[256] = {};
+  bool tag[256] = {};
+  constexpr ByteClasses() {
+    text[static_cast<unsigned char>('<')] = text[static_cast<unsigned char>('&')] = true;
+    for (const char c : {'"', '\'', '=', '>'}) tag[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr ByteClasses kClasses;
+
 // One pass over the raw text before pugixml sees it: refuses character references
 // to characters XML forbids (pugixml would cut the text at &#0; and write
 // surrogates as invalid UTF-8) and texts with more tags or attributes than the
 // caps. Comments, CDATA and processing instructions are skipped, since a
 // reference there is plain text.
-void CheckMarkup(std::string_view text) {
+Markup CheckMarkup(std::string_view text) {
+  Markup markup;
   std::size_t tags = 0;
   std::size_t attributes = 0;
   const auto skipTo = [&](std::size_t from, std::string_view end) {
     const std::size_t at = text.find(end, from);
     return at == std::string_view::npos ? text.size() : at + end.size();
   };
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
   std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == '<') {
-      if (++tags > kMaxTags)
-        throw CodecError("error in XML document: more than " + std::to_string(kMaxTags) + " tags");
-      const std::string_view rest = text.substr(i);
-      if (rest.starts_with("<!--")) {
-        i = skipTo(i + 4, "-->");
-      } else if (rest.starts_with("<![CDATA[")) {
-        i = skipTo(i + 9, "]]>");
-      } else if (rest.starts_with("<?")) {
-        i = skipTo(i + 2, "?>");
-      } else {
-        // A tag: attribute values are quoted and may hold '>' and references.
-        char quote = 0;
-        for (++i; i < text.size(); ++i) {
-          const char t = text[i];
-          if (quote != 0) {
-            if (t == quote) quote = 0;
-            else if (t == '&') CheckReference(text, i);
-          } else if (t == '"' || t == '\'') {
-            quote = t;
-          } else if (t == '=') {
-            if (++attributes > kMaxAttributes)
-              throw CodecError("error in XML document: more than " + std::to_string(kMaxAttributes) + " attributes");
-          } else if (t == '>') {
-            ++i;
-            break;
-          }
-        }
-      }
+  while (i < n) {
+    while (i < n && !kClasses.text[bytes[i]]) ++i;
+    if (i >= n) break;
+    if (text[i] == '&') {
+      CheckReference(text, i);
+      ++i;
       continue;
     }
-    if (c == '&') CheckReference(text, i);
-    ++i;
+    if (++tags > kMaxTags) throw CodecError("error in XML document: more than " + std::to_string(kMaxTags) + " tags");
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("<!--")) {
+      i = skipTo(i + 4, "-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      markup.cdata = true;
+      i = skipTo(i + 9, "]]>");
+    } else if (rest.starts_with("<?")) {
+      i = skipTo(i + 2, "?>");
+    } else {
+      // A tag: attribute values are quoted and may hold '>' and references.
+      for (++i; i < n; ++i) {
+        while (i < n && !kClasses.tag[bytes[i]]) ++i;
+        if (i >= n) break;
+        const char t = text[i];
+        if (t == '"' || t == '\'') {
+          for (++i; i < n && text[i] != t; ++i)
+            if (text[i] == '&') CheckReference(text, i);
+          if (i >= n) break;
+        } else if (t == '=') {
+          if (++attributes > kMaxAttributes)
+            throw CodecError("error in XML document: more than " + std::to_string(kMaxAttributes) + " attributes");
+        } else {  // '>'
+          ++i;
+          break;
+        }
+      }
+    }
   }
+  return markup;
 }
 
-constexpr unsigned kParseFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
-                                 pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
-                                 pugi::parse_ws_pcdata | pugi::parse_fragment;
+// Counts of the bytes and byte pairs that decide what the reader must look for,
+// taken sixteen bytes at a time. Each bounds what it stands for.
+struct ByteCounts {
+  std::size_t lt = 0;     // '<': every tag starts with one
+  std::size_t eq = 0;     // '=': every attribute has one
+  std::size_t amp = 0;    // '&': every reference starts with one
+  std::size_t nul = 0;    // NUL, which XML never holds
+  std::size_t bang = 0;   // "<!": every CDATA section starts with one
+  std::size_t colon = 0;  // ":n": every prefixed nil attribute holds one
+};
+
+ByteCounts CountMarkupBytes(std::string_view text) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  ByteCounts counts;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  // Pairs are seen through the 16 bytes that start one later, so 17 must be there.
+  while (n - i >= 17) {
+    // At most 255 rounds before the byte lanes are added up, so that none overflows.
+    Bytes lt{}, eq{}, amp{}, nul{}, bang{}, colon{};
+    const std::size_t rounds = std::min<std::size_t>((n - i - 1) / 16, 255);
+    for (std::size_t r = 0; r < rounds; ++r, i += 16) {
+      Bytes v, next;
+      std::memcpy(&v, p + i, 16);
+      std::memcpy(&next, p + i + 1, 16);
+      const Bytes isLt = (v == '<');  // a true lane is all ones, -1
+      lt -= isLt;
+      eq -= (v == '=');
+      amp -= (v == '&');
+      nul -= (v == 0);
+      bang -= (isLt & (next == '!'));
+      colon -= ((v == ':') & (next == 'n'));
+    }
+    for (int k = 0; k < 16; ++k) {
+      counts.lt += lt[k];
+      counts.eq += eq[k];
+      counts.amp += amp[k];
+      counts.nul += nul[k];
+      counts.bang += bang[k];
+      counts.colon += colon[k];
+    }
+  }
+  for (; i < n; ++i) {
+    counts.lt += p[i] == '<';
+    counts.eq += p[i] == '=';
+    counts.amp += p[i] == '&';
+    counts.nul += p[i] == 0;
+    if (i + 1 < n) {
+      counts.bang += p[i] == '<' && p[i + 1] == '!';
+      counts.colon += p[i] == ':' && p[i + 1] == 'n';
+    }
+  }
+  return counts;
+}
+
+// CheckMarkup's answer, found by cheaper means where they suffice: under the caps
+// and without a character reference there is nothing to refuse.
+Markup CheckMarkupQuickly(std::string_view text, const ByteCounts& counts) {
+  if (counts.lt > kMaxTags || counts.eq > kMaxAttributes ||
+      (counts.amp > 0 && text.find("&#") != std::string_view::npos))
+    return CheckMarkup(text);
+  return Markup{counts.bang > 0 && text.find("<![CDATA[") != std::string_view::npos};
+}
+
+// Whitespace between elements is layout, not content, and is dropped from the
+// tree; a value of whitespace alone is an element's only child and is kept. Only
+// whitespace beside a CDATA section needs every whitespace node to be kept.
+constexpr unsigned kBaseFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_comments |
+                                pugi::parse_pi | pugi::parse_declaration | pugi::parse_fragment;
+constexpr unsigned kParseFlags = kBaseFlags | pugi::parse_ws_pcdata_single;
+constexpr unsigned kParseFlagsWithCdata = kBaseFlags | pugi::parse_ws_pcdata;
 
 }  // namespace
 
@@ -438,17 +548,19 @@ std::optional<T> Desrialize(std::string_view target) {
   if (target.size() >= 3 && static_cast<unsigned char>(target[0]) == 0xEF &&
       static_cast<unsigned char>(target[1]) == 0xBB && static_cast<unsigned char>(target[2]) == 0xBF)
     throw CodecError("error in XML document at line 1, column 1: data at the root level is invalid");
+  const ByteCounts counts = CountMarkupBytes(target);
   // pugixml stops at a NUL; the server's reader rejects it. Either way it is not XML.
-  if (target.find('\0') != std::string_view::npos)
-    throw CodecError("error in XML document: a NUL character is not allowed in XML");
-  CheckMarkup(target);
+  if (counts.nul > 0) throw CodecError("error in XML document: a NUL character is not allowed in XML");
+  const Markup markup = CheckMarkupQuickly(target, counts);
   std::string repaired;
   if (!IsValidUtf8(target)) {
     repaired = ToValidUtf8(target);
     target = repaired;
   }
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(target.data(), target.size(), kParseFlags, pugi::encoding_utf8);
+  const pugi::xml_parse_result parsed = doc.load_buffer(target.data(), target.size(),
+                                                       markup.cdata ? kParseFlagsWithCdata : kParseFlags,
+                                                       pugi::encoding_utf8);
   if (!parsed) {
     throw CodecError("error in XML document at " + Where(target, parsed.offset) + ": " + parsed.description());
   }
@@ -469,7 +581,7 @@ std::optional<T> Desrialize(std::string_view target) {
     throw CodecError("error in XML document: <" + std::string(root.name()) +
                      "> was not expected (the root must be <" + expected + "> in no namespace)");
   }
-  XmlReader reader(target, root);
+  XmlReader reader(target, root, counts.colon > 0);
   if (reader.IsNil(root)) return std::nullopt;
   T value{};
   if constexpr (Record<T>) reader.ReadRecord(root, value);

@@ -2,7 +2,9 @@
 // server's serializer (declaration, namespace order, two-space indentation,
 // " />" for empty elements, no line break after the root).
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "data/codec.h"
@@ -19,35 +21,84 @@ using Xml::ItemName;
 constexpr std::string_view kRootNamespaces =
     " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
 
-void AppendHex(std::string& out, unsigned v) {
+// The text being written: a cursor in a buffer that grows by doubling and is
+// sized for each piece before it is written, so that the common pieces (a tag,
+// a number) cost one check and a few copies.
+class Out {
+ public:
+  explicit Out(std::string& buffer) : buf_(buffer) {
+    if (buf_.size() < kMinSize) buf_.resize(kMinSize);
+  }
+
+  // Room for n more bytes at the cursor.
+  char* Room(std::size_t n) {
+    if (buf_.size() - size_ < n) Grow(n);
+    return buf_.data() + size_;
+  }
+  void Advance(char* end) { size_ = static_cast<std::size_t>(end - buf_.data()); }
+  void Put(std::string_view s) {
+    std::memcpy(Room(s.size()), s.data(), s.size());
+    size_ += s.size();
+  }
+  void Put(char c) {
+    *Room(1) = c;
+    ++size_;
+  }
+  std::size_t size() const { return size_; }
+  char back() const { return buf_[size_ - 1]; }
+  void Truncate(std::size_t n) { size_ = n; }
+  std::string_view View() const { return std::string_view(buf_.data(), size_); }
+
+ private:
+  static constexpr std::size_t kMinSize = 4096;
+  void Grow(std::size_t n) { buf_.resize(std::max(buf_.size() * 2, size_ + n)); }
+
+  std::string& buf_;
+  std::size_t size_ = 0;
+};
+
+char* Copy(char* to, std::string_view s) {
+  std::memcpy(to, s.data(), s.size());
+  return to + s.size();
+}
+
+void PutHex(Out& out, unsigned v) {
   char buf[8];
   auto r = std::to_chars(buf, buf + sizeof buf, v, 16);
   for (char* p = buf; p != r.ptr; ++p)
     if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
-  out.append(buf, r.ptr);
+  out.Put(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
+
+// Bytes that need a second look: markup, controls and anything past ASCII.
+constexpr bool NeedsCare(unsigned char c) { return c == '&' || c == '<' || c == '>' || c < 0x20 || c >= 0x80; }
 
 // Escapes &, <, > and writes C0 controls other than tab, LF and CR as character
 // references; everything else goes as it is. Only valid UTF-8 is written: a
 // broken sequence or an encoded surrogate (a lone surrogate of the server's
 // strings) fails, as it does there.
-void AppendEscaped(std::string& out, std::string_view s) {
+void PutEscaped(Out& out, std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* end = p + s.size();
   while (p < end) {
+    // Runs of plain text go in one copy.
+    const auto* run = p;
+    while (p < end && !NeedsCare(*p)) ++p;
+    if (p != run) out.Put(std::string_view(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run)));
+    if (p >= end) break;
     const unsigned char c = *p;
     if (c < 0x80) {
       switch (c) {
-        case '&': out.append("&amp;"); break;
-        case '<': out.append("&lt;"); break;
-        case '>': out.append("&gt;"); break;
+        case '&': out.Put("&amp;"); break;
+        case '<': out.Put("&lt;"); break;
+        case '>': out.Put("&gt;"); break;
         default:
           if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-            out.append("&#x");
-            AppendHex(out, c);
-            out.push_back(';');
+            out.Put("&#x");
+            PutHex(out, c);
+            out.Put(';');
           } else {
-            out.push_back(static_cast<char>(c));
+            out.Put(static_cast<char>(c));
           }
       }
       ++p;
@@ -70,16 +121,16 @@ void AppendEscaped(std::string& out, std::string_view s) {
     if (end - p < len || p[1] < lo || p[1] > hi) throw CodecError("a text is not valid UTF-8 and cannot be written");
     for (int k = 2; k < len; ++k)
       if (p[k] < 0x80 || p[k] > 0xBF) throw CodecError("a text is not valid UTF-8 and cannot be written");
-    out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(len));
+    out.Put(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(len)));
     p += len;
   }
 }
 
 class XmlWriter {
  public:
-  std::string out;
+  explicit XmlWriter(std::string& buffer) : out(buffer) {}
 
-  XmlWriter() { out.reserve(4096); }
+  Out out;
 
   template <class F>
   void operator()(std::string_view name, const F& field) {
@@ -98,24 +149,25 @@ class XmlWriter {
 
   // Opens an element; Close turns it into the short form if nothing was written inside.
   std::size_t Open(std::string_view name) {
-    NewLine();
-    out.push_back('<');
-    out.append(name);
-    out.push_back('>');
+    char* p = StartTag(name, 1);
+    *p++ = '>';
+    out.Advance(p);
     ++depth_;
     return out.size();
   }
   void Close(std::string_view name, std::size_t mark) {
     --depth_;
     if (out.size() == mark) {
-      out.pop_back();
-      out.append(" />");
+      out.Truncate(mark - 1);
+      out.Put(" />");
       return;
     }
-    NewLine();
-    out.append("</");
-    out.append(name);
-    out.push_back('>');
+    char* p = out.Room(Indent() + name.size() + 3);
+    p = NewLine(p);
+    p = Copy(p, "</");
+    p = Copy(p, name);
+    *p++ = '>';
+    out.Advance(p);
   }
 
   void SetDepth(int depth) { depth_ = depth; }
@@ -123,46 +175,63 @@ class XmlWriter {
  private:
   int depth_ = 0;
 
-  void NewLine() {
-    out.push_back('\n');
-    out.append(static_cast<std::size_t>(2 * depth_), ' ');
+  std::size_t Indent() const { return 1 + 2 * static_cast<std::size_t>(depth_); }
+  char* NewLine(char* p) const {
+    *p++ = '\n';
+    const std::size_t n = 2 * static_cast<std::size_t>(depth_);
+    std::memset(p, ' ', n);
+    return p + n;
+  }
+  // A new line, its indentation and "<name", with room for `more` bytes after it.
+  char* StartTag(std::string_view name, std::size_t more) {
+    char* p = out.Room(Indent() + 1 + name.size() + more);
+    p = NewLine(p);
+    *p++ = '<';
+    return Copy(p, name);
+  }
+  // "</name>" after a value, at p, which has room for it.
+  static char* EndTag(char* p, std::string_view name) {
+    p = Copy(p, "</");
+    p = Copy(p, name);
+    *p++ = '>';
+    return p;
   }
 
   void Leaf(std::string_view name, std::string_view text) {
-    NewLine();
-    out.push_back('<');
-    out.append(name);
     if (text.empty()) {
-      out.append(" />");
+      out.Advance(Copy(StartTag(name, 3), " />"));
       return;
     }
-    out.push_back('>');
-    out.append(text);
-    out.append("</");
-    out.append(name);
-    out.push_back('>');
+    char* p = StartTag(name, 1 + text.size() + 3 + name.size());
+    *p++ = '>';
+    p = Copy(p, text);
+    out.Advance(EndTag(p, name));
+  }
+
+  // A value that is never empty, written in place by write(char*) -> end.
+  template <class Write>
+  void ValueLeaf(std::string_view name, const Write& write) {
+    char* p = StartTag(name, 1 + kMaxValueText + 3 + name.size());
+    *p++ = '>';
+    p = write(p);
+    out.Advance(EndTag(p, name));
   }
 
   void TextLeaf(std::string_view name, std::string_view text) {
-    NewLine();
-    out.push_back('<');
-    out.append(name);
     if (text.empty()) {
-      out.append(" />");
+      out.Advance(Copy(StartTag(name, 3), " />"));
       return;
     }
-    out.push_back('>');
-    AppendEscaped(out, text);
-    out.append("</");
-    out.append(name);
-    out.push_back('>');
+    char* p = StartTag(name, 1);
+    *p++ = '>';
+    out.Advance(p);
+    PutEscaped(out, text);
+    out.Advance(EndTag(out.Room(3 + name.size()), name));
   }
 
   void NilLeaf(std::string_view name) {
-    NewLine();
-    out.push_back('<');
-    out.append(name);
-    out.append(" xsi:nil=\"true\" />");
+    constexpr std::string_view kNil = " xsi:nil=\"true\" />";
+    out.Advance(Copy(StartTag(name, kNil.size()), kNil));
   }
 
   template <class F>
@@ -200,15 +269,13 @@ class XmlWriter {
     } else if constexpr (std::is_same_v<F, bool>) {
       Leaf(name, value ? "true" : "false");
     } else if constexpr (std::is_same_v<F, std::int32_t> || std::is_same_v<F, std::int64_t>) {
-      char buf[24];
-      auto r = std::to_chars(buf, buf + sizeof buf, value);
-      Leaf(name, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+      ValueLeaf(name, [&](char* p) { return std::to_chars(p, p + kMaxValueText, value).ptr; });
     } else if constexpr (std::is_same_v<F, float>) {
-      Leaf(name, FormatFloat(value));
+      ValueLeaf(name, [&](char* p) { return WriteFloat(p, value); });
     } else if constexpr (std::is_same_v<F, double>) {
-      Leaf(name, FormatDouble(value));
+      ValueLeaf(name, [&](char* p) { return WriteDouble(p, value); });
     } else if constexpr (std::is_same_v<F, DateTime>) {
-      Leaf(name, FormatDateTime(value));
+      ValueLeaf(name, [&](char* p) { return WriteDateTime(p, value); });
     } else if constexpr (NamedEnum<F>) {
       const auto text = NameOf(value);
       if (!text) {
@@ -229,27 +296,51 @@ std::string Head(const std::string& root) {
   return s;
 }
 
+// Growing a string to a large payload's size copies it about twenty times and
+// touches fresh pages each time: each thread writes into one buffer that keeps
+// its size (its bytes are overwritten, never cleared), and the answer is one
+// copy of exactly the bytes written.
+class WriteBuffer {
+ public:
+  WriteBuffer() {
+    thread_local std::string buffer;
+    buffer_ = &buffer;
+  }
+  ~WriteBuffer() {
+    // A rare huge payload should not pin its memory for the thread's life.
+    if (buffer_->capacity() > kKeptBytes) std::string().swap(*buffer_);
+  }
+  WriteBuffer(const WriteBuffer&) = delete;
+  WriteBuffer& operator=(const WriteBuffer&) = delete;
+  std::string& operator*() const { return *buffer_; }
+
+ private:
+  static constexpr std::size_t kKeptBytes = 4u * 1024u * 1024u;
+  std::string* buffer_;
+};
+
 }  // namespace
 
 template <class T>
 std::string Serialize(const T& target) {
   const std::string root = Xml::RootName<T>();
-  XmlWriter w;
-  w.out = Head(root);
-  w.out.push_back('>');
+  const WriteBuffer buffer;
+  XmlWriter w(*buffer);
+  w.out.Put(Head(root));
+  w.out.Put('>');
   const std::size_t mark = w.out.size();
   w.SetDepth(1);
   if constexpr (Record<T>) w.Children(target);
   else w.Items(target);
   if (w.out.size() == mark) {
-    w.out.pop_back();
-    w.out.append(" />");
+    w.out.Truncate(mark - 1);
+    w.out.Put(" />");
   } else {
-    w.out.append("\n</");
-    w.out.append(root);
-    w.out.push_back('>');
+    w.out.Put("\n</");
+    w.out.Put(root);
+    w.out.Put('>');
   }
-  return std::move(w.out);
+  return std::string(w.out.View());
 }
 
 template <class T>
