@@ -1,6 +1,7 @@
 // Frames per second through a real loopback connection (client I/O thread,
-// reassembly, main-thread queue, OnPacketReceived), beside the raw socket
-// throughput of the same bytes read in 4096-byte reads.
+// reassembly, main-thread queue, OnPacketReceived), beside its baseline: the raw
+// socket throughput of the same bytes read in 4096-byte reads. The ratio of the
+// times is the inverse of the ratio of the throughputs.
 #include "net/sarnelle.h"
 
 #include <asio/ip/tcp.hpp>
@@ -16,7 +17,10 @@
 
 namespace {
 
-constexpr std::size_t kStreamBytes = 1024 * 1024;
+// Large enough that the stream's time is throughput: with 1 MiB the start of each
+// round (waking the server's thread, then the client's I/O thread, then the
+// reader) took much of it on a loaded machine.
+constexpr std::size_t kStreamBytes = 8 * 1024 * 1024;
 
 // frameSize counts type and body, as the frames the client hands on; each
 // frame is 4 bytes longer on the wire.
@@ -122,7 +126,7 @@ void BM_ClientFrames(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-void BM_RawSocket(benchmark::State& state) {
+void BM_ClientFrames_baseline(benchmark::State& state) {
     std::size_t frames = 0;
     auto stream = Stream(static_cast<std::size_t>(state.range(0)), frames);
     const std::size_t bytes = stream.size();
@@ -143,5 +147,5 @@ void BM_RawSocket(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ClientFrames)->Arg(64)->Arg(4096)->UseRealTime();
-BENCHMARK(BM_RawSocket)->Arg(64)->Arg(4096)->UseRealTime();
+BENCHMARK(BM_ClientFrames_baseline)->Arg(64)->Arg(4096)->UseRealTime();
 BENCHMARK_MAIN();

@@ -19,6 +19,13 @@
 
 namespace Sarnelle {
 
+namespace {
+// Not cleared: a read overwrites what it uses.
+std::unique_ptr<std::uint8_t[]> NewReadBuffer() {
+    return std::make_unique_for_overwrite<std::uint8_t[]>(Client::dataBufferSize);
+}
+}  // namespace
+
 // One connection attempt and its sockets; lives on the I/O thread. Completion
 // handlers hold it, so it outlives the attempt until they have all run.
 struct Client::Connection {
@@ -37,7 +44,7 @@ struct Client::Connection {
     asio::ip::udp::socket udp;
     asio::ip::udp::endpoint udpEndpoint;
     FrameAssembler assembler;
-    std::array<std::uint8_t, dataBufferSize> receiveBuffer{};
+    std::unique_ptr<std::uint8_t[]> receiveBuffer = NewReadBuffer();
     std::vector<std::uint8_t> datagram = std::vector<std::uint8_t>(udpBufferSize);
     std::deque<std::vector<std::uint8_t>> writes;  // one write in flight: the front
     bool writing = false;
@@ -114,10 +121,8 @@ void Client::SetInstanceSettings(Settings settings) {
 }
 
 void Client::BuildHandlers() {
-    packetHandlers_.clear();
-    auto add = [this](Packet::ID type, void (*handler)(Client&, Packet&)) {
-        packetHandlers_[type] = [this, handler](Packet& packet) { handler(*this, packet); };
-    };
+    packetHandlers_.fill(nullptr);
+    auto add = [this](Packet::ID type, PacketHandler handler) { packetHandlers_[static_cast<std::size_t>(type)] = handler; };
     add(Packet::INITIALIZATION, &Receiver::Initialization);
     add(Packet::NULL_, &Receiver::ReceiveNull);
     add(Packet::CUSTOM, &Receiver::ReceiveCustom);
@@ -208,18 +213,32 @@ void Client::StartConnect(std::uint64_t generation, Settings settings, std::shar
 }
 
 void Client::StartRead(const std::shared_ptr<Connection>& c) {
-    c->tcp.async_read_some(asio::buffer(c->receiveBuffer), [this, c](const std::error_code& error, std::size_t n) {
+    c->tcp.async_read_some(asio::buffer(c->receiveBuffer.get(), dataBufferSize), [this, c](const std::error_code& error,
+                                                                                           std::size_t n) {
         if (c->closed) return;
         if (error || n == 0) {
             ConnectionLost(c, error == asio::error::eof || !error ? "the server closed the connection" : error.message());
             return;
         }
         FrameBatch batch;
-        const auto result = c->assembler.Feed(std::span<const std::uint8_t>(c->receiveBuffer.data(), n),
-                                              [&](std::span<const std::uint8_t> frame) {
-                                                  batch.frames.emplace_back(batch.bytes.size(), frame.size());
-                                                  batch.bytes.insert(batch.bytes.end(), frame.begin(), frame.end());
-                                              });
+        batch.frames.reserve(n / 64 + 1);
+        const std::uint8_t* read = c->receiveBuffer.get();
+        bool inRead = false;
+        const auto result = c->assembler.Feed(std::span<const std::uint8_t>(read, n), [&](std::span<const std::uint8_t> frame) {
+            const auto size = static_cast<std::uint32_t>(frame.size());
+            if (frame.data() >= read && frame.data() < read + n) {
+                batch.frames.push_back({static_cast<std::uint32_t>(frame.data() - read), size, 0});
+                inRead = true;
+            } else {
+                batch.frames.push_back({static_cast<std::uint32_t>(batch.joined.size()), size, 1});
+                batch.joined.insert(batch.joined.end(), frame.begin(), frame.end());
+            }
+        });
+        if (inRead) {
+            // The assembler has already kept what it needs of this read.
+            batch.read = std::move(c->receiveBuffer);
+            c->receiveBuffer = NewReadBuffer();
+        }
         if (!batch.frames.empty()) QueueFrames(c->generation, std::move(batch));
         if (result == FrameAssembler::Result::FrameTooLong) {
             spdlog::error("The server sent a frame of {} bytes, over the limit of {}; closing the connection",
@@ -262,14 +281,16 @@ void Client::QueueFrames(std::uint64_t generation, FrameBatch batch) {
 }
 
 void Client::ExecuteFrames(const std::shared_ptr<Link>& link, std::uint64_t generation, const FrameBatch& batch) {
-    for (const auto& [offset, size] : batch.frames) {
+    Packet packet;
+    for (const FrameBatch::Frame& frame : batch.frames) {
         // Checked before every frame: a handler may have destroyed the client,
         // or disconnected and connected again (the old connection's frames
         // are then dropped).
         Client* client = link->client;
         if (!client || generation != client->generation_.load()) return;
         try {
-            client->ExecuteFrame(std::span<const std::uint8_t>(batch.bytes.data() + offset, size));
+            const std::uint8_t* base = frame.inJoined ? batch.joined.data() : batch.read.get();
+            client->ExecuteFrame(packet, std::span<const std::uint8_t>(base + frame.offset, frame.size));
         } catch (const std::exception& e) {
             spdlog::error("A received frame could not be handled: {}", e.what());
         } catch (...) {
@@ -278,18 +299,14 @@ void Client::ExecuteFrames(const std::shared_ptr<Link>& link, std::uint64_t gene
     }
 }
 
-void Client::ExecuteFrame(std::span<const std::uint8_t> frame) {
-    Packet packet(frame);
-    struct DisposeOnExit {
-        Packet& p;
-        ~DisposeOnExit() { p.Dispose(); }
-    } dispose{packet};
+void Client::ExecuteFrame(Packet& packet, std::span<const std::uint8_t> frame) {
+    packet.Rewrap(frame);
     const std::int32_t type = packet.ReadInt();
-    const auto it = packetHandlers_.find(type);
-    if (it == packetHandlers_.end())
-        throw std::out_of_range("no handler for frame type " + std::to_string(type));
-    const PacketHandler handler = it->second;  // the table may be rebuilt while it runs
-    handler(packet);
+    const PacketHandler handler = type >= 0 && static_cast<std::size_t>(type) < packetHandlers_.size()
+                                      ? packetHandlers_[static_cast<std::size_t>(type)]
+                                      : nullptr;
+    if (!handler) throw std::out_of_range("no handler for frame type " + std::to_string(type));
+    handler(*this, packet);  // a copy: the table may be rebuilt while it runs
 }
 
 void Client::SendTcpData(Packet& packet) {
@@ -388,8 +405,8 @@ void Client::StartUdpReceive(const std::shared_ptr<Connection>& c) {
             return;
         }
         FrameBatch batch;
-        batch.bytes.assign(parsed.frame.begin(), parsed.frame.end());
-        batch.frames.emplace_back(0, batch.bytes.size());
+        batch.joined.assign(parsed.frame.begin(), parsed.frame.end());
+        batch.frames.push_back({0, static_cast<std::uint32_t>(batch.joined.size()), 1});
         QueueFrames(c->generation, std::move(batch));
         StartUdpReceive(c);
     });

@@ -21,6 +21,7 @@
 #include <asio/io_context.hpp>
 #include <asio/executor_work_guard.hpp>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -36,10 +37,11 @@ namespace Sarnelle {
 
 class Client {
 public:
-    using PacketHandler = std::function<void(Packet&)>;
+    using PacketHandler = void (*)(Client&, Packet&);
 
-    // Size of one TCP read.
-    static constexpr int dataBufferSize = 4096;
+    // Size of one TCP read: room for many small frames, so that one read, one
+    // wake-up and one queued action carry them all.
+    static constexpr int dataBufferSize = 64 * 1024;
     // Milliseconds Connect waits for the TCP connection.
     static constexpr int connectTimeout = 5000;
     // Room for any datagram (a smaller buffer silently truncates on Linux).
@@ -104,14 +106,22 @@ private:
     void StartWrite(const std::shared_ptr<Connection>& c);
     void ConnectionLost(const std::shared_ptr<Connection>& c, const std::string& why);
     void CloseConnection(std::uint64_t generation);  // I/O thread
-    // The frames of one read, queued as one action: one lock per read, not per frame.
+    // The frames of one read, queued as one action: one lock per read, not per
+    // frame. Frames that lie whole in the read stay where they were read (the read
+    // buffer moves into the batch); only a frame joined from several reads is copied.
     struct FrameBatch {
-        std::vector<std::uint8_t> bytes;
-        std::vector<std::pair<std::size_t, std::size_t>> frames;  // offset, size
+        std::shared_ptr<std::uint8_t[]> read;  // the read buffer, when frames lie in it
+        std::vector<std::uint8_t> joined;      // a frame begun in an earlier read
+        struct Frame {
+            std::uint32_t offset;
+            std::uint32_t size : 31;  // a frame is at most FrameAssembler::kMaxFrameLength
+            std::uint32_t inJoined : 1;
+        };
+        std::vector<Frame> frames;
     };
     void QueueFrames(std::uint64_t generation, FrameBatch batch);
     static void ExecuteFrames(const std::shared_ptr<Link>& link, std::uint64_t generation, const FrameBatch& batch);
-    void ExecuteFrame(std::span<const std::uint8_t> frame);
+    void ExecuteFrame(Packet& packet, std::span<const std::uint8_t> frame);
     void BuildHandlers();
 
     asio::io_context io_;
@@ -134,7 +144,8 @@ private:
     std::int32_t _id = 0;
     std::string _sendToken = "xxxxx";
     std::string _receiveToken = "xxxxx";
-    std::unordered_map<std::int32_t, PacketHandler> packetHandlers_;
+    // By frame type; the types are small numbers.
+    std::array<PacketHandler, 16> packetHandlers_{};
 };
 
 }  // namespace Sarnelle

@@ -143,6 +143,12 @@ void Packet::Reset(bool _shouldReset) {
 
 void Packet::SetReadPosition(int position) { readPos_ = std::clamp(position, 0, Length()); }
 
+void Packet::Rewrap(std::span<const std::uint8_t> _data) {
+    buffer_.assign(_data.begin(), _data.end());
+    readPos_ = 0;
+    disposed_ = false;
+}
+
 void Packet::Dispose() {
     if (disposed_) return;
     buffer_.clear();

@@ -131,6 +131,9 @@ public:
     // Clamped to [0, Length()].
     void SetReadPosition(int position);
 
+    // Wraps other received bytes for reading, as a new packet of them would be,
+    // reusing this one's memory (one packet can carry a whole batch of frames).
+    void Rewrap(std::span<const std::uint8_t> _data);
     // Drops the bytes; the packet is not used afterwards.
     void Dispose();
     [[nodiscard]] bool Disposed() const { return disposed_; }
