@@ -386,6 +386,30 @@ TEST_F(ClientTest, ByteByByteStreamIsReassembled) {
     EXPECT_EQ(client_->id(), 3);
 }
 
+TEST_F(ClientTest, FramesOfEverySizeArriveWholeAndInOrder) {
+    // Small frames many to a read, frames across two reads, frames over several
+    // reads, and a short frame after a long one: each packet holds its own bytes.
+    LoopbackServer server;
+    ConnectAndHandshake(server);
+    const std::size_t sizes[] = {0, 1, 60, 4090, 70000, 3, 200000, 8, 65536};
+    Bytes stream;
+    std::vector<Bytes> expected;
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < std::size(sizes); ++i) {
+            const auto id = static_cast<std::int32_t>(round * 100 + static_cast<int>(i));
+            const Bytes body(sizes[i], static_cast<std::uint8_t>(id));
+            const Bytes frame = CustomFrame(id, body);
+            stream.insert(stream.end(), frame.begin(), frame.end());
+            expected.push_back(Cat({Le(3), Le(id), body}));
+        }
+    server.Send(stream);
+    ASSERT_TRUE(Pump([&] { return packets_.size() == expected.size(); }));
+    server.Send(stream, 7000);
+    ASSERT_TRUE(Pump([&] { return packets_.size() == 2 * expected.size(); }));
+    for (std::size_t i = 0; i < packets_.size(); ++i)
+        EXPECT_EQ(packets_[i], expected[i % expected.size()]) << i;
+}
+
 TEST_F(ClientTest, FrameOverTheCapEndsTheConnection) {
     LoopbackServer server;
     ConnectAndHandshake(server);
