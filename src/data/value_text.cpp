@@ -32,52 +32,12 @@ const char* SplitScientific(char* text, int precision, int& exponent) {
   return text + 1;
 }
 
-// |value| (finite, non-zero) to `digits` significant digits, rounded half away
-// from zero on its exact decimal expansion, in the platform's general format.
-// Writes at most kMaxValueText bytes at out; returns their end.
-char* WriteSignificant(char* out, double value, int digits) {
-  const bool negative = std::signbit(value);
-  const double a = std::fabs(value);
-  // Exact expansions of doubles have at most 767 significant digits.
-  char buf[840];
-  int exponent = 0;
-  int precision = digits + 20;
-  auto r = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, precision);
-  *r.ptr = '\0';
-  const char* mant = SplitScientific(buf, precision, exponent);
-  bool up;
-  const char next = mant[digits];
-  if (next != '5') {
-    up = next > '5';
-  } else {
-    bool restZero = true;
-    for (int i = digits + 1; i <= precision; ++i)
-      if (mant[i] != '0') restZero = false;
-    if (!restZero) {
-      up = true;
-    } else {
-      // Rounding to digits+21 may have made a tie out of a value just below one:
-      // decide on the exact expansion (a true tie rounds away from zero).
-      precision = 800;
-      r = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, precision);
-      *r.ptr = '\0';
-      mant = SplitScientific(buf, precision, exponent);
-      up = mant[digits] >= '5';
-    }
-  }
-  char d[24];
+__extension__ typedef unsigned __int128 Wide;
+
+// The general format of `digits` decimal digits d[0..digits) (d[0] not 0) times
+// 10^(exponent - digits + 1), trailing zeros dropped. Returns the end.
+char* WriteDigits(char* out, bool negative, const char* d, int digits, int exponent) {
   int k = digits;
-  std::memcpy(d, mant, static_cast<std::size_t>(digits));
-  if (up) {
-    int i = digits - 1;
-    while (i >= 0 && d[i] == '9') d[i--] = '0';
-    if (i < 0) {
-      d[0] = '1';  // all nines: 10...0 with one more in the exponent
-      ++exponent;
-    } else {
-      ++d[i];
-    }
-  }
   while (k > 1 && d[k - 1] == '0') --k;
   const auto put = [&out](const char* from, int n) {
     std::memcpy(out, from, static_cast<std::size_t>(n));
@@ -119,6 +79,105 @@ char* WriteSignificant(char* out, double value, int digits) {
     out = std::to_chars(out, out + 8, ae).ptr;
   }
   return out;
+}
+
+constexpr Wide Pow10(int n) {
+  Wide v = 1;
+  for (int i = 0; i < n; ++i) v *= 10;
+  return v;
+}
+
+// The same digits as the exact expansion gives, by integer arithmetic, for the
+// values that are common in payloads (1E-05 <= a < 1E+09, at most 17 digits):
+// a = m * 2^-s exactly, so a / 10^q is m * 10^-q / 2^s (q <= 0) or
+// m / (2^s * 10^q) (q > 0), whose quotient and remainder give the digits and the
+// rounding (half away from zero) without an approximation. False outside that range.
+bool ExactDigits(double a, int digits, char* d, int& exponent) {
+  if (!(a >= 1e-5 && a < 1e9)) return false;
+  std::uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int s = 1075 - biased;  // a = m * 2^-s; in this range 22 < s < 70
+  int k = static_cast<int>(std::floor(std::log10(a)));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int q = k - digits + 1;
+    Wide numerator = m, denominator = Wide{1} << s;
+    if (q <= 0) numerator *= Pow10(-q);
+    else denominator *= Pow10(q);
+    Wide quotient = numerator / denominator;
+    const Wide remainder = numerator - quotient * denominator;
+    // The estimate of k may be one off near a power of ten: the quotient says.
+    if (quotient < Pow10(digits - 1)) {
+      --k;
+      continue;
+    }
+    if (quotient >= Pow10(digits)) {
+      ++k;
+      continue;
+    }
+    if (2 * remainder >= denominator) ++quotient;
+    if (quotient == Pow10(digits)) {
+      quotient = Pow10(digits - 1);
+      ++k;
+    }
+    for (int i = digits - 1; i >= 0; --i) {
+      d[i] = static_cast<char>('0' + static_cast<int>(quotient % 10));
+      quotient /= 10;
+    }
+    exponent = k;
+    return true;
+  }
+  return false;
+}
+
+// |value| (finite, non-zero) to `digits` significant digits, rounded half away
+// from zero on its exact decimal expansion, in the platform's general format.
+// Writes at most kMaxValueText bytes at out; returns their end.
+char* WriteSignificant(char* out, double value, int digits) {
+  const bool negative = std::signbit(value);
+  const double a = std::fabs(value);
+  char d[24];
+  int exponent = 0;
+  if (ExactDigits(a, digits, d, exponent)) return WriteDigits(out, negative, d, digits, exponent);
+  // Exact expansions of doubles have at most 767 significant digits.
+  char buf[840];
+  int precision = digits + 20;
+  auto r = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, precision);
+  *r.ptr = '\0';
+  const char* mant = SplitScientific(buf, precision, exponent);
+  bool up;
+  const char next = mant[digits];
+  if (next != '5') {
+    up = next > '5';
+  } else {
+    bool restZero = true;
+    for (int i = digits + 1; i <= precision; ++i)
+      if (mant[i] != '0') restZero = false;
+    if (!restZero) {
+      up = true;
+    } else {
+      // Rounding to digits+21 may have made a tie out of a value just below one:
+      // decide on the exact expansion (a true tie rounds away from zero).
+      precision = 800;
+      r = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, precision);
+      *r.ptr = '\0';
+      mant = SplitScientific(buf, precision, exponent);
+      up = mant[digits] >= '5';
+    }
+  }
+  std::memcpy(d, mant, static_cast<std::size_t>(digits));
+  if (up) {
+    int i = digits - 1;
+    while (i >= 0 && d[i] == '9') d[i--] = '0';
+    if (i < 0) {
+      d[0] = '1';  // all nines: 10...0 with one more in the exponent
+      ++exponent;
+    } else {
+      ++d[i];
+    }
+  }
+  return WriteDigits(out, negative, d, digits, exponent);
 }
 
 template <class F>

@@ -14,6 +14,10 @@
 namespace Data {
 namespace {
 
+// The writer's small steps, inlined into each record's field list, so that a
+// field's name is a copy of a size known when compiling.
+#define DATA_XML_INLINE [[gnu::always_inline]] inline
+
 using Xml::IsOptional;
 using Xml::IsVector;
 using Xml::ItemName;
@@ -31,11 +35,11 @@ class Out {
   }
 
   // Room for n more bytes at the cursor.
-  char* Room(std::size_t n) {
+  DATA_XML_INLINE char* Room(std::size_t n) {
     if (buf_.size() - size_ < n) Grow(n);
     return buf_.data() + size_;
   }
-  void Advance(char* end) { size_ = static_cast<std::size_t>(end - buf_.data()); }
+  DATA_XML_INLINE void Advance(char* end) { size_ = static_cast<std::size_t>(end - buf_.data()); }
   void Put(std::string_view s) {
     std::memcpy(Room(s.size()), s.data(), s.size());
     size_ += s.size();
@@ -57,7 +61,7 @@ class Out {
   std::size_t size_ = 0;
 };
 
-char* Copy(char* to, std::string_view s) {
+DATA_XML_INLINE char* Copy(char* to, std::string_view s) {
   std::memcpy(to, s.data(), s.size());
   return to + s.size();
 }
@@ -133,7 +137,7 @@ class XmlWriter {
   Out out;
 
   template <class F>
-  void operator()(std::string_view name, const F& field) {
+  DATA_XML_INLINE void operator()(std::string_view name, const F& field) {
     Field(name, field);
   }
 
@@ -176,28 +180,28 @@ class XmlWriter {
   int depth_ = 0;
 
   std::size_t Indent() const { return 1 + 2 * static_cast<std::size_t>(depth_); }
-  char* NewLine(char* p) const {
+  DATA_XML_INLINE char* NewLine(char* p) const {
     *p++ = '\n';
     const std::size_t n = 2 * static_cast<std::size_t>(depth_);
     std::memset(p, ' ', n);
     return p + n;
   }
   // A new line, its indentation and "<name", with room for `more` bytes after it.
-  char* StartTag(std::string_view name, std::size_t more) {
+  DATA_XML_INLINE char* StartTag(std::string_view name, std::size_t more) {
     char* p = out.Room(Indent() + 1 + name.size() + more);
     p = NewLine(p);
     *p++ = '<';
     return Copy(p, name);
   }
   // "</name>" after a value, at p, which has room for it.
-  static char* EndTag(char* p, std::string_view name) {
+  DATA_XML_INLINE static char* EndTag(char* p, std::string_view name) {
     p = Copy(p, "</");
     p = Copy(p, name);
     *p++ = '>';
     return p;
   }
 
-  void Leaf(std::string_view name, std::string_view text) {
+  DATA_XML_INLINE void Leaf(std::string_view name, std::string_view text) {
     if (text.empty()) {
       out.Advance(Copy(StartTag(name, 3), " />"));
       return;
@@ -210,7 +214,7 @@ class XmlWriter {
 
   // A value that is never empty, written in place by write(char*) -> end.
   template <class Write>
-  void ValueLeaf(std::string_view name, const Write& write) {
+  DATA_XML_INLINE void ValueLeaf(std::string_view name, const Write& write) {
     char* p = StartTag(name, 1 + kMaxValueText + 3 + name.size());
     *p++ = '>';
     p = write(p);
@@ -235,7 +239,7 @@ class XmlWriter {
   }
 
   template <class F>
-  void Field(std::string_view name, const F& field) {
+  DATA_XML_INLINE void Field(std::string_view name, const F& field) {
     if constexpr (IsOptional<F>::value) {
       if (field) Field(name, *field);
     } else if constexpr (Record<F>) {
@@ -263,7 +267,7 @@ class XmlWriter {
   }
 
   template <class F>
-  void Scalar(std::string_view name, const F& value) {
+  DATA_XML_INLINE void Scalar(std::string_view name, const F& value) {
     if constexpr (std::is_same_v<F, std::string>) {
       TextLeaf(name, value);
     } else if constexpr (std::is_same_v<F, bool>) {
@@ -318,6 +322,8 @@ class WriteBuffer {
   static constexpr std::size_t kKeptBytes = 4u * 1024u * 1024u;
   std::string* buffer_;
 };
+
+#undef DATA_XML_INLINE
 
 }  // namespace
 
