@@ -128,6 +128,43 @@ TEST_F(SdlRender, TranslucentRoundedBoxesShowNoSeam) {
   }
 }
 
+// Triangles that tile a shape cover each pixel once, whichever way they wind:
+// a translucent quad split along its diagonal (and a fan of four around a centre)
+// shows one even colour, with nothing outside and no doubled seam.
+TEST_F(SdlRender, TranslucentTrianglesSharingEdgesBlendOnce) {
+  const Color glass{255, 255, 255, 128};
+  PixelImage img = Frame([&](Renderer& r) {
+    r.Triangles(std::vector<Vertex>{{{20, 20}, glass}, {{120, 20}, glass}, {{120, 80}, glass},
+                                    {{20, 20}, glass}, {{20, 80}, glass}, {{120, 80}, glass}});  // two windings
+    const Vec2 c{250, 60}, a{200, 20}, b{300, 20}, d{300, 100}, e{200, 100};
+    r.Triangles(std::vector<Vertex>{{c, glass}, {a, glass}, {b, glass}, {c, glass}, {b, glass}, {d, glass},
+                                    {c, glass}, {d, glass}, {e, glass}, {c, glass}, {e, glass}, {a, glass}});
+  });
+  const Color once = img.At(70, 50);
+  EXPECT_NEAR(once.r, (255 + 20) / 2, 3);
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+  for (const Box& box : {Box{20, 20, 120, 80}, Box{200, 20, 300, 100}}) {
+    for (int y = box.y0; y < box.y1; ++y)
+      for (int x = box.x0; x < box.x1; ++x) ASSERT_TRUE(Near(img.At(x, y), once, 0)) << x << "," << y;
+    for (int x = box.x0 - 1; x <= box.x1; ++x) {
+      EXPECT_TRUE(Near(img.At(x, box.y0 - 1), kBackground, 0)) << x;
+      EXPECT_TRUE(Near(img.At(x, box.y1), kBackground, 0)) << x;
+    }
+    for (int y = box.y0; y < box.y1; ++y) {
+      EXPECT_TRUE(Near(img.At(box.x0 - 1, y), kBackground, 0)) << y;
+      EXPECT_TRUE(Near(img.At(box.x1, y), kBackground, 0)) << y;
+    }
+  }
+  // Far off the surface, a triangle still draws its visible part and nothing else.
+  PixelImage far = Frame([](Renderer& r) {
+    const Color red{220, 40, 40, 255};
+    r.Triangles(std::vector<Vertex>{{{-3e9f, -3e9f}, red}, {{3e9f, 10}, red}, {{-3e9f, 3e9f}, red}});
+  });
+  EXPECT_TRUE(Near(far.At(5, 100), {220, 40, 40, 255}));
+}
+
 TEST_F(SdlRender, ClipsAndClearsTheClip) {
   PixelImage img = Frame([](Renderer& r) {
     r.SetClip(Rect{50, 50, 100, 100});

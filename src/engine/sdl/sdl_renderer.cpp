@@ -25,6 +25,75 @@ bool Finite(const Rect& r) { return Finite(r.x) && Finite(r.y) && Finite(r.w) &&
 // meet without gap or overlap, and a window shows what the offscreen PNG does.
 int Snap(double v) { return FloorToInt(v); }
 
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+
+// One pixel of `color` over d, as the direct rectangle fill blends it.
+std::uint32_t Blend(std::uint32_t d, std::uint32_t a, std::uint32_t inv, std::uint32_t r, std::uint32_t g,
+                    std::uint32_t b) {
+  const std::uint32_t da = d >> 24, dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
+  return ((a + (da * inv + 127) / 255) << 24) | (((r + dr * inv + 127) / 255) << 16) |
+         (((g + dg * inv + 127) / 255) << 8) | ((b + db * inv + 127) / 255);
+}
+
+// A triangle of one colour with corners on whole pixels, filled straight into
+// a 32-bit ARGB surface row by row: the pixels whose centres lie inside, and a
+// centre on an edge only for the edge's top or left side, so that triangles
+// sharing an edge cover each pixel once. Clipped to [x0, x1) x [y0, y1).
+void FillTriangle(SDL_Surface* surface, const Vertex* v, int x0, int y0, int x1, int y1) {
+  std::int64_t px[3], py[3];
+  for (int k = 0; k < 3; ++k) {
+    px[k] = static_cast<std::int64_t>(v[k].position.x);
+    py[k] = static_cast<std::int64_t>(v[k].position.y);
+  }
+  const std::int64_t area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
+  if (area == 0) return;
+  if (area < 0) {
+    std::swap(px[1], px[2]);
+    std::swap(py[1], py[2]);
+  }
+  const Color c = v[0].color;
+  if (c.a == 0) return;
+  const int top = static_cast<int>(std::max<std::int64_t>(y0, std::min({py[0], py[1], py[2]})));
+  const int bottom = static_cast<int>(std::min<std::int64_t>(y1, std::max({py[0], py[1], py[2]})));
+  const int left = static_cast<int>(std::max<std::int64_t>(x0, std::min({px[0], px[1], px[2]})));
+  const int right = static_cast<int>(std::min<std::int64_t>(x1, std::max({px[0], px[1], px[2]})));
+  if (top >= bottom || left >= right) return;
+  auto* base = static_cast<std::uint8_t*>(surface->pixels);
+  const std::uint32_t opaque = 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+  const std::uint32_t a = c.a, inv = 255u - c.a, r = c.r * a, g = c.g * a, b = c.b * a;
+  for (int y = top; y < bottom; ++y) {
+    // In doubled coordinates the centre (x + 1/2, y + 1/2) is (2x + 1, 2y + 1), and
+    // each edge a->b keeps the centres where 2dx (2y + 1 - 2ay) - 2dy (2x + 1 - 2ax) >= 0
+    // (> 0 for an edge that is neither top nor left).
+    std::int64_t lo = left, hi = right;
+    for (int e = 0; e < 3 && lo < hi; ++e) {
+      const int n = (e + 1) % 3;
+      const std::int64_t dx = px[n] - px[e], dy = py[n] - py[e];
+      const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+      const std::int64_t limit = 2 * dx * (2 * y + 1 - 2 * py[e]) + 4 * dy * px[e] - (topLeft ? 0 : 1);
+      const std::int64_t slope = 2 * dy;  // the edge keeps slope * (2x + 1) <= limit
+      if (slope == 0) {
+        if (limit < 0) hi = lo;
+      } else if (slope > 0) {
+        hi = std::min(hi, FloorDiv(FloorDiv(limit, slope) - 1, 2) + 1);
+      } else {
+        lo = std::max(lo, CeilDiv(CeilDiv(limit, slope) - 1, 2));
+      }
+    }
+    if (lo >= hi) continue;
+    auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    if (c.a == 255) {
+      std::fill(row + lo, row + hi, opaque);
+    } else {
+      for (std::int64_t x = lo; x < hi; ++x) row[x] = Blend(row[x], a, inv, r, g, b);
+    }
+  }
+}
+
 }  // namespace
 
 Color PixelImage::At(int x, int y) const {
@@ -119,12 +188,7 @@ void SdlRenderer::FillRect(const Rect& rect, Color color) {
     const std::uint32_t r = color.r * a, g = color.g * a, b = color.b * a;
     for (int y = y0; y < y1; ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * direct_->pitch) + x0;
-      for (std::size_t i = 0; i < width; ++i) {
-        const std::uint32_t d = row[i];
-        const std::uint32_t da = d >> 24, dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
-        row[i] = ((a + (da * inv + 127) / 255) << 24) | (((r + dr * inv + 127) / 255) << 16) |
-                 (((g + dg * inv + 127) / 255) << 8) | ((b + db * inv + 127) / 255);
-      }
+      for (std::size_t i = 0; i < width; ++i) row[i] = Blend(row[i], a, inv, r, g, b);
     }
     return;
   }
@@ -150,6 +214,31 @@ void SdlRenderer::Triangles(std::span<const Vertex> vertices) {
     }
   }
   if (snapped_.empty()) return;
+  if (direct_) {
+    // SDL's software triangles cost most of a busy frame; ours fill whole rows. A
+    // triangle whose corners differ in colour is shaded, and one far off the surface
+    // would overflow the edge arithmetic: either leaves the batch to SDL.
+    constexpr float kFar = 1 << 20;
+    bool flat = true;
+    for (std::size_t i = 0; i < snapped_.size() && flat; i += 3) {
+      const Color c = snapped_[i].color;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const Vertex& o = snapped_[i + k];
+        flat = flat && o.color.r == c.r && o.color.g == c.g && o.color.b == c.b && o.color.a == c.a &&
+               std::fabs(o.position.x) < kFar && std::fabs(o.position.y) < kFar;
+      }
+    }
+    if (flat) {
+      SDL_RenderFlush(renderer_);
+      int x0 = 0, y0 = 0, x1 = direct_->w, y1 = direct_->h;
+      if (clipOn_) {
+        x0 = std::max(x0, clipX0_), y0 = std::max(y0, clipY0_);
+        x1 = std::min(x1, clipX1_), y1 = std::min(y1, clipY1_);
+      }
+      for (std::size_t i = 0; i < snapped_.size(); i += 3) FillTriangle(direct_, &snapped_[i], x0, y0, x1, y1);
+      return;
+    }
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   const int stride = static_cast<int>(sizeof(Vertex));
   if (SDL_RenderGeometryRaw(renderer_, nullptr, &snapped_[0].position.x, stride,
