@@ -39,7 +39,7 @@
 namespace {
 
 // The base screen as the replay view sees it.
-struct StillHome : Engine::Tracked, ScoutSeams::Home, Seams::MainScreen, Seams::ShownScreen {
+struct StillHome : Engine::Tracked, ScoutSeams::Home, Seams::MainScreen, Seams::Home {
   BuildGrid* grid = nullptr;
   std::vector<BuildingTemplate> templates = BuildingTemplates::All();
   bool IsActive() const override { return true; }
@@ -114,7 +114,6 @@ void BM_BattleMidFight(benchmark::State& state) {
     return;
   }
   const ReferenceBattle::Outcome run = ReferenceBattle::RunScripted();
-  Seams::WorldScreens::instance() = {};
   Engine::Services services = Engine::MakeMemoryServices("en");
   auto app = std::make_unique<Engine::App>(*backend, services);
   Shell::Attach(*app);
@@ -130,7 +129,7 @@ void BM_BattleMidFight(benchmark::State& state) {
   BuildGrid& grid = app->Create<BuildGrid>("Grid");
   ApplyHomeGridLayout(grid);
   home.grid = &grid;
-  Seams::WorldScreens::instance().main = &home;
+  Shell::scene().screens.Put<Seams::Home>(home);
   app->Create<CameraController>("Camera");
   Engine::Widget& layer = app->ui().root().Add<Engine::Widget>("Screens");
   layer.Stretch();
@@ -176,9 +175,8 @@ void BM_BattleMidFight(benchmark::State& state) {
   state.counters["units"] = static_cast<double>(scout.views.unitsOnGrid.size());
 
   app.reset();
-  Shell::Detach();
   ThreadDispatcher::Shutdown();
-  Seams::WorldScreens::instance() = {};
+  Shell::Detach();
 }
 // 200 drawn frames from frame 500: the fight at its busiest.
 BENCHMARK(BM_BattleMidFight)->Iterations(200)->Unit(benchmark::kMillisecond);
