@@ -25,11 +25,18 @@ bool Finite(const Rect& r) { return Finite(r.x) && Finite(r.y) && Finite(r.w) &&
 // meet without gap or overlap, and a window shows what the offscreen PNG does.
 int Snap(double v) { return FloorToInt(v); }
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
+// Corners far off the surface need wider edge arithmetic than near ones.
+__extension__ typedef __int128 Wide;
+
+template <class I>
+I FloorDiv(I a, I b) {
+  const I q = a / b;
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+template <class I>
+I CeilDiv(I a, I b) {
+  return -FloorDiv<I>(-a, b);
+}
 
 // One pixel of `color` over d, as the direct rectangle fill blends it.
 std::uint32_t Blend(std::uint32_t d, std::uint32_t a, std::uint32_t inv, std::uint32_t r, std::uint32_t g,
@@ -43,13 +50,14 @@ std::uint32_t Blend(std::uint32_t d, std::uint32_t a, std::uint32_t inv, std::ui
 // a 32-bit ARGB surface row by row: the pixels whose centres lie inside, and a
 // centre on an edge only for the edge's top or left side, so that triangles
 // sharing an edge cover each pixel once. Clipped to [x0, x1) x [y0, y1).
+template <class I>
 void FillTriangle(SDL_Surface* surface, const Vertex* v, int x0, int y0, int x1, int y1) {
-  std::int64_t px[3], py[3];
+  I px[3], py[3];
   for (int k = 0; k < 3; ++k) {
-    px[k] = static_cast<std::int64_t>(v[k].position.x);
-    py[k] = static_cast<std::int64_t>(v[k].position.y);
+    px[k] = static_cast<I>(v[k].position.x);
+    py[k] = static_cast<I>(v[k].position.y);
   }
-  const std::int64_t area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
+  const I area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
   if (area == 0) return;
   if (area < 0) {
     std::swap(px[1], px[2]);
@@ -57,10 +65,10 @@ void FillTriangle(SDL_Surface* surface, const Vertex* v, int x0, int y0, int x1,
   }
   const Color c = v[0].color;
   if (c.a == 0) return;
-  const int top = static_cast<int>(std::max<std::int64_t>(y0, std::min({py[0], py[1], py[2]})));
-  const int bottom = static_cast<int>(std::min<std::int64_t>(y1, std::max({py[0], py[1], py[2]})));
-  const int left = static_cast<int>(std::max<std::int64_t>(x0, std::min({px[0], px[1], px[2]})));
-  const int right = static_cast<int>(std::min<std::int64_t>(x1, std::max({px[0], px[1], px[2]})));
+  const int top = static_cast<int>(std::max<I>(y0, std::min({py[0], py[1], py[2]})));
+  const int bottom = static_cast<int>(std::min<I>(y1, std::max({py[0], py[1], py[2]})));
+  const int left = static_cast<int>(std::max<I>(x0, std::min({px[0], px[1], px[2]})));
+  const int right = static_cast<int>(std::min<I>(x1, std::max({px[0], px[1], px[2]})));
   if (top >= bottom || left >= right) return;
   auto* base = static_cast<std::uint8_t*>(surface->pixels);
   const std::uint32_t opaque = 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
@@ -69,27 +77,28 @@ void FillTriangle(SDL_Surface* surface, const Vertex* v, int x0, int y0, int x1,
     // In doubled coordinates the centre (x + 1/2, y + 1/2) is (2x + 1, 2y + 1), and
     // each edge a->b keeps the centres where 2dx (2y + 1 - 2ay) - 2dy (2x + 1 - 2ax) >= 0
     // (> 0 for an edge that is neither top nor left).
-    std::int64_t lo = left, hi = right;
+    I lo = left, hi = right;
     for (int e = 0; e < 3 && lo < hi; ++e) {
       const int n = (e + 1) % 3;
-      const std::int64_t dx = px[n] - px[e], dy = py[n] - py[e];
+      const I dx = px[n] - px[e], dy = py[n] - py[e];
       const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
-      const std::int64_t limit = 2 * dx * (2 * y + 1 - 2 * py[e]) + 4 * dy * px[e] - (topLeft ? 0 : 1);
-      const std::int64_t slope = 2 * dy;  // the edge keeps slope * (2x + 1) <= limit
+      const I limit = 2 * dx * (2 * static_cast<I>(y) + 1 - 2 * py[e]) + 4 * dy * px[e] - (topLeft ? 0 : 1);
+      const I slope = 2 * dy;  // the edge keeps slope * (2x + 1) <= limit
       if (slope == 0) {
         if (limit < 0) hi = lo;
       } else if (slope > 0) {
-        hi = std::min(hi, FloorDiv(FloorDiv(limit, slope) - 1, 2) + 1);
+        hi = std::min<I>(hi, FloorDiv<I>(FloorDiv<I>(limit, slope) - 1, 2) + 1);
       } else {
-        lo = std::max(lo, CeilDiv(CeilDiv(limit, slope) - 1, 2));
+        lo = std::max<I>(lo, CeilDiv<I>(CeilDiv<I>(limit, slope) - 1, 2));
       }
     }
     if (lo >= hi) continue;
     auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    const auto from = static_cast<std::ptrdiff_t>(lo), to = static_cast<std::ptrdiff_t>(hi);
     if (c.a == 255) {
-      std::fill(row + lo, row + hi, opaque);
+      std::fill(row + from, row + to, opaque);
     } else {
-      for (std::int64_t x = lo; x < hi; ++x) row[x] = Blend(row[x], a, inv, r, g, b);
+      for (std::ptrdiff_t x = from; x < to; ++x) row[x] = Blend(row[x], a, inv, r, g, b);
     }
   }
 }
@@ -216,16 +225,13 @@ void SdlRenderer::Triangles(std::span<const Vertex> vertices) {
   if (snapped_.empty()) return;
   if (direct_) {
     // SDL's software triangles cost most of a busy frame; ours fill whole rows. A
-    // triangle whose corners differ in colour is shaded, and one far off the surface
-    // would overflow the edge arithmetic: either leaves the batch to SDL.
-    constexpr float kFar = 1 << 20;
+    // triangle whose corners differ in colour is shaded: that leaves the batch to SDL.
     bool flat = true;
     for (std::size_t i = 0; i < snapped_.size() && flat; i += 3) {
       const Color c = snapped_[i].color;
-      for (std::size_t k = 0; k < 3; ++k) {
-        const Vertex& o = snapped_[i + k];
-        flat = flat && o.color.r == c.r && o.color.g == c.g && o.color.b == c.b && o.color.a == c.a &&
-               std::fabs(o.position.x) < kFar && std::fabs(o.position.y) < kFar;
+      for (std::size_t k = 1; k < 3; ++k) {
+        const Color o = snapped_[i + k].color;
+        flat = flat && o.r == c.r && o.g == c.g && o.b == c.b && o.a == c.a;
       }
     }
     if (flat) {
@@ -235,7 +241,14 @@ void SdlRenderer::Triangles(std::span<const Vertex> vertices) {
         x0 = std::max(x0, clipX0_), y0 = std::max(y0, clipY0_);
         x1 = std::min(x1, clipX1_), y1 = std::min(y1, clipY1_);
       }
-      for (std::size_t i = 0; i < snapped_.size(); i += 3) FillTriangle(direct_, &snapped_[i], x0, y0, x1, y1);
+      constexpr float kNear = 1 << 20;  // corners within this keep the edge arithmetic in 64 bits
+      for (std::size_t i = 0; i < snapped_.size(); i += 3) {
+        const Vertex* t = &snapped_[i];
+        bool near = true;
+        for (int k = 0; k < 3; ++k) near = near && std::fabs(t[k].position.x) < kNear && std::fabs(t[k].position.y) < kNear;
+        if (near) FillTriangle<std::int64_t>(direct_, t, x0, y0, x1, y1);
+        else FillTriangle<Wide>(direct_, t, x0, y0, x1, y1);
+      }
       return;
     }
   }
