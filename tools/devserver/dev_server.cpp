@@ -175,10 +175,12 @@ struct Server::Impl {
   int nextSession = 0;
   std::vector<std::string> versions{"0.9.0", "1.0.0"};
   std::map<std::int32_t, std::int32_t> forced;
+  std::map<std::int32_t, std::optional<Bytes>> withheld;  // by request id
   std::int32_t unread = 0;
   std::int32_t codeLifetime = 300;
   std::map<std::string, Code> codes;  // by e-mail
   std::vector<Request> received;
+  std::vector<Request> answered;
   const Data::InitializationData definitions = Definitions();
   std::chrono::seconds clockOffset{0};
   std::optional<Data::DateTime> frozenAt;
@@ -369,7 +371,14 @@ void Server::Impl::Custom(const std::shared_ptr<Session>& s, Packet& packet) {
     } catch (const std::exception& e) {
       log->warn("wars could not be settled: {}", e.what());
     }
-    try {
+    if (auto w = withheld.find(id); w != withheld.end()) {
+      log->info("client {}: request {} ({}) withheld{}", s->id, id, Name(id), w->second ? "; refused" : "");
+      if (w->second) {
+        answer.emplace();
+        answer->Write(id);
+        answer->Write(*w->second);
+      }
+    } else try {
       switch (id) {
         case kAuth: answer = Auth(*s, packet); break;
         case kSync: answer = Sync(*s, packet); break;
@@ -391,6 +400,10 @@ void Server::Impl::Custom(const std::shared_ptr<Session>& s, Packet& packet) {
       }
     } catch (const std::exception& e) {
       log->warn("client {}: request {} ({}) could not be read: {}", s->id, id, Name(id), e.what());
+    }
+    if (answer) {
+      const auto bytes = answer->Bytes();
+      if (bytes.size() >= 4) answered.push_back(Request{s->id, id, Bytes(bytes.begin() + 4, bytes.end())});
     }
     Persist();
   }
@@ -759,6 +772,16 @@ void Server::ForceResult(std::int32_t requestId, std::int32_t code) {
   impl_->forced[requestId] = code;
 }
 
+void Server::Withhold(std::int32_t requestId, std::optional<Bytes> answer) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->withheld[requestId] = std::move(answer);
+}
+
+void Server::ClearWithheld() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->withheld.clear();
+}
+
 void Server::ClearForcedResults() {
   std::lock_guard lock(impl_->mutex);
   impl_->forced.clear();
@@ -817,6 +840,11 @@ void Server::CloseConnections() {
 std::vector<Request> Server::Received() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->received;
+}
+
+std::vector<Request> Server::Answers() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->answered;
 }
 
 int Server::Count(std::int32_t requestId) const {

@@ -138,6 +138,11 @@ class Server {
   void ForceResult(std::int32_t requestId, std::int32_t code);
   void ClearForcedResults();
   void SetUnreadBattleReports(std::int32_t count);
+  // From now on, requests `requestId` are recorded but not played: with
+  // `answer` (the bytes after the request id) that is sent back instead, as a
+  // refusal; without it no answer ever comes. For tests of a failing server.
+  void Withhold(std::int32_t requestId, std::optional<Bytes> answer = std::nullopt);
+  void ClearWithheld();
   // Moves the server's clock forward (constructions, queues, mines follow).
   void AdvanceClock(std::chrono::seconds by);
   // Stops the clock where it stands; from then on only AdvanceClock moves it.
@@ -158,6 +163,8 @@ class Server {
 
   // ---- observing
   std::vector<Request> Received() const;
+  // The answers sent, in order: the request id and the bytes after it.
+  std::vector<Request> Answers() const;
   [[nodiscard]] int Count(std::int32_t requestId) const;
   [[nodiscard]] int SessionCount() const;
   // Clients that echoed the right token, and UDP hellos received.
