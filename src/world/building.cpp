@@ -518,6 +518,25 @@ void Ring(WorldArt::Batch& batch, const Engine::Camera& camera, const BuildGrid&
 
 }  // namespace
 
+Building::RoofLabel Building::LabelOnRoof(const Engine::Camera& camera, const BuildGrid& grid) const {
+  const float c = static_cast<float>(std::max(_columns, 1)), r = static_cast<float>(std::max(_rows, 1));
+  const float mx = static_cast<float>(_currentX) + c * 0.5f, my = static_cast<float>(_currentY) + r * 0.5f;
+  const float ppu = camera.screenSize.y / (2.0f * std::max(camera.orthographicSize, 1e-3f));
+  const float cellPx = ppu * grid.grid.cellSize.x;
+  const Level* level = levelIndex >= 0 && levelIndex < static_cast<int>(_levels.size())
+                           ? &_levels[static_cast<std::size_t>(levelIndex)]
+                           : nullptr;
+  const bool model = level && level->elements && level->elements->active;
+  RoofLabel place;
+  place.middle = camera.WorldToScreen(grid.grid.CellToWorld(mx, my));
+  if (model && level->wall) place.middle.y -= look.height * cellPx;  // no label: the wall's top
+  else if (model)
+    place.middle.y -= (look.height + look.heightPerLevel * static_cast<float>(std::max(_data.level, 0))) * cellPx;
+  place.size = std::clamp(cellPx * std::min(c, r) * 0.2f, 10.0f, 40.0f);
+  place.shown = model && !level->wall && _data.level > 0 && cellPx * std::min(c, r) > 24.0f;
+  return place;
+}
+
 void Building::Draw(Engine::Renderer& renderer, const Engine::Camera& camera, const BuildGrid& grid) const {
   const float x0 = static_cast<float>(_currentX), y0 = static_cast<float>(_currentY);
   const float c = static_cast<float>(std::max(_columns, 1)), r = static_cast<float>(std::max(_rows, 1));
@@ -592,12 +611,13 @@ void Building::Draw(Engine::Renderer& renderer, const Engine::Camera& camera, co
   batch.Flush(renderer);
 
   // The level on the roof.
-  if (model && !level->wall && _data.level > 0 && cellPx * std::min(c, r) > 24.0f) {
+  if (const RoofLabel place = LabelOnRoof(camera, grid); place.shown) {
     std::string label = look.letters.empty() ? std::to_string(_data.level)
                                              : look.letters + " " + std::to_string(_data.level);
-    const float size = std::clamp(cellPx * std::min(c, r) * 0.2f, 10.0f, 40.0f);
+    const float size = place.size;
+    const Engine::Vec2 at = place.middle;
     const Engine::Vec2 m = renderer.MeasureText(label, size);
-    const Engine::Rect box{roof.x - m.x * 0.5f - size * 0.3f, roof.y - size * 0.65f, m.x + size * 0.6f, size * 1.3f};
+    const Engine::Rect box{at.x - m.x * 0.5f - size * 0.3f, at.y - size * 0.65f, m.x + size * 0.6f, size * 1.3f};
     Engine::Art::RoundedRect(renderer, box, size * 0.3f, {20, 24, 32, 190});
     Engine::TextStyle style;
     style.size = size;

@@ -196,6 +196,17 @@ class Building : public Engine::Object, public Seams::PlacedBuilding {
 
   // Draws the building on the grid (called by the grid, back to front).
   void Draw(Engine::Renderer& renderer, const Engine::Camera& camera, const BuildGrid& grid) const;
+  // Where the level label on the roof is drawn, in screen pixels (y down):
+  // its middle, its letter size and whether it is drawn at all (the middle
+  // of the roof otherwise). Bars over the building keep clear of it.
+  struct RoofLabel {
+    Engine::Vec2 middle{};
+    float size = 0.0f;
+    bool shown = false;
+    // The middle of its top edge (the roof's middle when not shown).
+    Engine::Vec2 top() const { return shown ? Engine::Vec2{middle.x, middle.y - size * 0.65f} : middle; }
+  };
+  RoofLabel LabelOnRoof(const Engine::Camera& camera, const BuildGrid& grid) const;
 
  private:
   static BuildGrid* HomeGrid();

@@ -310,6 +310,15 @@ void BattleViews::UpdateUnits() {
   }
 }
 
+// Above the building's level label with a gap, so that neither hides the
+// other (the bar's middle, measured from the lower left of the screen).
+Engine::Vec2 BattleViews::BuildingBarPoint(const Building& building, const BuildGrid& grid, const UI_Bar& bar) const {
+  const Engine::Camera& camera = app_->camera();
+  const Engine::Vec2 top = building.LabelOnRoof(camera, grid).top();
+  const float h = bar.ScreenRect().h;
+  return {top.x, camera.screenSize.y - (top.y - 3.0f - h * 0.5f)};
+}
+
 void BattleViews::UpdateBuildings() {
   if (!battle) return;
   const BuildGrid* grid = HomeGrid();
@@ -322,7 +331,7 @@ void BattleViews::UpdateBuildings() {
     if (!bar) continue;
     bar->Show();
     if (Engine::Image* fill = bar->bar.get()) fill->SetFillAmount(b.health / static_cast<float>(b.building.health));
-    if (grid) bar->SetAnchoredPosition(GetUnitBarPosition(grid->GetEndPosition(*building)));
+    if (grid && app_) bar->SetAnchoredPosition(BuildingBarPoint(*building, *grid, *bar));
   }
 }
 

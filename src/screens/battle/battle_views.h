@@ -35,6 +35,7 @@ namespace Engine {
 class App;
 }
 class Building;
+class BuildGrid;
 class UI_Bar;
 
 class BattleViews {
@@ -82,6 +83,9 @@ class BattleViews {
   UI_Bar* NewHealthBar(bool unit);
   // Where a unit's bar sits: above its head.
   static Engine::Vec3 UnitBarPoint(const BattleUnit& unit);
+  // Where a building's bar sits: just above its level label (from the
+  // lower-left corner, y up).
+  Engine::Vec2 BuildingBarPoint(const Building& building, const BuildGrid& grid, const UI_Bar& bar) const;
 
   // ---- texts
   // percentage x 100, narrowed to float, rounded half to even, then "%".

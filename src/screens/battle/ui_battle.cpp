@@ -17,6 +17,7 @@
 #include "engine/image.h"
 #include "engine/layout_group.h"
 #include "engine/math.h"
+#include "engine/scroll_view.h"
 #include "engine/scene.h"
 #include "screens/battle/ui_battle_requests.h"
 #include "shell/assets_bank.h"
@@ -206,6 +207,8 @@ void UI_Battle::Build() {
 
   auto& bars = root.Add<Engine::Widget>("HealthBars");
   bars.Stretch();
+  // They follow units and buildings that may stand beyond the screen's edge.
+  bars.SetClipChildren(true);
   healthBarGrid = &bars;
   views.healthBarGrid = &bars;
 
@@ -296,11 +299,20 @@ void UI_Battle::Build() {
   deploy.SetSize({0.0f, 0.0f});
   deploy.SetColor({16, 20, 30, 200});
   battleItemsGridRoot = &deploy;
-  auto& items = deploy.Add<Engine::HorizontalLayout>("Items");
-  items.Stretch();
-  items.padding = {12.0f * s, 8.0f * s, 12.0f * s, 8.0f * s};
+  // An army of many kinds is wider than the screen: the bar scrolls sideways.
+  auto& scroll = deploy.Add<Engine::ScrollView>("Bar");
+  scroll.Stretch();
+  scroll.SetColor({0, 0, 0, 0});
+  scroll.vertical = false;
+  scroll.horizontal = true;
+  auto& items =
+      static_cast<Engine::HorizontalLayout&>(scroll.SetContent(std::make_unique<Engine::HorizontalLayout>()));
+  items.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
+  items.SetSize({0.0f, 0.0f});
+  items.padding = {12.0f * s, 0.0f, 12.0f * s, 0.0f};
   items.spacing = 10.0f * s;
   items.childAlignment = Engine::Align::Center;
+  items.fitContent = true;
   battleItemsGrid = &items;
 
   // ---- the buttons just above the bar

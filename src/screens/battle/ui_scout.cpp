@@ -85,6 +85,8 @@ void UI_Scout::Build(Engine::Widget& layer) {
   // The bars go first: the panels are drawn over them.
   auto& bars = root.Add<Engine::Widget>("HealthBars");
   bars.Stretch();
+  // They follow units and buildings that may stand beyond the screen's edge.
+  bars.SetClipChildren(true);
   healthBarGrid = &bars;
   views.healthBarGrid = &bars;
 

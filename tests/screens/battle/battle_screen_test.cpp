@@ -717,19 +717,19 @@ TEST_F(BattleScreenTest, NoTargetClosesAndSaysSo) {
 TEST_F(BattleScreenTest, SelectionRules) {
   ASSERT_TRUE(ShowAndWait());
   // Pressing a button selects it; pressing it again keeps it selected and highlighted.
-  ASSERT_TRUE(driver->Click("Battle/Deploy/Items/Unit0/Select"));
+  ASSERT_TRUE(driver->Click("Battle/Deploy/Bar/Viewport/Content/Unit0/Select"));
   EXPECT_EQ(screen->selectedUnit(), 0);
   EXPECT_TRUE(UnitButton(0)->highlighted());
-  ASSERT_TRUE(driver->Click("Battle/Deploy/Items/Unit0/Select"));
+  ASSERT_TRUE(driver->Click("Battle/Deploy/Bar/Viewport/Content/Unit0/Select"));
   EXPECT_EQ(screen->selectedUnit(), 0);
   EXPECT_TRUE(UnitButton(0)->highlighted());
   // A spell drops the unit, and the other way round.
-  ASSERT_TRUE(driver->Click("Battle/Deploy/Items/Spell0/Select"));
+  ASSERT_TRUE(driver->Click("Battle/Deploy/Bar/Viewport/Content/Spell0/Select"));
   EXPECT_EQ(screen->selectedUnit(), -1);
   EXPECT_EQ(screen->selectedSpell(), 0);
   EXPECT_FALSE(UnitButton(0)->highlighted());
   EXPECT_TRUE(SpellButton(0)->highlighted());
-  ASSERT_TRUE(driver->Click("Battle/Deploy/Items/Unit1/Select"));
+  ASSERT_TRUE(driver->Click("Battle/Deploy/Bar/Viewport/Content/Unit1/Select"));
   EXPECT_EQ(screen->selectedSpell(), -1);
   EXPECT_EQ(screen->selectedUnit(), 1);
   EXPECT_FALSE(SpellButton(0)->highlighted());
@@ -738,7 +738,7 @@ TEST_F(BattleScreenTest, SelectionRules) {
   EXPECT_EQ(screen->selectedUnit(), -1);
   EXPECT_FALSE(UnitButton(1)->highlighted());
   EXPECT_EQ(UnitButton(1)->_haveText->text(), "0");
-  ASSERT_TRUE(driver->Click("Battle/Deploy/Items/Unit1/Select"));
+  ASSERT_TRUE(driver->Click("Battle/Deploy/Bar/Viewport/Content/Unit1/Select"));
   EXPECT_EQ(screen->selectedUnit(), -1);
   EXPECT_FALSE(UnitButton(1)->highlighted());
 }
