@@ -30,6 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Sarnelle::Packet;
+using DevServerTesting::Request;
 using DevServerTesting::TestClient;
 using DevServerTesting::Wait;
 
@@ -248,6 +249,43 @@ TEST_F(DevServerTest, ForcedResultsAndVersions) {
   Packet back = c.Auth("Fin", "pw");
   (void)back.ReadInt();
   EXPECT_EQ(back.ReadInt(), 1);
+}
+
+// A withheld request is recorded and never played: no answer at all, or the
+// refusal the test gave; the answers sent can be read back, and clearing
+// plays the request again.
+TEST_F(DevServerTest, AWithheldRequestGetsNoAnswerOrTheGivenRefusal) {
+  TestClient c(server->port());
+  const std::string name = Data::EncodeString("Nobody Yet");
+  server->Withhold(CHECKNAME);
+  c.Send(Request(CHECKNAME, name));
+  Packet auth = c.Auth("Fin", "pw");  // answered after the withheld one would have been
+  EXPECT_EQ(auth.ReadInt(), AUTH);
+  EXPECT_EQ(server->Count(CHECKNAME), 1);
+  EXPECT_TRUE(c.Received(CHECKNAME).empty());
+
+  Packet refusal;
+  refusal.Write(std::int32_t{0});
+  server->Withhold(CHECKNAME, refusal.ToArray());
+  Packet refused = c.AskFor(Request(CHECKNAME, name));
+  EXPECT_EQ(refused.ReadInt(), CHECKNAME);
+  EXPECT_EQ(refused.ReadInt(), 0);
+  EXPECT_EQ(refused.UnreadLength(), 0);
+
+  server->ClearWithheld();
+  Packet played = c.AskFor(Request(CHECKNAME, name));
+  (void)played.ReadInt();
+  EXPECT_EQ(played.ReadInt(), 1);  // the name is free after all
+
+  std::vector<std::int32_t> ids;
+  std::vector<DevServer::Bytes> bodies;
+  for (const DevServer::Request& a : server->Answers()) {
+    ids.push_back(a.id);
+    bodies.push_back(a.body);
+  }
+  ASSERT_EQ(ids, (std::vector<std::int32_t>{AUTH, CHECKNAME, CHECKNAME}));
+  EXPECT_EQ(bodies[1], refusal.ToArray());
+  EXPECT_EQ(bodies[2], (DevServer::Bytes{1, 0, 0, 0}));
 }
 
 TEST_F(DevServerTest, RawFramesAndClosingReachTheClient) {

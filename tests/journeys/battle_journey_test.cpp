@@ -36,17 +36,27 @@ constexpr const char* kItems = "Screens/Battle/Deploy/Bar/Viewport/Content/";
 
 class BattleDay : public journey::Journey {
  protected:
-  // A town-hall-10 player with a full army, past the first-run guide, at home.
-  void ComeHome() {
+  // The server of these journeys: town-hall-10 bases with a full army, kept
+  // in a file so that it can go and come back on the same port.
+  DevServer::Server::Options BattleServer() {
     DevServer::Server::Options o = ServerOptions();
     o.startTownHall = 10;
     o.database = DbPath();
-    StartServer(o);
+    if (serverRunning()) o.port = server().port();
+    return o;
+  }
+  // The attacker's device, past the first-run guide, not started.
+  journey::Client& Attacker() {
     journey::Client& device = NewClient("attacker");
     device.services.preferences->SetString("username", Data::EncodeString("Gordafarid"));
     device.services.secrets->Set("password", "journey-password");
     device.services.preferences->SetInt("tutorial", 1);  // the first-run guide is another journey's
-    Start(device);
+    return device;
+  }
+  // The attacker at home.
+  void ComeHome() {
+    StartServer(BattleServer());
+    Start(Attacker());
     ASSERT_TRUE(WaitForHome());
     Frames(5);
   }
@@ -393,10 +403,7 @@ TEST_P(BattleDay, TheServerGoesAwayMidBattle) {
   ASSERT_TRUE(battle);
   ASSERT_NO_FATAL_FAILURE(DeployAlongAnEdge(1));
   ASSERT_TRUE(Until([&] { return server().Count(kBattleFrame) >= 1; }));
-  DevServer::Server::Options o = ServerOptions();
-  o.startTownHall = 10;
-  o.database = DbPath();
-  o.port = server().port();
+  const DevServer::Server::Options o = BattleServer();
   StopServer();
   ASSERT_TRUE(WaitBox(0));
   Look("connection-lost-in-battle");
@@ -410,18 +417,11 @@ TEST_P(BattleDay, TheServerGoesAwayMidBattle) {
 
 // Journey 9: the server goes away while the game scene loads.
 TEST_P(BattleDay, TheServerGoesAwayWhileLoading) {
-  DevServer::Server::Options o = ServerOptions();
-  o.startTownHall = 10;
-  o.database = DbPath();
-  StartServer(o);
-  o.port = server().port();
+  StartServer(BattleServer());
+  const DevServer::Server::Options o = BattleServer();
   // The server never answers the log-in, so the loading lasts until it goes.
   server().Withhold(kAuth);
-  journey::Client& device = NewClient("attacker");
-  device.services.preferences->SetString("username", Data::EncodeString("Gordafarid"));
-  device.services.secrets->Set("password", "journey-password");
-  device.services.preferences->SetInt("tutorial", 1);
-  Start(device);
+  Start(Attacker());
   ASSERT_TRUE(Until([&] { return server().Count(kAuth) >= 1; }));
   StopServer();
   ASSERT_TRUE(WaitBox(0));
