@@ -1,5 +1,6 @@
-// The built-in display names. Only English and Chinese have them; every
-// other language shows "" and its screens fall back to texts of the scene.
+// The built-in display names: English and Chinese for all, Persian for the
+// buildings; other languages show "" and their screens fall back to texts
+// of the scene.
 
 #include <array>
 #include <string>
@@ -53,6 +54,18 @@ constexpr std::array<Name, 38> kBuildings{{
     {nullptr, nullptr},                         // 35 airsweeper
     {nullptr, nullptr},                         // 36 kingaltar
     {nullptr, nullptr},                         // 37 qeenaltar
+}};
+
+// The buildings in Persian, by the same index.
+constexpr std::array<const char*, 38> kBuildingsPersian{{
+    "تالار شهر",  "معدن طلا",       "انبار طلا",     "جمع‌کننده اکسیر", "انبار اکسیر",
+    "مته اکسیر سیاه", "انبار اکسیر سیاه", "کلبه سازنده", "اردوگاه ارتش", "سربازخانه",
+    "سربازخانه سیاه", "دیوار",      "توپ",           "برج کماندار",  "خمپاره‌انداز",
+    "پدافند هوایی", "برج آذرخش",     nullptr,         nullptr,        "تسلای پنهان",
+    "برج بمب",     "کمان ایکس",      "برج دوزخ",      "تزئینات",      "مانع",
+    "بمب",         "تله فنری",       "بمب هوایی",     "بمب غول‌پیکر", "مین هوایی ردیاب",
+    "تله اسکلت",   "مرکز قبیله",     "کارخانه طلسم",  "کارخانه طلسم سیاه", "آزمایشگاه",
+    nullptr,       nullptr,          nullptr,
 }};
 
 constexpr int kObstacle = static_cast<int>(Data::BuildingID::obstacle);
@@ -136,9 +149,15 @@ std::string Language::GetLanguageName(LanguageID id) {
 
 std::string Language::BuildingName(LanguageID language, Data::BuildingID id, int level) {
   const int building = static_cast<int>(id);
+  const bool persian = language == LanguageID::persian;
   if (building == kObstacle) {
-    if (level >= 1 && level <= 3) return Pick(kTree, language);
-    if (level == 4 || level == 5) return Pick(kRock, language);
+    if (level >= 1 && level <= 3) return persian ? "درخت" : Pick(kTree, language);
+    if (level == 4 || level == 5) return persian ? "سنگ" : Pick(kRock, language);
+  }
+  if (persian) {
+    if (building < 0 || static_cast<std::size_t>(building) >= kBuildingsPersian.size()) return {};
+    const char* name = kBuildingsPersian[static_cast<std::size_t>(building)];
+    return name ? std::string(name) : std::string();
   }
   return Lookup(kBuildings, building, language);
 }
@@ -155,5 +174,6 @@ std::string Language::MyTransfer(LanguageID language, std::string_view name) {
   if (name != "升级至") return {};
   if (language == LanguageID::chinese) return "升级至";
   if (language == LanguageID::english) return "upgrade to";
+  if (language == LanguageID::persian) return "ارتقا به";
   return {};
 }

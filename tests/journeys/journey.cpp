@@ -9,12 +9,14 @@
 #include <utility>
 
 #include "app/game_screens.h"
+#include "data/text.h"
 #include "engine/log.h"
 #include "engine/sdl/sdl_backend.h"
 #include "net/sarnelle.h"
 #include "net/threading.h"
 #include "screens/home/ui_main.h"
 #include "shell/game_scenes.h"
+#include "shell/message_box.h"
 #include "shell/player.h"
 #include "shell/shell.h"
 #include "shell/thread_dispatcher.h"
@@ -137,6 +139,18 @@ Client& Journey::NewClient(const std::string& name, const LanguageCase& lang, En
   return *clients_.back();
 }
 
+std::int64_t Journey::SignIn(Client& c, const std::string& playerName, const std::string& password) {
+  if (!server_) {
+    ADD_FAILURE() << "start the server before signing in";
+    return 0;
+  }
+  const std::int64_t id = server_->AddAccount(playerName, password);
+  c.services.preferences->SetString(Player::username_key, Data::EncodeString(playerName));
+  c.services.secrets->Set(Player::password_key, password);
+  c.services.preferences->SetInt("tutorial", 1);
+  return id;
+}
+
 void Journey::Start(Client& c) {
   if (running_) Stop(*running_);
   if (!server_) {
@@ -185,17 +199,24 @@ bool Journey::Until(const std::function<bool()>& cond, std::chrono::seconds dead
   if (!running_) return cond();
   // The network and the server run on their own threads: a short rest
   // between frames lets them answer without the clock racing ahead.
-  return testsupport::StepUntil(cond, [this] { running_->driver->Step(); },
+  return testsupport::StepUntil(cond, [this] { Frames(1); },
                                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline),
-                                std::chrono::milliseconds(1));
+                                std::chrono::milliseconds(0));
 }
 
+// A frame is never shorter than a millisecond of wall clock: the game's
+// own clocks (a placement's time, a SYNC's) count whole milliseconds, and a
+// window's frames are 16 ms apart, so two frames never share one.
 void Journey::Frames(int n) {
-  if (running_) running_->driver->Step(n);
+  if (!running_) return;
+  for (int i = 0; i < n; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    running_->driver->Step();
+  }
 }
 
 void Journey::Seconds(double seconds) {
-  if (running_) running_->driver->StepSeconds(seconds);
+  Frames(static_cast<int>(seconds / running_->driver->frameSeconds + 0.5));
 }
 
 bool Journey::AtHome() {
@@ -259,6 +280,28 @@ bool Journey::Wheel(std::string_view path, float amount) {
   driver().Scroll(CenterOf(path), amount);
   Frames(1);
   return true;
+}
+
+std::string Journey::ShownBox() {
+  MessageBox* box = MessageBox::instance();
+  if (!box || box->layout() < 0 || box->layout() >= static_cast<int>(box->layouts().size())) return "";
+  const std::string path = "MessageBox/" + box->layouts()[static_cast<std::size_t>(box->layout())].name;
+  Engine::Widget* w = Find(path);
+  return w && w->activeInHierarchy() ? path : "";
+}
+
+std::string Journey::BoxButton(int index) {
+  MessageBox* box = MessageBox::instance();
+  if (ShownBox().empty()) return "";
+  const auto& buttons = box->layouts()[static_cast<std::size_t>(box->layout())].buttons;
+  if (index < 0 || index >= static_cast<int>(buttons.size()) || !buttons[static_cast<std::size_t>(index)]) return "";
+  return ShownBox() + "/" + buttons[static_cast<std::size_t>(index)]->name();
+}
+
+std::string Journey::WaitForBox(std::chrono::seconds deadline) {
+  if (Until([this] { return !ShownBox().empty(); }, deadline)) return ShownBox();
+  ADD_FAILURE() << "no message box came";
+  return "";
 }
 
 BuildGrid* Journey::HomeGrid() { return app().FindObject<BuildGrid>(); }

@@ -129,6 +129,10 @@ class Journey : public ::testing::TestWithParam<LanguageCase> {
   // A new device in the run's language (or `lang`), not started.
   Client& NewClient(const std::string& name, Engine::Vec2 size = {1280.0f, 720.0f});
   Client& NewClient(const std::string& name, const LanguageCase& lang, Engine::Vec2 size = {1280.0f, 720.0f});
+  // An account the server knows, stored on the device as the start scene
+  // stores a new one, with the first-run tutorial already done: the game
+  // goes straight to the base. Returns the account's id.
+  std::int64_t SignIn(Client& c, const std::string& playerName, const std::string& password = "journey-password");
   // Starts the game on the device (the start scene), stopping the one running.
   void Start(Client& c);
   void Stop(Client& c);
@@ -167,6 +171,14 @@ class Journey : public ::testing::TestWithParam<LanguageCase> {
   // The centre of a widget on the screen; the test fails when it is missing.
   Engine::Vec2 CenterOf(std::string_view path);
   Engine::Widget* Find(std::string_view path) { return driver().Find(path); }
+  // The path of the message box's layout on the screen ("MessageBox/..."),
+  // or "" when no box is shown.
+  std::string ShownBox();
+  // The path of the shown box's button `index` (0 first), or "".
+  std::string BoxButton(int index);
+  // Waits for a box to show; its layout's path, or "" (and a failure).
+  std::string WaitForBox(std::chrono::seconds deadline = std::chrono::seconds(30));
+
   // ---- the world on the screen (the running client's camera)
   BuildGrid* HomeGrid();
   Engine::Vec2 OnScreen(Engine::Vec3 world) { return app().camera().WorldToScreen(world); }

@@ -167,7 +167,9 @@ TEST(LanguageNames, UnitAndSpellNamesInEnglishAndChinese) {
 TEST(LanguageNames, EveryOtherLanguageHasEmptyNames) {
   for (int lang : {1, 2, 3, 4, 5, 6, 7, 9, -1}) {
     for (int id = 0; id < 40; ++id) {
-      EXPECT_EQ(Language::BuildingName(static_cast<L>(lang), B(id), 1), "") << lang << "/" << id;
+      if (lang != 1) {
+        EXPECT_EQ(Language::BuildingName(static_cast<L>(lang), B(id), 1), "") << lang << "/" << id;
+      }
       EXPECT_EQ(Language::UnitName(static_cast<L>(lang), U(id)), "") << lang << "/" << id;
       EXPECT_EQ(Language::SpellName(static_cast<L>(lang), S(id)), "") << lang << "/" << id;
     }
@@ -179,7 +181,11 @@ TEST(LanguageNames, EveryNamedKindHasBothNames) {
     if (id == 17 || id == 18) continue;
     EXPECT_NE(Language::BuildingName(L::english, B(id), 1), "") << id;
     EXPECT_NE(Language::BuildingName(L::chinese, B(id), 1), "") << id;
+    EXPECT_NE(Language::BuildingName(L::persian, B(id), 1), "") << id;
   }
+  for (int id : {17, 18, 35, 36, 37, 38, -1}) EXPECT_EQ(Language::BuildingName(L::persian, B(id), 1), "") << id;
+  EXPECT_EQ(Language::BuildingName(L::persian, Data::BuildingID::cannon, 1), "\u062a\u0648\u067e");
+  EXPECT_EQ(Language::BuildingName(L::persian, Data::BuildingID::obstacle, 2), "\u062f\u0631\u062e\u062a");
   for (int id = 0; id <= 26; ++id) {
     EXPECT_NE(Language::UnitName(L::english, U(id)), "") << id;
     EXPECT_NE(Language::UnitName(L::chinese, U(id)), "") << id;
@@ -193,7 +199,8 @@ TEST(LanguageNames, EveryNamedKindHasBothNames) {
 TEST(LanguageNames, UpgradeWindowWord) {
   EXPECT_EQ(Language::MyTransfer(L::chinese, "升级至"), "升级至");
   EXPECT_EQ(Language::MyTransfer(L::english, "升级至"), "upgrade to");
-  EXPECT_EQ(Language::MyTransfer(L::persian, "升级至"), "");
+  EXPECT_EQ(Language::MyTransfer(L::persian, "升级至"), "\u0627\u0631\u062a\u0642\u0627 \u0628\u0647");
+  EXPECT_EQ(Language::MyTransfer(L::russian, "升级至"), "");
   EXPECT_EQ(Language::MyTransfer(L::english, "upgrade"), "");
 }
 

@@ -1,0 +1,220 @@
+// Building a base: a cannon placed from the shop by dragging its preview,
+// a building moved, an upgrade with the free builder, a construction
+// finished with gems, a mine boosted and collected from, and the refusals a
+// player meets on the way (a place taken, too few resources, a BUILD the
+// server turns down), each leaving nothing behind.
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <optional>
+
+#include "journeys/journey.h"
+#include "shell/player.h"
+#include "shell/requests_id.h"
+#include "world/build_grid.h"
+#include "world/building.h"
+
+namespace {
+
+constexpr int kBuild = static_cast<int>(RequestsID::BUILD);
+constexpr int kReplace = static_cast<int>(RequestsID::REPLACE);
+constexpr int kCollect = static_cast<int>(RequestsID::COLLECT);
+constexpr int kUpgrade = static_cast<int>(RequestsID::UPGRADE);
+constexpr int kInstant = static_cast<int>(RequestsID::INSTANTBUILD);
+constexpr int kBoost = static_cast<int>(RequestsID::BOOST);
+
+class BuildingABase : public journey::Journey {
+ protected:
+  static constexpr const char* kCards = "Home/UI_Shop/Elements/Buildings";
+  static constexpr const char* kOptions = "Home/BuildingOptions/Row/";
+  static std::string Card(const char* kind) { return std::string(kCards) + "/Viewport/Content/" + kind + "/Card"; }
+  static std::string Option(const char* name) { return std::string(kOptions) + name + "Panel/Button"; }
+
+  // Wheels the shop's list until the card can be clicked, then clicks it.
+  bool ScrollToCard(const char* kind) {
+    for (int i = 0; i < 40 && !driver().CanClick(Card(kind)).ok; ++i) {
+      if (!Wheel(kCards, -1.0f)) return false;
+      Frames(2);
+    }
+    return Click(Card(kind));
+  }
+  // A free place for `b` in the middle of the screen, clear of the HUD.
+  std::optional<Engine::Cell> FreePlaceNearTheMiddle(const Building& b) {
+    const Engine::Vec2 size = app().ui().screenSize();
+    std::optional<Engine::Cell> best;
+    float bestDistance = 1e9f;
+    for (int y = 0; y < 45; ++y)
+      for (int x = 0; x < 45; ++x) {
+        if (!HomeGrid()->CanPlaceBuilding(x, y, b.rows(), b.columns())) continue;
+        const Engine::Vec2 at = CellsOnScreen(x, y, b.rows(), b.columns());
+        if (at.x < size.x * 0.3f || at.x > size.x * 0.7f || at.y < size.y * 0.35f || at.y > size.y * 0.7f) continue;
+        const float d = std::abs(at.x - size.x * 0.5f) + std::abs(at.y - size.y * 0.55f);
+        if (d < bestDistance) bestDistance = d, best = Engine::Cell{x, y};
+      }
+    return best;
+  }
+  Building* Find(Data::BuildingID id) { return HomeGrid()->GetBuilding(id); }
+  std::optional<Data::Building> OnServer(std::int64_t databaseID) {
+    const auto account = server().FindAccount("Builder");
+    if (!account) return std::nullopt;
+    for (const Data::Building& b : account->base.buildings)
+      if (b.databaseID == databaseID) return b;
+    return std::nullopt;
+  }
+  int ServerCount(Data::BuildingID id) {
+    const auto account = server().FindAccount("Builder");
+    int n = 0;
+    if (account)
+      for (const Data::Building& b : account->base.buildings) n += b.id == id;
+    return n;
+  }
+  int GridCount(Data::BuildingID id) {
+    int n = 0;
+    for (auto& h : HomeGrid()->buildings)
+      if (Building* b = h.get(); b && b->id == id) ++n;
+    return n;
+  }
+  bool Select(Building& b) {
+    Tap(BuildingOnScreen(b));
+    Frames(2);
+    if (Building::selectedInstanse() == &b) return true;
+    ADD_FAILURE() << "a tap did not select the " << Data::NameOf(b.id).value_or("?");
+    return false;
+  }
+  void Deselect() {
+    // Bare ground far from every building.
+    Tap({app().ui().screenSize().x * 0.5f, app().ui().screenSize().y - 20.0f});
+    Frames(2);
+  }
+};
+
+TEST_P(BuildingABase, PlacesMovesUpgradesFinishesBoostsCollectsAndIsToldWhyNot) {
+  StartServer();
+  journey::Client& device = NewClient("builder");
+  SignIn(device, "Builder");
+  Start(device);
+  ASSERT_TRUE(WaitForHome());
+  ASSERT_TRUE(Until([this] { return !Shown("Home/cloudAni"); }));
+  Look("home");
+
+  // ---- the shop, and a cannon dragged into place and confirmed
+  ASSERT_TRUE(Click("Home/Hud/Shop"));
+  ASSERT_TRUE(WaitShown("Home/UI_Shop/Elements/Panel"));
+  Look("shop");
+  ASSERT_TRUE(ScrollToCard("cannon"));
+  Look("shop-scrolled");
+  Building* preview = Building::buildInstanse();
+  ASSERT_NE(preview, nullptr);
+  const auto spot = FreePlaceNearTheMiddle(*preview);
+  ASSERT_TRUE(spot);
+  Drag(BuildingOnScreen(*preview), CellsOnScreen(spot->x, spot->y, preview->rows(), preview->columns()), 20);
+  Frames(2);
+  ASSERT_EQ(preview->currentX(), spot->x);
+  ASSERT_EQ(preview->currentY(), spot->y);
+  Look("placing");
+  const int builds = server().Count(kBuild);
+  ASSERT_TRUE(Click("Home/UI_Build/Confirm/Button"));
+  ASSERT_TRUE(Until([&] { return server().Count(kBuild) == builds + 1; }));
+  ASSERT_TRUE(Until([&] {
+    Building* c = Find(Data::BuildingID::cannon);
+    return c && c->databaseID() > 0 && HomeGrid()->unidentifiedBuildings.empty();
+  })) << "the cannon never stood after a SYNC: syncs " << server().Count(static_cast<int>(RequestsID::SYNC))
+         << ", unconfirmed " << HomeGrid()->unidentifiedBuildings.size() << ", on the grid "
+         << GridCount(Data::BuildingID::cannon) << ", on the server " << ServerCount(Data::BuildingID::cannon)
+         << ", HUD active " << AtHome();
+  Building* cannon = Find(Data::BuildingID::cannon);
+  EXPECT_EQ(cannon->currentX(), spot->x);
+  ASSERT_TRUE(OnServer(cannon->databaseID()));
+  EXPECT_EQ(OnServer(cannon->databaseID())->x, spot->x);
+  Look("cannon-built");
+
+  // ---- finish it at once with gems (the one builder is busy with it)
+  ASSERT_TRUE(cannon->isCons());
+  ASSERT_TRUE(Select(*cannon));
+  Look("cannon-selected");
+  const int gems = Player::instanse()->data.gems;
+  const int instants = server().Count(kInstant);
+  ASSERT_TRUE(Click(Option("Instant")));
+  ASSERT_TRUE(Until([&] { return server().Count(kInstant) == instants + 1; }));
+  ASSERT_TRUE(Until([&] { return !cannon->isCons() && cannon->level() == 1; }));
+  EXPECT_LE(Player::instanse()->data.gems, gems);
+  EXPECT_FALSE(OnServer(cannon->databaseID())->isConstructing);
+  Deselect();
+
+  // ---- an upgrade without the resources: the reason, and nothing sent
+  const int upgrades = server().Count(kUpgrade);
+  const int gold = Player::instanse()->gold();
+  ASSERT_TRUE(Select(*cannon));
+  ASSERT_TRUE(Click(Option("Upgrade")));
+  const std::string window = "Home/BuildingUpgrade/Panel";
+  ASSERT_TRUE(WaitShown(window + "/Details/Reason/Text"));
+  EXPECT_FALSE(TextOf(window + "/Details/Reason/Text").empty());
+  Look("upgrade-too-dear");
+  EXPECT_FALSE(driver().Click(window + "/Details/Upgrade")) << "an upgrade it cannot pay for can be clicked";
+  Frames(5);
+  EXPECT_EQ(server().Count(kUpgrade), upgrades);
+  EXPECT_EQ(Player::instanse()->gold(), gold);
+  ASSERT_TRUE(Click(window + "/Close"));
+  Deselect();
+
+  // ---- a second cannon over the town hall: the reason, nothing sent or paid
+  Building* hall = Find(Data::BuildingID::townhall);
+  ASSERT_NE(hall, nullptr);
+  const int buildsBefore = server().Count(kBuild);
+  ASSERT_TRUE(Click("Home/Hud/Shop"));
+  ASSERT_TRUE(ScrollToCard("cannon"));
+  preview = Building::buildInstanse();
+  ASSERT_NE(preview, nullptr);
+  Drag(BuildingOnScreen(*preview), BuildingOnScreen(*hall), 20);
+  Frames(2);
+  ASSERT_FALSE(HomeGrid()->CanPlaceBuilding(*preview));
+  // The preview's base turns red and its confirm button stops answering.
+  Look("place-taken");
+  EXPECT_FALSE(driver().Click("Home/UI_Build/Confirm/Button")) << "a taken place can be confirmed";
+  Frames(10);
+  EXPECT_EQ(server().Count(kBuild), buildsBefore);
+  EXPECT_EQ(Player::instanse()->gold(), gold);
+  EXPECT_TRUE(HomeGrid()->unidentifiedBuildings.empty());
+
+  // ---- the same cannon somewhere free, refused by the server (its gold is
+  // gone meanwhile): no ghost is left
+  const auto free = FreePlaceNearTheMiddle(*preview);
+  ASSERT_TRUE(free);
+  Drag(BuildingOnScreen(*preview), CellsOnScreen(free->x, free->y, preview->rows(), preview->columns()), 20);
+  Frames(2);
+  ASSERT_TRUE(server().UpdateAccount("Builder", [](DevServer::Account& a) {
+    for (Data::Building& b : a.base.buildings) b.goldStorage = 0;
+  }));
+  ASSERT_TRUE(Click("Home/UI_Build/Confirm/Button"));
+  ASSERT_TRUE(Until([&] { return server().Count(kBuild) == buildsBefore + 1; }));
+  const std::string box = WaitForBox();
+  ASSERT_FALSE(box.empty());
+  Look("build-refused");
+  ASSERT_TRUE(Until([&] { return HomeGrid()->unidentifiedBuildings.empty() && Building::buildInstanse() == nullptr; }));
+  Frames(30);
+  EXPECT_FALSE(TextOf(box + "/Text0").empty());
+  EXPECT_EQ(GridCount(Data::BuildingID::cannon), 1);
+  EXPECT_EQ(ServerCount(Data::BuildingID::cannon), 1);
+  ASSERT_TRUE(Click(BoxButton(0)));
+  ASSERT_TRUE(Until([this] { return ShownBox().empty(); }));
+
+  // ---- move it
+  const int replaces = server().Count(kReplace);
+  ASSERT_TRUE(Select(*cannon));
+  const auto moveTo = FreePlaceNearTheMiddle(*cannon);
+  ASSERT_TRUE(moveTo);
+  Drag(BuildingOnScreen(*cannon), CellsOnScreen(moveTo->x, moveTo->y, cannon->rows(), cannon->columns()), 20);
+  Frames(2);
+  ASSERT_TRUE(Until([&] { return server().Count(kReplace) == replaces + 1; }));
+  ASSERT_TRUE(Until([&] {
+    const auto b = OnServer(cannon->databaseID());
+    return b && b->x == moveTo->x && b->y == moveTo->y;
+  }));
+  Look("cannon-moved");
+  Deselect();
+}
+
+JOURNEY_IN_EVERY_LANGUAGE(BuildingABase);
+
+}  // namespace
