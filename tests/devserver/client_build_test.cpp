@@ -80,4 +80,24 @@ TEST_F(ClientBuild, AConfirmedPlacementIsBuiltAndSeenAfterTheNextSync) {
   EXPECT_FALSE(log.Contains("device-client-test"));
 }
 
+// With a server close by, the BUILD's answer and the SYNC it asks for can
+// come in the frame of the placement, in the same millisecond: the cannon
+// stands after that SYNC, with no later one to put it back.
+TEST_F(ClientBuild, APlacementTimedInTheMillisecondOfItsSyncStandsAfterThatSync) {
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  const Data::DateTime frozen = LocalNow();
+  Player::instanse()->localClock = [frozen] { return frozen; };
+  ASSERT_TRUE(Shell::scene().screens.Has<Seams::ShopOpener>());
+  Shell::scene().screens.Get<Seams::ShopOpener>()->SetStatus(true);
+  Frames(5);
+  ASSERT_TRUE(UI_Shop::instanse()->PlaceBuilding(Data::BuildingID::cannon, 4, 5));
+  Frames(5);
+  const int syncs = server.Count(2);
+  UI_Build::instanse()->Confirm();
+  ASSERT_TRUE(Until([&] { return server.Count(BUILD) == 1 && server.Count(2) == syncs + 1; }));
+  ASSERT_TRUE(Until([&] { return PlacedCannon() != nullptr; }));
+  EXPECT_TRUE(UI_Main::instanse()->grid()->unidentifiedBuildings.empty());
+  EXPECT_EQ(server.Count(2), syncs + 1) << "stood only after a later SYNC";
+}
+
 }  // namespace

@@ -103,7 +103,7 @@ TEST_P(BuildingABase, PlacesMovesUpgradesFinishesBoostsCollectsAndIsToldWhyNot) 
   ASSERT_TRUE(WaitShown("Home/UI_Shop/Elements/Panel"));
   Look("shop");
   ASSERT_TRUE(ScrollToCard("cannon"));
-  Look("shop-scrolled");
+  Look("placement-begun");
   Building* preview = Building::buildInstanse();
   ASSERT_NE(preview, nullptr);
   const auto spot = FreePlaceNearTheMiddle(*preview);
@@ -145,12 +145,19 @@ TEST_P(BuildingABase, PlacesMovesUpgradesFinishesBoostsCollectsAndIsToldWhyNot) 
   // ---- an upgrade without the resources: the reason, and nothing sent
   const int upgrades = server().Count(kUpgrade);
   const int gold = Player::instanse()->gold();
-  ASSERT_TRUE(Select(*cannon));
+  // The town hall: its next level costs more gold than is left.
+  Building* hall = Find(Data::BuildingID::townhall);
+  ASSERT_NE(hall, nullptr);
+  ASSERT_TRUE(Select(*hall));
   ASSERT_TRUE(Click(Option("Upgrade")));
   const std::string window = "Home/BuildingUpgrade/Panel";
-  ASSERT_TRUE(WaitShown(window + "/Details/Reason/Text"));
-  EXPECT_FALSE(TextOf(window + "/Details/Reason/Text").empty());
+  ASSERT_TRUE(WaitShown(window + "/Details/Upgrade"));
+  Frames(5);
   Look("upgrade-too-dear");
+  // Why not: a reason line, or the buildings the town hall still lacks.
+  EXPECT_TRUE((Shown(window + "/Details/Reason/Text") && !TextOf(window + "/Details/Reason/Text").empty()) ||
+              Shown(window + "/Details/Required"))
+      << ShownTree(window);
   EXPECT_FALSE(driver().Click(window + "/Details/Upgrade")) << "an upgrade it cannot pay for can be clicked";
   Frames(5);
   EXPECT_EQ(server().Count(kUpgrade), upgrades);
@@ -159,8 +166,6 @@ TEST_P(BuildingABase, PlacesMovesUpgradesFinishesBoostsCollectsAndIsToldWhyNot) 
   Deselect();
 
   // ---- a second cannon over the town hall: the reason, nothing sent or paid
-  Building* hall = Find(Data::BuildingID::townhall);
-  ASSERT_NE(hall, nullptr);
   const int buildsBefore = server().Count(kBuild);
   ASSERT_TRUE(Click("Home/Hud/Shop"));
   ASSERT_TRUE(ScrollToCard("cannon"));

@@ -306,6 +306,12 @@ void UI_Main::DataSynced() {
           // level would leave the object unbound, and the removal below would
           // destroy it until a later answer made it again.
           if (r.level < pending->level()) pending->setLevel(r.level);
+          // Its first record comes from a SYNC sent after the BUILD was
+          // answered; with a server close by, the answer and that SYNC can
+          // come in the very frame of the placement, in the same millisecond,
+          // which would read as a local change newer than the answer, leave
+          // the object unbound and have it removed below.
+          pending->lastChange = player->lastUpdateSent.AddSeconds(-1);
           grid->buildings.emplace_back(pending);
           building = pending;
         }
