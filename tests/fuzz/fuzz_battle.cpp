@@ -1,7 +1,9 @@
 // A battle set up from building records the input makes (through the game's own
 // conversion), with unit and spell records and deployments it makes too, run for
-// at most 400 frames: no crash, no undefined behaviour, no endless turn, and the stars
-// stay 0 to 3. (Loot is not checked: a record with negative damage heals a building
+// at most 400 frames, with at most 20 units and 1500 frames of units in all: no crash,
+// no undefined behaviour, no endless turn, and the stars stay 0 to 3. (Bigger battles
+// are ordinary work, but under the sanitizers a unit looking for a wall to break costs
+// half a millisecond a frame: seventeen of them for 300 frames took 2.5 s.) (Loot is not checked: a record with negative damage heals a building
 // past its health, and the server's simulation does the same.)
 #include <cstdint>
 #include <vector>
@@ -91,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!battle.Initialize(std::move(*list), Data::DateTime::FromUnixMilliseconds(0))) return 0;
 
   const int frames = in.Int(1, 400);
+  constexpr int kMaxUnits = 20, kMaxUnitFrames = 1500;
+  int units = 0, unitFrames = 0;
   std::int64_t nextId = 1000;
   for (int frame = 0; frame < frames; ++frame) {
     // The first frame runs whatever the state, so that the first deployments land.
@@ -100,10 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int d = 0; d < deployments; ++d) {
       const std::int32_t x = in.Int(-4, 48);
       const std::int32_t y = in.Int(-4, 48);
-      if (in.Byte() < 200) (void)battle.AddUnit(MakeUnit(in, nextId++), x, y);
-      else (void)battle.AddSpell(MakeSpell(in, nextId++), x, y);
+      if (in.Byte() < 200) {
+        const Data::Unit unit = MakeUnit(in, nextId++);
+        if (units < kMaxUnits && battle.AddUnit(unit, x, y)) ++units;
+      } else {
+        (void)battle.AddSpell(MakeSpell(in, nextId++), x, y);
+      }
     }
     battle.ExecuteFrame();
+    unitFrames += units;
+    if (unitFrames > kMaxUnitFrames) break;
   }
   Fuzz::Check(battle.stars() >= 0 && battle.stars() <= 3);
   (void)battle.GetlootedResources();
