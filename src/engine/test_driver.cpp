@@ -269,9 +269,11 @@ bool IsScrollViewport(const Widget& w) {
   return w.parent() && dynamic_cast<const ScrollView*>(w.parent()) && w.name() == "Viewport";
 }
 
+// A scroll view, or a view of its own that clips what it holds and is
+// dragged to move it (a map).
 bool InScrollView(const Widget& w) {
   for (const Widget* p = w.parent(); p; p = p->parent())
-    if (dynamic_cast<const ScrollView*>(p)) return true;
+    if (dynamic_cast<const ScrollView*>(p) || (p->clipChildren() && p->WantsDrag())) return true;
   return false;
 }
 

@@ -33,7 +33,7 @@ struct LayoutFinding {
 //   screen-wide blocker, or a panel over the whole list or group the widget
 //   is in, covers on purpose);
 // - no shown widget lies partly or wholly outside the screen, unless it is
-//   inside a scroll view, inside a screen-wide layer that clips it (markers
+//   inside a scroll view (or a clipping view dragged to scroll), inside a screen-wide layer that clips it (markers
 //   that follow the world), or covers the whole screen (a backdrop).
 // Texts are measured with `renderer`: the SDL one for real letters.
 std::vector<LayoutFinding> CheckLayout(Ui& ui, Renderer& renderer);

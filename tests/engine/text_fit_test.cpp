@@ -214,6 +214,25 @@ TEST(LayoutCheck, MarkersOfAClippingLayerMayRunOffTheScreenButTheLayerMayNot) {
   EXPECT_TRUE(Names(found, "Markers/Marker780", "outside the screen")) << DescribeFindings(found);
 }
 
+TEST(LayoutCheck, AClippingViewDraggedToScrollHoldsContentTallerThanTheScreen) {
+  Window w;
+  struct Map : Widget {
+    bool WantsDrag() const override { return true; }
+  };
+  auto& map = w.ui.root().Add<Map>("Map");
+  map.Place({0.5f, 0.5f}, {0, 0}, {400, 300});
+  map.SetClipChildren(true);
+  auto& ground = map.Add<Image>("Ground");
+  ground.Place({0, 0}, {0, 0}, {400, 1200});
+  ground.SetPivot({0, 0});
+  ground.SetColor({20, 120, 40, 255});
+  auto found = w.Check();
+  EXPECT_TRUE(found.empty()) << DescribeFindings(found);
+  map.SetClipChildren(false);  // nothing hides what runs off: a fault
+  found = w.Check();
+  EXPECT_TRUE(Names(found, "Map/Ground", "outside the screen")) << DescribeFindings(found);
+}
+
 // The caret bar of the last frame (the field's only two-pixel rectangle).
 std::optional<Rect> CaretOf(const RecordingRenderer& r) {
   for (const auto& c : r.frame())

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "data/text.h"
-#include "journeys/journey.h"
+#include "journeys/social_journey.h"
 #include "shell/game_scenes.h"
 #include "shell/player.h"
 #include "support/message_box_reader.h"
@@ -22,19 +22,10 @@ const std::string kStore = "Home/UI_Store/Panel/";
 const std::string kCards = kStore + "Items/Viewport/Content/";
 const std::string kSettings = "Home/UI_Settings/Panel/";
 
-class StoreAndSettings : public journey::Journey {
+class StoreAndSettings : public journey::SocialJourney {
  protected:
-  const Data::Player& Me() { return Player::instanse()->data; }
   std::optional<DevServer::Account> Account(const std::string& name) { return server().FindAccount(name); }
 
-  // The box `layout` is open; its button `button` is clicked.
-  bool Answer(int layout, int button) {
-    if (!Until([&] { return !BoxReader::ButtonLabel(layout, button).empty(); })) {
-      ADD_FAILURE() << "no box " << layout << " with a button " << button;
-      return false;
-    }
-    return Click(BoxReader::ButtonPath(layout, button));
-  }
   // The last code the server logged for `email`.
   std::string CodeFromLog(const std::string& email) {
     const std::string tag = "code for " + email + " is ";
@@ -62,10 +53,7 @@ TEST_P(StoreAndSettings, BuysRenamesMutesSwitchesLanguageBindsAnEmailAndRecovers
   auto options = ServerOptions();
   options.startTownHall = 10;
   StartServer(options);
-  journey::Client& device = NewClient("keeper");
-  device.services.preferences->SetString("username", Data::EncodeString("Rostam"));
-  device.services.secrets->Set("password", "keeper-secret");
-  device.services.preferences->SetInt("tutorial", 1);  // played on this device before
+  journey::Client& device = Device("Rostam", "keeper-secret");
   Start(device);
   ASSERT_TRUE(WaitForHome());
   Look("home");

@@ -10,44 +10,17 @@
 
 #include <gtest/gtest.h>
 
-#include "data/text.h"
-#include "journeys/journey.h"
+#include "journeys/social_journey.h"
 #include "screens/social/ui_chat.h"
-#include "screens/social/ui_clan.h"
 #include "screens/social/ui_players_ranking.h"
-#include "shell/player.h"
-#include "support/message_box_reader.h"
-#include "world/build_grid.h"
-#include "world/building.h"
 
 namespace {
 
 const std::string kChat = "Screens/UI_Chat/Panel/";
-const std::string kClan = "Screens/UI_Clan/Window/";
+const std::string& kClan = journey::kClanWindow;
 
-class TwoPlayers : public journey::Journey {
+class TwoPlayers : public journey::SocialJourney {
  protected:
-  const Data::Player& Me() { return Player::instanse()->data; }
-
-  journey::Client& Device(const std::string& name, const std::string& password) {
-    journey::Client& c = NewClient(name);
-    c.services.preferences->SetString("username", Data::EncodeString(name));
-    c.services.secrets->Set("password", password);
-    c.services.preferences->SetInt("tutorial", 1);  // played on this device before
-    return c;
-  }
-  bool PlayOn(journey::Client& c) {
-    Start(c);
-    return WaitForHome();
-  }
-  bool Answer(int layout, int button) {
-    if (!Until([&] { return !BoxReader::ButtonLabel(layout, button).empty(); })) {
-      ADD_FAILURE() << "no box " << layout << " with a button " << button;
-      return false;
-    }
-    return Click(BoxReader::ButtonPath(layout, button));
-  }
-
   // ---- chat
   // The chat panel, slid in.
   bool OpenChat() {
@@ -87,40 +60,6 @@ class TwoPlayers : public journey::Journey {
     return false;
   }
 
-  // ---- the clan window, through a tap on the clan castle and its "Clan" option
-  bool OpenClanWindow() {
-    BuildGrid* grid = HomeGrid();
-    Building* castle = grid ? grid->GetBuilding(Data::BuildingID::clancastle) : nullptr;
-    if (!castle) {
-      ADD_FAILURE() << "no clan castle on the base";
-      return false;
-    }
-    Tap(BuildingOnScreen(*castle));
-    std::string option;
-    if (!Until([&] {
-          option = ShownPathEndingIn("ClanPanel/Button");
-          return !option.empty();
-        })) {
-      ADD_FAILURE() << "no clan option after a tap on the clan castle:\n" << ShownTree();
-      return false;
-    }
-    return Click(option) && WaitShown(kClan + "Close");
-  }
-  // The first shown widget whose path ends in `suffix`, or "".
-  std::string ShownPathEndingIn(const std::string& suffix) {
-    std::string found;
-    std::function<void(Engine::Widget&)> walk = [&](Engine::Widget& w) {
-      if (!found.empty() || !w.activeSelf()) return;
-      const std::string path = w.Path();
-      if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
-        found = path;
-        return;
-      }
-      for (Engine::Widget* c : w.children()) walk(*c);
-    };
-    walk(app().ui().root());
-    return found;
-  }
   // The member row of `name` in the open clan profile, or "".
   std::string MemberRow(const std::string& name) {
     for (const auto& row : UI_Clan::instanse()->clanMembers())
@@ -153,20 +92,8 @@ TEST_P(TwoPlayers, ChatMakeAClanJoinPromoteTalkAndKick) {
   ASSERT_TRUE(OpenClanWindow());
   ASSERT_TRUE(WaitShown(kClan + "List/Create"));
   Look("clans-list");
-  ASSERT_TRUE(Click(kClan + "List/Create"));
-  ASSERT_TRUE(Type(kClan + "Create/Name", "Lions of Zabol"));
-  UI_Clan* clan = UI_Clan::instanse();
-  for (int i = 0; i < 3 && clan->clanToSave.joinType != Data::ClanJoinType::TakingJoinRequests; ++i)
-    ASSERT_TRUE(Click(kClan + "Create/JoinNext"));
-  ASSERT_EQ(clan->clanToSave.joinType, Data::ClanJoinType::TakingJoinRequests);
-  Look("clan-create");
-  ASSERT_TRUE(Click(kClan + "Create/Confirm"));
-  ASSERT_TRUE(Until([this] { return Me().clanID > 0; }));
+  ASSERT_TRUE(MakeClan("Lions of Zabol", "clan-create"));
   const std::int64_t clanID = Me().clanID;
-  // Made: the window closes, and opens again on the clan's profile.
-  ASSERT_TRUE(Until([this] { return !Shown(kClan + "Close"); }));
-  ASSERT_TRUE(OpenClanWindow());
-  ASSERT_TRUE(WaitShown(kClan + "Profile/JoinRequests"));
   EXPECT_EQ(TextOf(kClan + "Profile/Name"), "Lions of Zabol");
   Look("clan-profile");
   ASSERT_TRUE(Click(kClan + "Close"));
