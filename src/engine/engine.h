@@ -35,6 +35,15 @@
 // throws std::logic_error naming the fix; bad outside input (a corrupt
 // preferences file, a refused URL) is logged and reported as a status.
 // Secrets go to SecretStore only and never to the log.
+//
+// Names, here and in every library above: a name the game came with (a
+// screen's class, method, field, key or request: UI_Main, instanse,
+// ExcuteStep, mortor, 第几步) keeps its spelling, misspellings included, and
+// a comment says so where it looks wrong. Our own names follow one rule:
+// types, functions and methods in PascalCase, variables, fields and
+// parameters in camelCase, private members with a trailing underscore,
+// constants as kName, namespaces in PascalCase, files in snake_case after
+// the main type they hold.
 
 #include "engine/advert.h"
 #include "engine/app.h"

@@ -128,7 +128,7 @@ void LanguageSwitch::Open() {
 }
 
 void LanguageSwitch::Close() {
-  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
+  SoundManager::Click();
   active_ = false;
   if (Engine::Widget* root = elements_.get()) root->Hide();
 }

@@ -3,8 +3,11 @@
 //
 //   message_box.h        the one modal box of a scene (five layouts)
 //   language.h           the player's language, display names, text direction
-//   language_components.h  texts, objects and rectangles switched by language;
-//                        the language switch panel
+//   language_text.h      texts, objects and rectangles switched by language
+//   language_switch.h    the settings' language panel
+//   player.h             the signed-in account, its sync and the answers' routing
+//   screen_seams.h       the roles Player's answers reach in the scene's registry
+//   request_outbox.h     the one way out for requests
 //   sound_manager.h      music and effects under the stored mute flags
 //   assets_bank.h        icons of buildings, units, spells, languages, resources
 //   thread_dispatcher.h  work from other threads run on the main thread

@@ -8,6 +8,10 @@
 
 SoundManager* SoundManager::instanse() { return Shell::scene().screens.Get<SoundManager>(); }
 
+void SoundManager::Click() {
+  if (SoundManager* sound = instanse()) sound->PlaySound(sound->buttonClickSound);
+}
+
 namespace {
 
 // 1 is muted; any other int, or a value stored as text, is not.

@@ -23,6 +23,8 @@ class SoundManager : public Engine::Object {
 
   // The one in this scene's screen registry, or null.
   static SoundManager* instanse();
+  // A button's click on this scene's sound manager; nothing without one.
+  static void Click();
 
   // Plays once on the effect source, over anything still sounding. Null does
   // nothing.

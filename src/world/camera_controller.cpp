@@ -322,7 +322,7 @@ void CameraController::ZoomCanceled() { _zooming = false; }
 // Taps
 
 void CameraController::ClickSound() {
-  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
+  SoundManager::Click();
 }
 
 void CameraController::ScreenClicked(bool uiTook) {

@@ -141,7 +141,7 @@ void UI_BattleReports::OpenResponse(std::vector<Data::BattleReportItem> reports)
 }
 
 void UI_BattleReports::Close() {
-  if (SoundManager* s = SoundManager::instanse()) s->PlaySound(s->buttonClickSound);
+  SoundManager::Click();
   _Close();
 }
 

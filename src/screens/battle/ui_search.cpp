@@ -25,10 +25,6 @@ using L = Language::LanguageID;
 constexpr Engine::Color kAffordable{255, 255, 255, 255};
 constexpr Engine::Color kTooDear{255, 0, 0, 255};
 
-void ClickSound() {
-  if (SoundManager* s = SoundManager::instanse()) s->PlaySound(s->buttonClickSound);
-}
-
 // Finds the battle screen when it is needed, so it may come and go.
 struct CurrentBattleScreen final : ScoutSeams::Attack {
   bool Display(const Data::Player& player, const std::vector<Data::Building>& buildings, std::int64_t defender,
@@ -170,7 +166,7 @@ void UI_Search::Check() {
 
 void UI_Search::Find() {
   HomeElements(false);
-  ClickSound();
+  SoundManager::Click();
   if (Engine::Button* button = _findButton.get()) button->SetInteractable(false);
   ScoutRequests::Find();
   ++pending_;
@@ -208,7 +204,7 @@ void UI_Search::FindResponded(std::int64_t target, std::optional<Data::OpponentD
 }
 
 void UI_Search::Close() {
-  ClickSound();
+  SoundManager::Click();
   _active = false;
   if (Engine::Widget* root = _elements.get()) root->Hide();
   if (home) {

@@ -55,5 +55,5 @@ std::pair<int, int> ArmyCard::BuildingLevels(Data::BuildingID a, Data::BuildingI
 }
 
 void ArmyCard::ClickSound() {
-  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
+  SoundManager::Click();
 }

@@ -31,5 +31,5 @@ void ArmyQueueItem::ShowIcon(const Engine::SpritePtr& icon) {
 }
 
 void ArmyQueueItem::ClickSound() {
-  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
+  SoundManager::Click();
 }

@@ -266,7 +266,7 @@ void UI_BuildingUpgrade::Upgrade() {
 }
 
 void UI_BuildingUpgrade::Close() {
-  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
+  SoundManager::Click();
   Close2();
 }
 

@@ -248,7 +248,7 @@ void UI_Info::Show(const Engine::SpritePtr& icon, const std::string& title, cons
 }
 
 void UI_Info::Close() {
-  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
+  SoundManager::Click();
   _active = false;
   if (_elements) _elements->Hide();
 }

@@ -157,7 +157,7 @@ void UI_Main::Unregister() {
 }
 
 void UI_Main::ClickSound() const {
-  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
+  SoundManager::Click();
 }
 
 // ---------------------------------------------------------------------------

@@ -124,7 +124,7 @@ void UI_PrivacyPolicy::Open() {
 }
 
 void UI_PrivacyPolicy::Close() {
-  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
+  SoundManager::Click();
   _active = false;
   if (Engine::Widget* root = _elements.get()) root->Hide();
 }

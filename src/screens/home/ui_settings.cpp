@@ -30,10 +30,6 @@ UI_Settings* UI_Settings::instanse() { return Shell::scene().screens.Get<UI_Sett
 
 namespace {
 
-void PlayClick() {
-  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
-}
-
 // No sink: the account requests always go to the network client.
 void Send(Sarnelle::Packet& packet) { RequestOutbox().Send(packet); }
 
@@ -253,7 +249,7 @@ void UI_Settings::Open() {
 }
 
 void UI_Settings::Close() {
-  PlayClick();
+  SoundManager::Click();
   _active = false;
   if (emailState_ == EmailState::waitingConfirmation) {
     emailState_ = EmailState::editing;
@@ -276,7 +272,7 @@ void UI_Settings::OpenMessage(const std::string& text) {
 }
 
 void UI_Settings::RenameClicked() {
-  PlayClick();
+  SoundManager::Click();
   const bool fa = Persian();
   std::weak_ptr<int> alive = alive_;
   MessageBox::Open(
@@ -291,7 +287,7 @@ void UI_Settings::RenameClicked() {
 }
 
 void UI_Settings::LogOut() {
-  PlayClick();
+  SoundManager::Click();
   const bool fa = Persian();
   std::weak_ptr<int> alive = alive_;
   MessageBox::Open(
@@ -388,13 +384,13 @@ void UI_Settings::ShowRowEditing(bool editing) {
 }
 
 void UI_Settings::EditEmail() {
-  PlayClick();
+  SoundManager::Click();
   ShowRowEditing(true);
   emailState_ = EmailState::editing;
 }
 
 void UI_Settings::CancelEmail() {
-  PlayClick();
+  SoundManager::Click();
   ShowRowEditing(false);
   const Player* player = Player::instanse();
   if (Engine::InputField* input = _emailInput.get()) input->SetText(player ? player->data.email : std::string());
@@ -402,7 +398,7 @@ void UI_Settings::CancelEmail() {
 }
 
 void UI_Settings::SaveEmail() {
-  PlayClick();
+  SoundManager::Click();
   Engine::InputField* input = _emailInput.get();
   email = StartText::Trim(input ? input->text() : std::string());
   const Player* player = Player::instanse();
@@ -534,7 +530,7 @@ void UI_Settings::UpdateSoundButtons() {
 // ---- language, privacy, outside pages
 
 void UI_Settings::SwitchLanguage() {
-  PlayClick();
+  SoundManager::Click();
   LanguageSwitch* panel = LanguageSwitch::instanse();
   if (!panel) {
     Engine::Log::Warn("No language panel in this scene");
@@ -546,7 +542,7 @@ void UI_Settings::SwitchLanguage() {
 }
 
 void UI_Settings::PrivacyPolicyClicked() {
-  PlayClick();
+  SoundManager::Click();
   if (UI_PrivacyPolicy* privacy = UI_PrivacyPolicy::instanse()) {
     privacy->Open();
   } else {
@@ -555,7 +551,7 @@ void UI_Settings::PrivacyPolicyClicked() {
 }
 
 void UI_Settings::OpenLink(const std::string& url, const char* what) {
-  PlayClick();
+  SoundManager::Click();
   if (url.empty()) {
     Engine::Log::Warn("No {} address is set", what);
     return;

@@ -221,7 +221,7 @@ void UI_Shop::SetStatus(bool status) {
 }
 
 void UI_Shop::CloseShop() {
-  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
+  SoundManager::Click();
   SetStatus(false);
   if (Seams::ShopHome* home = Shell::scene().screens.Get<Seams::ShopHome>()) home->SetStatus(true);
 }

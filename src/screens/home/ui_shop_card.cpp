@@ -23,10 +23,6 @@ constexpr Engine::Color kWhite{255, 255, 255, 255};
 constexpr Engine::Color kRed{255, 0, 0, 255};
 constexpr Engine::Color kCard{58, 70, 100, 255};
 
-void ClickSound() {
-  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
-}
-
 // The shared level-1 definition of a kind, which the hut price is written into.
 Data::ServerBuilding* SharedDefinition(Data::BuildingID id) {
   Player* player = Player::instanse();
@@ -105,12 +101,12 @@ UI_Building::UI_Building(float scale) : scale_(scale) {
 }
 
 void UI_Building::Clicked() {
-  ClickSound();
+  SoundManager::Click();
   if (UI_Shop* shop = UI_Shop::instanse()) shop->PlaceBuilding(_id, -1, -1);
 }
 
 void UI_Building::InfoClicked() {
-  ClickSound();
+  SoundManager::Click();
   if (Seams::InfoPanel* info = Shell::scene().screens.Get<Seams::InfoPanel>()) info->OpenBuildingInfo(_id, 1);
 }
 

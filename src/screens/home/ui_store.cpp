@@ -23,10 +23,6 @@ UI_Store* UI_Store::instanse() { return Shell::scene().screens.Get<UI_Store>(); 
 
 namespace {
 
-void PlayClick() {
-  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
-}
-
 // The store's own captions: English, with Persian and Chinese variants.
 std::string Caption(const char* en, const char* fa, const char* zh) {
   switch (Language::Current()) {
@@ -193,7 +189,7 @@ void UI_Store::Build() {
     tab.label()->SetText(tabNames[static_cast<std::size_t>(i)]);
     Language::ApplyDirection(*tab.label(), Language::Current());
     tab.AddListener([this, i] {
-      PlayClick();
+      SoundManager::Click();
       Open(i + 1);
     });
     tabs_.emplace_back(&tab);
@@ -305,7 +301,7 @@ void UI_Store::Open(int pack) {
 }
 
 void UI_Store::Close() {
-  PlayClick();
+  SoundManager::Click();
   _active = false;
   // A purchase still unanswered no longer holds its pack when the store reopens.
   for (auto& p : shieldPacks_) p->ClearPending();

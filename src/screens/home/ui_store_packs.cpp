@@ -21,10 +21,6 @@
 
 namespace {
 
-void PlayClick() {
-  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
-}
-
 // A request of the store: its id and one int32.
 void SendIntRequest(RequestsID id, std::int32_t value) {
   static RequestOutbox outbox;
@@ -109,7 +105,7 @@ void UI_ShieldPack::Update() {
 }
 
 void UI_ShieldPack::Clicked() {
-  PlayClick();
+  SoundManager::Click();
   const bool persian = Language::Current() == Language::LanguageID::persian;
   std::weak_ptr<int> alive = store_.alive();
   MessageBox::Open(
@@ -181,7 +177,7 @@ void UI_ResourcePack::Initialize() {
 }
 
 void UI_ResourcePack::Clicked() {
-  PlayClick();
+  SoundManager::Click();
   store_.GoingToBuyResource(_pack);
   store_.ResourceRequestSent();
   SendIntRequest(RequestsID::BUYRESOURCE, static_cast<std::int32_t>(_pack));
@@ -205,7 +201,7 @@ UI_GemPack::~UI_GemPack() {
 }
 
 void UI_GemPack::Clicked() {
-  PlayClick();
+  SoundManager::Click();
   // The reward pays the pack that was tapped, whichever woke last.
   Shell::scene().screens.Put<UI_GemPack>(*this);
   if (RewardedAdScript* ads = RewardedAdScript::instanse()) {

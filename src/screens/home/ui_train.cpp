@@ -98,7 +98,7 @@ void UI_Train::Open() {
 }
 
 void UI_Train::Close() {
-  if (SoundManager* sound = SoundManager::instanse()) sound->PlaySound(sound->buttonClickSound);
+  SoundManager::Click();
   ClearTrainingItems();
   if (_elements) _elements->Hide();
   _active = false;

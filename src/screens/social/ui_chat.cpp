@@ -25,10 +25,6 @@ using Engine::HAlign;
 using Engine::Vec2;
 using L = Language::LanguageID;
 
-void Click() {
-  if (SoundManager* s = SoundManager::instanse()) s->PlaySound(s->buttonClickSound);
-}
-
 float SquaredDistance(Vec2 a, Vec2 b) {
   const Vec2 d = a - b;
   return d.x * d.x + d.y * d.y;
@@ -219,7 +215,7 @@ void UI_Chat::Close() {
   if (_closing || !IsActive()) return;
   StopSlide();
   _closing = true;
-  Click();
+  SoundManager::Click();
   _active = false;
   if (_chatGridClan) _chatGridClan->Hide();
   if (_chatGridGlobal) _chatGridGlobal->Hide();
@@ -307,7 +303,7 @@ void UI_Chat::Send() {
   if (!_inputMessage || sending) return;
   const std::string text = SocialText::DoubleApostrophes(SocialText::Trim(_inputMessage->text()));
   if (text.empty()) return;
-  Click();
+  SoundManager::Click();
   sending = true;
   _inputMessage->SetInteractable(false);
   if (_buttonSend) _buttonSend->SetInteractable(false);
@@ -384,7 +380,7 @@ void UI_Chat::MessageResponded(int layoutIndex, int buttonIndex) {
 }
 
 void UI_Chat::Clan() {
-  Click();
+  SoundManager::Click();
   type = Data::ChatType::clan;
   if (_chatGridGlobal) _chatGridGlobal->Hide();
   if (_chatGridClan) _chatGridClan->Show();
@@ -396,7 +392,7 @@ void UI_Chat::Clan() {
 }
 
 void UI_Chat::Global() {
-  Click();
+  SoundManager::Click();
   type = Data::ChatType::global;
   if (_chatGridGlobal) _chatGridGlobal->Show();
   if (_chatGridClan) _chatGridClan->Hide();

@@ -22,10 +22,6 @@ constexpr float kOptionsHeight = 50.0f;
 constexpr float kMessageTop = 32.0f;
 constexpr float kMessageBottom = 6.0f;
 
-void Click() {
-  if (SoundManager* s = SoundManager::instanse()) s->PlaySound(s->buttonClickSound);
-}
-
 }  // namespace
 
 UI_ChatItem::UI_ChatItem(float s) : scale_(s) {
@@ -135,17 +131,17 @@ void UI_ChatItem::MeasureContent() {
 }
 
 void UI_ChatItem::OptionsClicked() {
-  Click();
+  SoundManager::Click();
   SetOptions(!options_);
 }
 
 void UI_ChatItem::CancelClicked() {
-  Click();
+  SoundManager::Click();
   SetOptions(false);
 }
 
 void UI_ChatItem::ReportClicked() {
-  Click();
+  SoundManager::Click();
   const bool chinese = SocialText::IsChinese();
   Engine::Handle<UI_ChatItem> self(this);
   MessageBox::Open(3, 0.8f, true,

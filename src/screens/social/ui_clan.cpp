@@ -21,10 +21,6 @@ UI_Clan* UI_Clan::instanse() { return Shell::scene().screens.Get<UI_Clan>(); }
 
 namespace {
 
-void Click() {
-  if (SoundManager* s = SoundManager::instanse()) s->PlaySound(s->buttonClickSound);
-}
-
 Player* Me() { return Player::instanse(); }
 std::int64_t MyClan() { return Me() ? Me()->data.clanID : 0; }
 std::int32_t MyRank() { return Me() ? Me()->data.clanRank : 0; }
@@ -104,7 +100,7 @@ void UI_Clan::Open() {
 }
 
 void UI_Clan::Close() {
-  Click();
+  SoundManager::Click();
   ClearClanMembers();
   ClearRequestItems();
   ClearClanItems();

@@ -47,6 +47,6 @@ void UI_ClanItem::Initialize(const Data::Clan& clan) {
 }
 
 void UI_ClanItem::Select() {
-  if (SoundManager* s = SoundManager::instanse()) s->PlaySound(s->buttonClickSound);
+  SoundManager::Click();
   if (UI_Clan* clan = UI_Clan::instanse()) clan->OpenClan(_clan.id);
 }

@@ -82,7 +82,7 @@ void UI_ClanJoinRequest::Accept() { Answer(true); }
 void UI_ClanJoinRequest::Reject() { Answer(false); }
 
 void UI_ClanJoinRequest::Answer(bool accept) {
-  if (SoundManager* s = SoundManager::instanse()) s->PlaySound(s->buttonClickSound);
+  SoundManager::Click();
   ClearActive();
   Shell::scene().screens.Put<UI_ClanJoinRequest>(*this);
   Shell::scene().screens.Put<Seams::ClanJoinRequestRow>(*this);

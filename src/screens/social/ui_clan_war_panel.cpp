@@ -133,7 +133,7 @@ bool ClanWarPanel::HasPermission() const {
 }
 
 void ClanWarPanel::Click() const {
-  if (SoundManager* s = SoundManager::instanse()) s->PlaySound(s->buttonClickSound);
+  SoundManager::Click();
 }
 
 void ClanWarPanel::Update() {

@@ -20,10 +20,6 @@ using Engine::HAlign;
 using Engine::Vec2;
 using L = Language::LanguageID;
 
-void Click() {
-  if (SoundManager* s = SoundManager::instanse()) s->PlaySound(s->buttonClickSound);
-}
-
 }  // namespace
 
 // ---- row
@@ -174,7 +170,7 @@ void UI_PlayersRanking::Open() {
 }
 
 void UI_PlayersRanking::Close() {
-  Click();
+  SoundManager::Click();
   _active = false;
   if (_elements) _elements->Hide();
 }

@@ -139,7 +139,7 @@ void UI_WarLayout::SetStatus(bool status) {
 }
 
 void UI_WarLayout::Back() {
-  if (SoundManager* s = SoundManager::instanse()) s->PlaySound(s->buttonClickSound);
+  SoundManager::Click();
   // A placement left running would stay on the home base.
   CancelPlacement();
   ClearItems();
