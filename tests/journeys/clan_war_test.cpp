@@ -5,6 +5,7 @@
 // (its --war-day-minutes option), as the hours of a real war would pass.
 
 #include <chrono>
+#include <cstdint>
 #include <iostream>
 #include <string>
 
@@ -119,7 +120,12 @@ TEST_P(ClanWar, StartEditAttackAndReadTheReport) {
   const std::optional<Engine::Vec2> cell = EdgeCell();
   ASSERT_TRUE(cell.has_value());
   for (int i = 0; i < 5; ++i) Tap(*cell);
-  ASSERT_TRUE(Until([&] { return battle->battle->percentage > 0.0 || battle->battle->end; }, std::chrono::seconds(120)));
+  // The units land and fight for two seconds of battle; what they win is the
+  // attack journey's to check, and a sanitizer build is too slow to wait for it.
+  ASSERT_TRUE(Until([&] { return battle->battle->unitsDeployed > 0 || battle->battle->end; }, std::chrono::seconds(120)));
+  const std::int32_t landed = battle->battle->frameCount;
+  ASSERT_TRUE(Until([&] { return battle->battle->frameCount >= landed + 40 || battle->battle->end; },
+                    std::chrono::seconds(120)));
   if (!battle->battle->end) {
     ASSERT_TRUE(Click("Screens/Battle/Surrender"));
   }
