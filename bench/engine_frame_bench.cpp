@@ -63,7 +63,8 @@ void BM_HeadlessFrame(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     ++frame;
-    for (std::size_t i = 0; i < tree.changing.size(); ++i) tree.changing[i]->SetText(std::to_string(frame + static_cast<int>(i)));
+    for (std::size_t i = 0; i < tree.changing.size(); ++i)
+      tree.changing[i]->SetText(std::to_string(frame + static_cast<int>(i)));
     tree.driver.Step();
   }
   state.counters["widgets"] = tree.widgets;

@@ -153,8 +153,8 @@ void BM_BattleMidFight(benchmark::State& state) {
     app->Frame();
   }
   if (!scout.battle || scout.battle->frameCount < 500) {
-    const std::string why = "the replay did not reach frame 500 (at " +
-                            std::to_string(scout.battle ? scout.battle->frameCount : -1) + ")";
+    const std::string why =
+        "the replay did not reach frame 500 (at " + std::to_string(scout.battle ? scout.battle->frameCount : -1) + ")";
     state.SkipWithError(why.c_str());
     return;
   }

@@ -70,7 +70,7 @@ std::optional<int> ParseLanguage(const std::string& text) {
     int id;
   };
   static constexpr Name kNames[] = {
-      {"english", "en", 0}, {"persian", "fa", 1}, {"russian", "ru", 2}, {"arabic", "ar", 3}, {"spanish", "es", 4},
+      {"english", "en", 0}, {"persian", "fa", 1}, {"russian", "ru", 2}, {"arabic", "ar", 3},  {"spanish", "es", 4},
       {"french", "fr", 5},  {"italian", "it", 6}, {"german", "de", 7},  {"chinese", "zh", 8},
   };
   const std::string l = Lower(text);
@@ -112,7 +112,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
   cli.add_option("--prefs-dir", profile, "Keep preferences, password and device id under this directory");
   cli.add_option("--size", size, "Window or screenshot size, WxH")->default_str("1280x720");
   cli.add_option("--screenshot", screenshot, "Draw offscreen and save a PNG of the screen, then exit");
-  cli.add_option("--after", o.after, "Seconds before the screenshot")->check(CLI::Range(0.0, 600.0))
+  cli.add_option("--after", o.after, "Seconds before the screenshot")
+      ->check(CLI::Range(0.0, 600.0))
       ->capture_default_str();
   cli.add_flag("--headless", o.headless, "No window and no drawing (tests, servers)");
   cli.add_flag("--exit-after-login", o.exitAfterLogin, "Exit with 0 once the game scene has synced");

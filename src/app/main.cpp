@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<Engine::Backend> backend;
   Engine::HeadlessBackend* headless = nullptr;
   if (o.headless) {
-    auto b = std::make_unique<Engine::HeadlessBackend>(Engine::Vec2{static_cast<float>(o.width),
-                                                                    static_cast<float>(o.height)});
+    auto b = std::make_unique<Engine::HeadlessBackend>(
+        Engine::Vec2{static_cast<float>(o.width), static_cast<float>(o.height)});
     headless = b.get();
     backend = std::move(b);
   } else {

@@ -584,7 +584,8 @@ int32_t AStarSearch::Grow(State& state, int32_t goal) {
 
 void AStarSearch::Chain(const State& state, int32_t from, std::vector<Vector2Int>& answer) const {
   answer.clear();
-  for (int32_t at = from; at != Cell::kNone; at = state.parent[static_cast<size_t>(at)]) answer.push_back(LocationOf(at));
+  for (int32_t at = from; at != Cell::kNone; at = state.parent[static_cast<size_t>(at)])
+    answer.push_back(LocationOf(at));
   std::reverse(answer.begin(), answer.end());
 }
 

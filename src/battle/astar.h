@@ -64,8 +64,8 @@ struct StepDirection {
 
 struct PathingConstants {
   // The order in which a cell's neighbours are examined: 0-3 orthogonal, 4-7 diagonal.
-  static constexpr std::array<StepDirection, 8> Directions{{
-      {-1, 0}, {1, 0}, {0, 1}, {0, -1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}}};
+  static constexpr std::array<StepDirection, 8> Directions{
+      {{-1, 0}, {1, 0}, {0, 1}, {0, -1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}}};
 };
 
 // One search node. Copies of cells make up a search's answer; they keep the state the cell had when

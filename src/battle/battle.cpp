@@ -118,8 +118,7 @@ constexpr float kMinimumShotInterval = 0.001f;
 
 Data::DateTime LocalNow() {
   const auto now = std::chrono::system_clock::now();
-  const std::int64_t ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
   std::int64_t offsetMs = 0;
@@ -170,12 +169,12 @@ bool Battle::Initialize(std::vector<Building> buildings, DateTime time, AttackCa
     const Data::Building& r = b.building;
     b.canShoot = std::isfinite(r.speed) && r.speed >= kMinimumShotInterval;
     if (!b.canShoot && r.targetType != Data::BuildingTargetType::none) {
-      spdlog::warn("Battle: building {} ({}) has a shot interval of {} s, below 0.001 s or not a number: it does not shoot",
-                   r.databaseID, Data::NameOf(r.id).value_or("?"), static_cast<double>(r.speed));
+      spdlog::warn(
+          "Battle: building {} ({}) has a shot interval of {} s, below 0.001 s or not a number: it does not shoot",
+          r.databaseID, Data::NameOf(r.id).value_or("?"), static_cast<double>(r.speed));
     }
-    b.worldCenterPosition = {
-        (static_cast<float>(r.x) + static_cast<float>(r.columns) * 0.5f) * Data::gridCellSize,
-        (static_cast<float>(r.y) + static_cast<float>(r.rows) * 0.5f) * Data::gridCellSize};
+    b.worldCenterPosition = {(static_cast<float>(r.x) + static_cast<float>(r.columns) * 0.5f) * Data::gridCellSize,
+                             (static_cast<float>(r.y) + static_cast<float>(r.rows) * 0.5f) * Data::gridCellSize};
 
     // Walls are solid; other buildings let units through their outer ring.
     std::int64_t x0 = r.x;
@@ -453,10 +452,8 @@ Battle::LootedResources Battle::GetlootedResources() const {
     const Data::BuildingID kind = b.building.id;
     const bool hall = kind == Data::BuildingID::townhall;
     const bool gold = hall || kind == Data::BuildingID::goldmine || kind == Data::BuildingID::goldstorage;
-    const bool elixir =
-        hall || kind == Data::BuildingID::elixirmine || kind == Data::BuildingID::elixirstorage;
-    const bool dark =
-        hall || kind == Data::BuildingID::darkelixirmine || kind == Data::BuildingID::darkelixirstorage;
+    const bool elixir = hall || kind == Data::BuildingID::elixirmine || kind == Data::BuildingID::elixirstorage;
+    const bool dark = hall || kind == Data::BuildingID::darkelixirmine || kind == Data::BuildingID::darkelixirstorage;
     if (gold) {
       sums[0] += b.lootedGold;
       sums[3] += b.lootGoldStorage;

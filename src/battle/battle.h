@@ -294,8 +294,8 @@ class Battle {
 
   // False, and nothing changed, when this battle was already initialized.
   bool Initialize(std::vector<Building> buildings, DateTime time, AttackCallback attackCallback = {},
-                  DoubleCallback destroyCallback = {}, FloatCallback damageCallback = {},
-                  BlankCallback starGained = {}, ProjectileCallback projectileCallback = {});
+                  DoubleCallback destroyCallback = {}, FloatCallback damageCallback = {}, BlankCallback starGained = {},
+                  ProjectileCallback projectileCallback = {});
 
   // x, y in base coordinates. A unit may not land on the footprint of a live building;
   // neither may land outside the battle grid (AddUnit/AddSpell would refuse it).
@@ -305,9 +305,8 @@ class Battle {
   // nothing queued, when the battle has ended, the cell lies outside the battle
   // grid, or (spells) the record carries no server definition.
   bool AddUnit(const Data::Unit& unit, std::int32_t x, std::int32_t y, Spawned callback = {},
-               AttackCallback attackCallback = {}, IndexCallback dieCallback = {},
-               FloatCallback damageCallback = {}, FloatCallback healCallback = {},
-               IndexCallback targetCallback = {});
+               AttackCallback attackCallback = {}, IndexCallback dieCallback = {}, FloatCallback damageCallback = {},
+               FloatCallback healCallback = {}, IndexCallback targetCallback = {});
   bool AddSpell(const Data::Spell& spell, std::int32_t x, std::int32_t y, SpellSpawned callback = {},
                 IndexCallback pulseCallback = {}, IndexCallback doneCallback = {});
 

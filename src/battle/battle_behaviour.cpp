@@ -162,7 +162,8 @@ bool Battle::FindTargetForBuilding(std::int32_t index) {
   if (bucketsValid_ && std::isfinite(cellsLow) && std::isfinite(cellsHigh) && std::isfinite(rowsLow) &&
       std::isfinite(rowsHigh)) {
     const auto bucketOf = [](float v) {
-      const float clamped = v < 0.0f ? 0.0f : (v > static_cast<float>(kGridWidth - 1) ? static_cast<float>(kGridWidth - 1) : v);
+      const float clamped =
+          v < 0.0f ? 0.0f : (v > static_cast<float>(kGridWidth - 1) ? static_cast<float>(kGridWidth - 1) : v);
       return static_cast<std::int32_t>(clamped) / kBucket;
     };
     // A cell of slack on each side covers the rounding of the box test.
@@ -258,8 +259,7 @@ void Battle::HandleBuilding(std::int32_t index, double deltaTime) {
           if (j == targetIndex) continue;
           const float d = V2::Distance(_units[j].position, centre);
           if (d < b.building.splashRange * Data::gridCellSize) {
-            _units[j].TakeDamage(b.building.damage *
-                                 (1.0f - (d / b.building.splashRange) * Data::gridCellSize));
+            _units[j].TakeDamage(b.building.damage * (1.0f - (d / b.building.splashRange) * Data::gridCellSize));
           }
         }
       }
@@ -317,8 +317,7 @@ void Battle::FindTargets(std::int32_t index, Data::TargetPriority priority) {
       if (!all.empty()) AssignTarget(index, all, priority == Data::TargetPriority::walls);
       return;
     }
-    default:
-      return;  // none, or a value outside the enumeration: no target
+    default: return;  // none, or a value outside the enumeration: no target
   }
 }
 

@@ -27,9 +27,7 @@ void SetBuildingLoot(Battle::Building& battleBuilding, std::int32_t townhallLeve
       battleBuilding.lootElixirStorage = GetStorageGoldAndElixirLoot(townhallLevel, elixir);
       battleBuilding.lootDarkStorage = GetStorageDarkElixirLoot(townhallLevel, dark);
       break;
-    case BuildingID::goldmine:
-      battleBuilding.lootGoldStorage = GetMinesGoldAndElixirLoot(townhallLevel, gold);
-      break;
+    case BuildingID::goldmine: battleBuilding.lootGoldStorage = GetMinesGoldAndElixirLoot(townhallLevel, gold); break;
     case BuildingID::goldstorage:
       battleBuilding.lootGoldStorage = GetStorageGoldAndElixirLoot(townhallLevel, gold);
       break;
@@ -45,13 +43,12 @@ void SetBuildingLoot(Battle::Building& battleBuilding, std::int32_t townhallLeve
     case BuildingID::darkelixirstorage:
       battleBuilding.lootDarkStorage = GetStorageDarkElixirLoot(townhallLevel, dark);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
 std::optional<std::vector<Battle::Building>> BuildingsToBattleBuildings(std::vector<Building>& buildings,
-                                                                         BattleType type) {
+                                                                        BattleType type) {
   for (const Building& b : buildings) {
     if (!SelfConsistent(b)) return std::nullopt;
   }

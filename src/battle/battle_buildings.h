@@ -20,7 +20,7 @@ namespace Data {
 // No list at all (nullopt) when a record's damage or percentage is not a number; the records are
 // checked before any is changed, so such a call leaves every record as it was.
 std::optional<std::vector<Battle::Building>> BuildingsToBattleBuildings(std::vector<Building>& buildings,
-                                                                         BattleType type);
+                                                                        BattleType type);
 
 // The loot a defending building holds, from its record's stored amounts, for a base whose town
 // hall has the given level. Kinds that store nothing keep no loot.

@@ -54,10 +54,8 @@ inline bool IsDefence(Data::BuildingID id) {
     case Data::BuildingID::hiddentesla:
     case Data::BuildingID::bombtower:
     case Data::BuildingID::xbow:
-    case Data::BuildingID::infernotower:
-      return true;
-    default:
-      return false;
+    case Data::BuildingID::infernotower: return true;
+    default: return false;
   }
 }
 

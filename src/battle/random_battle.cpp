@@ -39,7 +39,9 @@ class Rng {
     return static_cast<std::uint32_t>((state_ * 0x2545F4914F6CDD1DULL) >> 32);
   }
   // 0 to n - 1.
-  std::int32_t Below(std::int32_t n) { return n <= 1 ? 0 : static_cast<std::int32_t>(Next() % static_cast<std::uint32_t>(n)); }
+  std::int32_t Below(std::int32_t n) {
+    return n <= 1 ? 0 : static_cast<std::int32_t>(Next() % static_cast<std::uint32_t>(n));
+  }
   std::int32_t Between(std::int32_t low, std::int32_t high) { return low + Below(high - low + 1); }
   bool Chance(std::int32_t percent) { return Below(100) < percent; }
 
@@ -70,7 +72,7 @@ class Occupancy {
 
  private:
   static std::size_t Index(std::int32_t x, std::int32_t y) { return static_cast<std::size_t>(x * kSize + y); }
-  std::array<bool, static_cast<std::size_t>(kSize * kSize)> taken_{};
+  std::array<bool, static_cast<std::size_t>(kSize* kSize)> taken_{};
 };
 
 struct Entry {
@@ -79,7 +81,7 @@ struct Entry {
   std::int32_t maxLevel;
 };
 
-constexpr std::array<UnitID, 8> kUnitKinds{UnitID::barbarian, UnitID::goblin,  UnitID::archer,  UnitID::giant,
+constexpr std::array<UnitID, 8> kUnitKinds{UnitID::barbarian,   UnitID::goblin, UnitID::archer,  UnitID::giant,
                                            UnitID::wallbreaker, UnitID::healer, UnitID::balloon, UnitID::minion};
 constexpr std::array<SpellID, 4> kSpellKinds{SpellID::lightning, SpellID::healing, SpellID::rage, SpellID::freeze};
 
@@ -268,7 +270,8 @@ std::vector<Data::Building> BaseRecords(std::uint32_t seed) {
       }
     }
     std::vector<std::size_t> gateAt;
-    for (std::int32_t g = 0; g < gates; ++g) gateAt.push_back(static_cast<std::size_t>(rng.Below(static_cast<std::int32_t>(ring.size()))));
+    for (std::int32_t g = 0; g < gates; ++g)
+      gateAt.push_back(static_cast<std::size_t>(rng.Below(static_cast<std::int32_t>(ring.size()))));
     for (std::size_t i = 0; i < ring.size() && walls > 0; ++i) {
       bool gate = false;
       for (std::size_t g : gateAt) gate = gate || (i >= g && i < g + 2);

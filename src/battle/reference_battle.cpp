@@ -214,9 +214,7 @@ Data::Unit UnitRecord(UnitID id, std::int64_t databaseID) {
       u.hosing = 2, u.health = 60, u.moveSpeed = 4.0f, u.attackSpeed = 1.0f, u.attackRange = 2.75f;
       u.damage = 35.0f, u.rangedSpeed = 12.0f, u.priority = TargetPriority::all, u.movement = UnitMoveType::fly;
       break;
-    default:
-      assert(false && "no reference values for this unit kind");
-      break;
+    default: assert(false && "no reference values for this unit kind"); break;
   }
   return u;
 }
@@ -243,12 +241,8 @@ Data::Spell SpellRecord(SpellID id, std::int64_t databaseID) {
       server.radius = 5.0f, server.pulsesCount = 20, server.pulsesDuration = 0.5f, server.pulsesValue = 0.3f;
       server.pulsesValue2 = 0.5f;
       break;
-    case SpellID::freeze:
-      server.radius = 3.5f, server.pulsesCount = 10, server.pulsesDuration = 0.5f;
-      break;
-    default:
-      assert(false && "no reference values for this spell kind");
-      break;
+    case SpellID::freeze: server.radius = 3.5f, server.pulsesCount = 10, server.pulsesDuration = 0.5f; break;
+    default: assert(false && "no reference values for this spell kind"); break;
   }
   s.housing = 1;
   s.server = server;
@@ -276,7 +270,10 @@ class Attacker {
         {3, 3, 1000, Side::west, {{UnitID::barbarian, 18}, {UnitID::wallbreaker, 4}}},
         {40, 40, 1000, Side::west, {{UnitID::archer, 20}}},
         {60, 60, 1000, Side::west, {{UnitID::healer, 1}}},
-        {200, 500, 12, Side::south,
+        {200,
+         500,
+         12,
+         Side::south,
          {{UnitID::giant, 4}, {UnitID::barbarian, 18}, {UnitID::goblin, 4}, {UnitID::wallbreaker, 4}}},
         {260, 700, 20, Side::north, {{UnitID::archer, 20}, {UnitID::healer, 1}}},
         {400, 900, 15, Side::east, {{UnitID::balloon, 4}, {UnitID::minion, 8}}},
@@ -660,8 +657,7 @@ std::string FrameLine(const Outcome& outcome, std::size_t frame) {
 
 std::string FinalLine(const Outcome& outcome) {
   char line[256];
-  std::snprintf(line, sizeof line,
-                "final %016" PRIx64 " frames %d stars %d percentage %.17g deployed %d loot %d %d %d",
+  std::snprintf(line, sizeof line, "final %016" PRIx64 " frames %d stars %d percentage %.17g deployed %d loot %d %d %d",
                 outcome.finalDigest, outcome.frames, outcome.stars, outcome.percentage, outcome.unitsDeployed,
                 outcome.loot.lootedGold, outcome.loot.lootedElixir, outcome.loot.lootedDark);
   return line;

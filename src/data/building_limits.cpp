@@ -22,6 +22,7 @@ struct KindLimits {
 constexpr Cell NO{0, 0};
 
 // One line per kind, in the order the entries stand within each row.
+// clang-format off
 constexpr std::array<KindLimits, 43> kLimits{{
     {"townhall", {{{1,15}, {1,15}, {1,15}, {1,15}, {1,15}, {1,15}, {1,15}, {1,15}, {1,15}, {1,15}, {1,15}, {1,15}, {1,15}, {1,15}, {1,15}}}},
     {"buildershut", {{{5,1}, {5,1}, {5,1}, {5,1}, {5,1}, {5,1}, {5,1}, {5,1}, {5,1}, {5,1}, {5,1}, {5,1}, {5,1}, {5,1}, {5,1}}}},
@@ -67,6 +68,7 @@ constexpr std::array<KindLimits, 43> kLimits{{
     {"skeletontrap", {{NO, NO, NO, NO, NO, NO, NO, {2,2}, {2,3}, {3,4}, {3,4}, {3,4}, {3,4}, {4,4}, {4,4}}}},
     {"tornadotrap", {{NO, NO, NO, NO, NO, NO, NO, NO, NO, NO, {1,2}, {1,3}, {1,3}, {1,3}, {1,3}}}},
 }};
+// clang-format on
 
 std::vector<BuildingAvailability> MakeTable() {
   std::vector<BuildingAvailability> rows(kLimits.front().byTownHall.size() + 1);

@@ -134,7 +134,8 @@ std::string Decompress(std::span<const std::uint8_t> bytes) {
   if (bytes.size() >= 18) {
     const std::size_t n = bytes.size();
     const std::size_t isize = static_cast<std::size_t>(bytes[n - 4]) | static_cast<std::size_t>(bytes[n - 3]) << 8 |
-                              static_cast<std::size_t>(bytes[n - 2]) << 16 | static_cast<std::size_t>(bytes[n - 1]) << 24;
+                              static_cast<std::size_t>(bytes[n - 2]) << 16 |
+                              static_cast<std::size_t>(bytes[n - 1]) << 24;
     out.reserve(std::min({isize, kMaxDecompressedBytes, n * 1032}));
   }
   CopyTo([&gz](std::span<std::uint8_t> buf) { return gz.Read(buf); },
@@ -177,8 +178,8 @@ std::optional<T> ReadCompressed(Sarnelle::Packet& packet) {
   }
 }
 
-#define DATA_CODEC_PACKET(R)                                               \
-  template std::optional<R> ReadCompressed<R>(Sarnelle::Packet&);          \
+#define DATA_CODEC_PACKET(R)                                      \
+  template std::optional<R> ReadCompressed<R>(Sarnelle::Packet&); \
   template std::optional<std::vector<R>> ReadCompressed<std::vector<R>>(Sarnelle::Packet&);
 DATA_FOR_EACH_RECORD(DATA_CODEC_PACKET)
 #undef DATA_CODEC_PACKET

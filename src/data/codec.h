@@ -111,21 +111,21 @@ std::optional<T> ReadCompressed(Sarnelle::Packet& packet);
 
 // ---- the types the codec is built for ----
 
-#define DATA_CODEC_EXTERN(R)                                                          \
-  extern template std::string Serialize<R>(const R&);                                 \
-  extern template std::string SerializeNull<R>();                                     \
-  extern template std::optional<R> Desrialize<R>(std::string_view);                   \
-  extern template std::optional<R> ReadCompressed<R>(Sarnelle::Packet&);              \
-  extern template std::string Serialize<std::vector<R>>(const std::vector<R>&);       \
-  extern template std::string SerializeNull<std::vector<R>>();                        \
+#define DATA_CODEC_EXTERN(R)                                                                  \
+  extern template std::string Serialize<R>(const R&);                                         \
+  extern template std::string SerializeNull<R>();                                             \
+  extern template std::optional<R> Desrialize<R>(std::string_view);                           \
+  extern template std::optional<R> ReadCompressed<R>(Sarnelle::Packet&);                      \
+  extern template std::string Serialize<std::vector<R>>(const std::vector<R>&);               \
+  extern template std::string SerializeNull<std::vector<R>>();                                \
   extern template std::optional<std::vector<R>> Desrialize<std::vector<R>>(std::string_view); \
   extern template std::optional<std::vector<R>> ReadCompressed<std::vector<R>>(Sarnelle::Packet&);
 DATA_FOR_EACH_RECORD(DATA_CODEC_EXTERN)
 #undef DATA_CODEC_EXTERN
 
-#define DATA_CODEC_EXTERN_LIST(T)                                                      \
-  extern template std::string Serialize<std::vector<T>>(const std::vector<T>&);       \
-  extern template std::string SerializeNull<std::vector<T>>();                        \
+#define DATA_CODEC_EXTERN_LIST(T)                                                             \
+  extern template std::string Serialize<std::vector<T>>(const std::vector<T>&);               \
+  extern template std::string SerializeNull<std::vector<T>>();                                \
   extern template std::optional<std::vector<T>> Desrialize<std::vector<T>>(std::string_view); \
   extern template std::optional<std::vector<T>> ReadCompressed<std::vector<T>>(Sarnelle::Packet&);
 DATA_CODEC_EXTERN_LIST(std::int64_t)

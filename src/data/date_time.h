@@ -58,7 +58,8 @@ struct DateTime {
   // Seconds from `from` to this value (negative when this one is earlier).
   [[nodiscard]] constexpr double SecondsSince(const DateTime& from) const {
     // Exact for values in range; wraps instead of overflowing for others.
-    const auto diff = static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks) - static_cast<std::uint64_t>(from.ticks));
+    const auto diff =
+        static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks) - static_cast<std::uint64_t>(from.ticks));
     return static_cast<double>(diff) / static_cast<double>(kTicksPerSecond);
   }
 

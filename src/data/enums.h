@@ -347,7 +347,9 @@ struct EnumTable<BuyResourcePack> {
 };
 
 template <class E>
-concept NamedEnum = requires { EnumTable<E>::members; };
+concept NamedEnum = requires {
+  EnumTable<E>::members;
+};
 
 // The member's wire name; nullopt when the value names no member.
 template <NamedEnum E>

@@ -90,9 +90,7 @@ constexpr bool Reaches(std::int32_t level, std::int32_t required) {
 }
 
 // floor(rate * amount) with the float amount widened to double.
-std::int32_t Loot(double rate, float storage) {
-  return Numeric::FloorToInt32(rate * static_cast<double>(storage));
-}
+std::int32_t Loot(double rate, float storage) { return Numeric::FloorToInt32(rate * static_cast<double>(storage)); }
 
 // |a - b| of the server's wrapping int32 difference, without overflowing on INT32_MIN.
 double AbsDifference(std::int32_t a, std::int32_t b) {
@@ -163,8 +161,7 @@ std::int32_t GetTotalXpEarned(std::int32_t currentLevel) {
   const std::int32_t L = currentLevel;
   if (L == 1) return 0;
   if (L <= 201) return WrappingAdd(WrappingMul(WrappingSub(L, 2), WrappingSub(WrappingMul(25, L), 25)), 30);
-  if (L <= 299)
-    return WrappingAdd(WrappingMul(WrappingSub(L, 200), WrappingSub(WrappingMul(250, L), 40750)), 985530);
+  if (L <= 299) return WrappingAdd(WrappingMul(WrappingSub(L, 200), WrappingSub(WrappingMul(250, L), 40750)), 985530);
   return WrappingAdd(WrappingMul(WrappingSub(L, 300), WrappingSub(WrappingMul(500, L), 90500)), 4410530);
 }
 
@@ -222,8 +219,7 @@ std::int32_t GetMinesGoldAndElixirLoot(std::int32_t /*townhallLevel*/, float sto
 
 std::int32_t GetMinesDarkElixirLoot(std::int32_t /*townhallLevel*/, float storage) { return Loot(0.75, storage); }
 
-std::pair<std::int32_t, std::int32_t> GetBattleTrophies(std::int32_t attackerTrophies,
-                                                        std::int32_t defendderTrophies) {
+std::pair<std::int32_t, std::int32_t> GetBattleTrophies(std::int32_t attackerTrophies, std::int32_t defendderTrophies) {
   if (attackerTrophies == defendderTrophies) return {30, 20};
   const double d = AbsDifference(attackerTrophies, defendderTrophies);
   // x and y stay below 2^27 for any int32 difference, so the sums below cannot overflow.

@@ -67,8 +67,7 @@ std::int32_t GetMinesGoldAndElixirLoot(std::int32_t townhallLevel, float storage
 std::int32_t GetMinesDarkElixirLoot(std::int32_t townhallLevel, float storage);
 
 // (trophies the attacker wins on victory, trophies the attacker loses on defeat).
-std::pair<std::int32_t, std::int32_t> GetBattleTrophies(std::int32_t attackerTrophies,
-                                                        std::int32_t defendderTrophies);
+std::pair<std::int32_t, std::int32_t> GetBattleTrophies(std::int32_t attackerTrophies, std::int32_t defendderTrophies);
 
 // (trophy change of clan 1, of clan 2) after a war (server side). The caller
 // gives a `maxStars` above 0.

@@ -92,15 +92,11 @@ inline std::int64_t RoundHalfEvenToInt64(float v) noexcept { return TruncateToIn
 inline std::int32_t RoundHalfAwayFromZeroToInt32(double v) noexcept {
   return TruncateToInt32(RoundHalfAwayFromZero(v));
 }
-inline std::int32_t RoundHalfAwayFromZeroToInt32(float v) noexcept {
-  return TruncateToInt32(RoundHalfAwayFromZero(v));
-}
+inline std::int32_t RoundHalfAwayFromZeroToInt32(float v) noexcept { return TruncateToInt32(RoundHalfAwayFromZero(v)); }
 inline std::int64_t RoundHalfAwayFromZeroToInt64(double v) noexcept {
   return TruncateToInt64(RoundHalfAwayFromZero(v));
 }
-inline std::int64_t RoundHalfAwayFromZeroToInt64(float v) noexcept {
-  return TruncateToInt64(RoundHalfAwayFromZero(v));
-}
+inline std::int64_t RoundHalfAwayFromZeroToInt64(float v) noexcept { return TruncateToInt64(RoundHalfAwayFromZero(v)); }
 
 // --- two's-complement wrapping int32 arithmetic, as the server's unchecked integers ---
 

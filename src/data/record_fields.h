@@ -15,6 +15,8 @@
 
 namespace Data {
 
+// The field lists are laid out by hand, a few to a line.
+// clang-format off
 template <class R>
 struct RecordTraits;
 
@@ -203,5 +205,7 @@ DATA_RECORD_END
   X(BattleReportItem) X(OpponentData) X(BattleStartBuildingData) X(ClanWarAttack) X(ClanWar)           \
   X(ClanMember) X(Clan) X(ClanWarData) X(ClanWarSearchMember) X(ClanWarSearch) X(ClansList)            \
   X(JoinRequest) X(CharMessage) X(PlayerRank) X(PlayersRanking) X(BuildingCount) X(BuildingAvailability)
+
+// clang-format on
 
 }  // namespace Data

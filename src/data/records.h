@@ -131,7 +131,7 @@ struct Spell {
 
 struct Research {
   std::int64_t id = 0;
-  ResearchType type{};  // 0 names no member: a new Research cannot be written
+  ResearchType type{};                  // 0 names no member: a new Research cannot be written
   std::optional<std::string> globalID;  // a UnitID or SpellID member name
   std::int32_t level = 0;
   bool researching = false;
@@ -187,7 +187,7 @@ struct Player {
   std::int32_t xp = 0;
   std::int32_t level = 1;
   DateTime clanTimer;
-  std::int64_t clanID = 0;  // 0 for none
+  std::int64_t clanID = 0;    // 0 for none
   std::int32_t clanRank = 0;  // a ClanRank value
   std::int64_t warID = 0;
   std::string email;

@@ -372,8 +372,8 @@ std::string FormatDouble(double value) {
 }
 
 std::int64_t LocalOffsetAtUtc(std::int64_t utcTicks) {
-  const std::time_t t = static_cast<std::time_t>(
-      FloorDiv(utcTicks - DateTime::kUnixEpochTicks, DateTime::kTicksPerSecond));
+  const std::time_t t =
+      static_cast<std::time_t>(FloorDiv(utcTicks - DateTime::kUnixEpochTicks, DateTime::kTicksPerSecond));
   std::tm tm{};
   if (localtime_r(&t, &tm) == nullptr) return 0;
   return static_cast<std::int64_t>(tm.tm_gmtoff) * DateTime::kTicksPerSecond;
@@ -415,9 +415,7 @@ char* WriteDateTime(char* out, const DateTime& value) {
     while (out[-1] == '0') --out;
   }
   switch (value.kind) {
-    case DateTimeKind::Utc:
-      *out++ = 'Z';
-      break;
+    case DateTimeKind::Utc: *out++ = 'Z'; break;
     case DateTimeKind::Local: {
       const std::int64_t minutes = LocalOffsetAtLocal(ticks) / (60 * DateTime::kTicksPerSecond);
       const std::int64_t am = minutes < 0 ? -minutes : minutes;
@@ -427,8 +425,7 @@ char* WriteDateTime(char* out, const DateTime& value) {
       out = WritePadded(out, am % 60, 2);
       break;
     }
-    case DateTimeKind::Unspecified:
-      break;
+    case DateTimeKind::Unspecified: break;
   }
   return out;
 }
@@ -456,9 +453,8 @@ std::optional<DateTime> ParseDateTime(std::string_view text) {
   if (year < 1 || month < 1 || month > 12 || day < 1 ||
       static_cast<unsigned>(day) > DaysInMonth(year, static_cast<unsigned>(month)))
     return std::nullopt;
-  std::int64_t ticks =
-      (DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kDaysTo0001) *
-      DateTime::kTicksPerDay;
+  std::int64_t ticks = (DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kDaysTo0001) *
+                       DateTime::kTicksPerDay;
 
   if (i < s.size() && s[i] == 'T') {
     ++i;
@@ -475,8 +471,7 @@ std::optional<DateTime> ParseDateTime(std::string_view text) {
       const std::string_view digits = s.substr(start, i - start);
       if (digits.empty()) return std::nullopt;
       std::int64_t fraction = 0;
-      for (std::size_t k = 0; k < 7; ++k)
-        fraction = fraction * 10 + (k < digits.size() ? digits[k] - '0' : 0);
+      for (std::size_t k = 0; k < 7; ++k) fraction = fraction * 10 + (k < digits.size() ? digits[k] - '0' : 0);
       if (digits.size() > 7) {
         const std::string_view tail = digits.substr(7);
         bool rounds;

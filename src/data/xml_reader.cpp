@@ -175,8 +175,7 @@ bool IsControl(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c
 
 class XmlReader {
  public:
-  XmlReader(std::string_view source, pugi::xml_node root, bool mayHoldNil)
-      : source_(source), nil_(root, mayHoldNil) {}
+  XmlReader(std::string_view source, pugi::xml_node root, bool mayHoldNil) : source_(source), nil_(root, mayHoldNil) {}
 
   bool IsNil(pugi::xml_node node) const { return nil_.Contains(node); }
 
@@ -292,7 +291,8 @@ class XmlReader {
       const pugi::xml_node node = first[i];
       if (!node) return;  // absent: keeps the constructor's default
       reader.Read(node, field);
-      constexpr bool isList = IsVector<F>::value || (IsOptional<F>::value && IsVector<typename OptionalValue<F>::type>::value);
+      constexpr bool isList =
+          IsVector<F>::value || (IsOptional<F>::value && IsVector<typename OptionalValue<F>::type>::value);
       if constexpr (isList) {
         // A list given more than once gets the items of every occurrence.
         if (!repeated.test(i)) return;
@@ -308,7 +308,8 @@ class XmlReader {
   void Assign(pugi::xml_node node, F& field, const std::optional<V>& parsed, std::string_view text,
               std::string_view type) {
     if (!parsed)
-      Fail(node, "'" + std::string(text) + "' is not a valid " + std::string(type) + " value for <" + node.name() + ">");
+      Fail(node,
+           "'" + std::string(text) + "' is not a valid " + std::string(type) + " value for <" + node.name() + ">");
     field = *parsed;
   }
 
@@ -324,11 +325,8 @@ class XmlReader {
     for (; c; c = c.next_sibling()) {
       switch (c.type()) {
         case pugi::node_pcdata:
-        case pugi::node_cdata:
-          scratch.append(c.value());
-          break;
-        default:
-          Fail(c, "a value element may hold only text");
+        case pugi::node_cdata: scratch.append(c.value()); break;
+        default: Fail(c, "a value element may hold only text");
       }
     }
     return scratch;
@@ -558,9 +556,8 @@ std::optional<T> Desrialize(std::string_view target) {
     target = repaired;
   }
   pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(target.data(), target.size(),
-                                                       markup.cdata ? kParseFlagsWithCdata : kParseFlags,
-                                                       pugi::encoding_utf8);
+  const pugi::xml_parse_result parsed = doc.load_buffer(
+      target.data(), target.size(), markup.cdata ? kParseFlagsWithCdata : kParseFlags, pugi::encoding_utf8);
   if (!parsed) {
     throw CodecError("error in XML document at " + Where(target, parsed.offset) + ": " + parsed.description());
   }
@@ -578,8 +575,8 @@ std::optional<T> Desrialize(std::string_view target) {
   if (!root) throw CodecError("error in XML document: no root element");
   const std::string expected = Xml::RootName<T>();
   if (expected != root.name() || !InNoNamespace(root)) {
-    throw CodecError("error in XML document: <" + std::string(root.name()) +
-                     "> was not expected (the root must be <" + expected + "> in no namespace)");
+    throw CodecError("error in XML document: <" + std::string(root.name()) + "> was not expected (the root must be <" +
+                     expected + "> in no namespace)");
   }
   XmlReader reader(target, root, counts.colon > 0);
   if (reader.IsNil(root)) return std::nullopt;
@@ -589,14 +586,13 @@ std::optional<T> Desrialize(std::string_view target) {
   return value;
 }
 
-#define DATA_CODEC_READER(R)                                           \
-  template std::optional<R> Desrialize<R>(std::string_view);           \
+#define DATA_CODEC_READER(R)                                 \
+  template std::optional<R> Desrialize<R>(std::string_view); \
   template std::optional<std::vector<R>> Desrialize<std::vector<R>>(std::string_view);
 DATA_FOR_EACH_RECORD(DATA_CODEC_READER)
 #undef DATA_CODEC_READER
 
-#define DATA_CODEC_READER_LIST(T) \
-  template std::optional<std::vector<T>> Desrialize<std::vector<T>>(std::string_view);
+#define DATA_CODEC_READER_LIST(T) template std::optional<std::vector<T>> Desrialize<std::vector<T>>(std::string_view);
 DATA_CODEC_READER_LIST(std::int64_t)
 DATA_CODEC_READER_LIST(std::int32_t)
 DATA_CODEC_READER_LIST(std::string)

@@ -32,8 +32,7 @@ constexpr std::string_view ItemName() {
   if constexpr (Record<T>) return RecordTraits<T>::name;
   else if constexpr (std::is_same_v<T, std::int64_t>) return "long";
   else if constexpr (std::is_same_v<T, std::int32_t>) return "int";
-  else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::optional<std::string>>)
-    return "string";
+  else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::optional<std::string>>) return "string";
   else static_assert(!sizeof(T), "no list item form for this type");
 }
 

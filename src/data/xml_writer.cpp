@@ -356,15 +356,15 @@ std::string SerializeNull() {
   return s;
 }
 
-#define DATA_CODEC_WRITER(R)                                            \
-  template std::string Serialize<R>(const R&);                          \
-  template std::string SerializeNull<R>();                              \
+#define DATA_CODEC_WRITER(R)                                             \
+  template std::string Serialize<R>(const R&);                           \
+  template std::string SerializeNull<R>();                               \
   template std::string Serialize<std::vector<R>>(const std::vector<R>&); \
   template std::string SerializeNull<std::vector<R>>();
 DATA_FOR_EACH_RECORD(DATA_CODEC_WRITER)
 #undef DATA_CODEC_WRITER
 
-#define DATA_CODEC_WRITER_LIST(T)                                       \
+#define DATA_CODEC_WRITER_LIST(T)                                        \
   template std::string Serialize<std::vector<T>>(const std::vector<T>&); \
   template std::string SerializeNull<std::vector<T>>();
 DATA_CODEC_WRITER_LIST(std::int64_t)

@@ -116,11 +116,10 @@ void PlaceholderAdvert::Show() {
     Emit(AdvertEvent::Closed);
   });
   Emit(AdvertEvent::Opened);
-  routine_ = app_.StartRoutine(
-      Countdown(seconds_, Handle<Text>(count), Handle<Button>(close), [this] {
-        routine_ = 0;
-        Emit(AdvertEvent::Rewarded);
-      }));
+  routine_ = app_.StartRoutine(Countdown(seconds_, Handle<Text>(count), Handle<Button>(close), [this] {
+    routine_ = 0;
+    Emit(AdvertEvent::Rewarded);
+  }));
 }
 
 // ---- fake

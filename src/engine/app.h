@@ -46,7 +46,7 @@ struct Time {
   float deltaTime = 0.0f;          // scaled seconds of this frame
   float unscaledDeltaTime = 0.0f;  // real seconds of this frame (capped)
   float timeScale = 1.0f;
-  double time = 0.0;               // scaled seconds since start
+  double time = 0.0;  // scaled seconds since start
   double unscaledTime = 0.0;
   double realtimeSinceStartup = 0.0;  // the backend's clock
   std::int64_t frameCount = 0;
@@ -96,7 +96,8 @@ class App {
   void DestroyAfter(Object& object, float seconds);
   // Live objects in creation order (destroyed ones excluded).
   std::vector<Object*> objects() const;
-  template <class T> T* FindObject() const {
+  template <class T>
+  T* FindObject() const {
     for (Object* o : objects())
       if (auto* t = dynamic_cast<T*>(o)) return t;
     return nullptr;

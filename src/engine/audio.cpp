@@ -118,8 +118,8 @@ std::map<std::string, ClipPtr> StandardClips() {
   auto make = [](AudioClip c) { return std::make_shared<const AudioClip>(std::move(c)); };
   std::map<std::string, ClipPtr> clips;
   clips["click"] = make(Tone("click", 1200.0f, 0.04f, Wave::Square, 0.3f, {0.001f, 0.01f, 0.4f, 0.02f}));
-  clips["collect_gold"] = make(Sequence("collect_gold", {{988.0f, 0.06f, Wave::Square, 0.3f},
-                                                          {1319.0f, 0.12f, Wave::Square, 0.3f}}));
+  clips["collect_gold"] =
+      make(Sequence("collect_gold", {{988.0f, 0.06f, Wave::Square, 0.3f}, {1319.0f, 0.12f, Wave::Square, 0.3f}}));
   clips["collect_elixir"] = make(Tone("collect_elixir", 400.0f, 0.25f, Wave::Sine, 0.5f, {}, 900.0f));
   clips["build"] = make(Mix("build", {Tone("", 0.0f, 0.18f, Wave::Noise, 0.35f, {0.001f, 0.05f, 0.2f, 0.1f}),
                                       Tone("", 110.0f, 0.18f, Wave::Triangle, 0.5f)}));
@@ -129,8 +129,7 @@ std::map<std::string, ClipPtr> StandardClips() {
   std::vector<Note> mainNotes, battleNotes;
   for (float f : {c4, e4, g4, e4, a4, g4, e4, d4, c4, e4, g4, c5, g4, e4, d4, c4})
     mainNotes.push_back({f, 0.3f, Wave::Triangle, 0.25f});
-  for (float f : {a4, c5, a4, e4, a4, c5, b3, e4})
-    battleNotes.push_back({f, 0.18f, Wave::Square, 0.2f});
+  for (float f : {a4, c5, a4, e4, a4, c5, b3, e4}) battleNotes.push_back({f, 0.18f, Wave::Square, 0.2f});
   clips["music_main"] = make(Sequence("music_main", mainNotes, {0.01f, 0.05f, 0.7f, 0.05f}));
   clips["music_battle"] = make(Sequence("music_battle", battleNotes, {0.005f, 0.04f, 0.5f, 0.03f}));
   return clips;

@@ -65,8 +65,8 @@ constexpr int kSampleRate = 44100;
 
 // A short enveloped tone; frequency slides linearly to `endFrequency`
 // (0 keeps it constant). The noise wave ignores frequencies.
-AudioClip Tone(std::string name, float frequency, float seconds, Wave wave, float volume = 0.5f,
-               Envelope envelope = {}, float endFrequency = 0.0f);
+AudioClip Tone(std::string name, float frequency, float seconds, Wave wave, float volume = 0.5f, Envelope envelope = {},
+               float endFrequency = 0.0f);
 // Notes one after another, each with its own envelope.
 AudioClip Sequence(std::string name, const std::vector<Note>& notes, Envelope envelope = {});
 // Sums clips sample by sample (the length of the longest), clamped to -1..1.

@@ -44,7 +44,9 @@ class IsoGrid {
   Vec3 CellToWorld(Cell cell) const { return CellToWorld(static_cast<float>(cell.x), static_cast<float>(cell.y)); }
   // Fractional cells: (x + 0.5, y + 0.5) is a cell's centre.
   Vec3 CellToWorld(float x, float y) const;
-  Vec3 CellCenter(Cell cell) const { return CellToWorld(static_cast<float>(cell.x) + 0.5f, static_cast<float>(cell.y) + 0.5f); }
+  Vec3 CellCenter(Cell cell) const {
+    return CellToWorld(static_cast<float>(cell.x) + 0.5f, static_cast<float>(cell.y) + 0.5f);
+  }
   // The fractional cell coordinates of a world point.
   Vec2 WorldToCellFraction(Vec3 world) const;
   // The cell holding a world point (rounded down; saturated at the int range).

@@ -86,9 +86,9 @@ std::map<std::string, Animation> MakeFigureAnimations(Color body) {
   out["idle"] = {{Figure(body, 0.2f, 0.0f, 0.0f, "idle0"), Figure(body, 0.25f, 0.1f, 0.0f, "idle1")}, 2.0f, true};
   out["walk"] = {{Figure(body, 1.0f, 0.0f, 0.0f, "walk0"), Figure(body, 0.0f, 0.0f, 0.0f, "walk1"),
                   Figure(body, -1.0f, 0.0f, 0.0f, "walk2"), Figure(body, 0.0f, 0.0f, 0.0f, "walk3")},
-                 8.0f, true};
-  out["attack"] = {{Figure(body, 0.3f, 1.0f, 0.0f, "attack0"), Figure(body, 0.3f, 0.2f, 0.0f, "attack1")},
-                   6.0f, true};
+                 8.0f,
+                 true};
+  out["attack"] = {{Figure(body, 0.3f, 1.0f, 0.0f, "attack0"), Figure(body, 0.3f, 0.2f, 0.0f, "attack1")}, 6.0f, true};
   out["die"] = {{Figure(body, 0.2f, 0.0f, 0.4f, "die0"), Figure(body, 0.2f, 0.0f, 1.0f, "die1")}, 4.0f, false};
   return out;
 }

@@ -24,12 +24,30 @@ Color ColorControl::Swatch(int column, int row) {
   const float x = 1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f);
   float r = 0, g = 0, b = 0;
   switch (static_cast<int>(h)) {
-    case 0: r = 1; g = x; break;
-    case 1: r = x; g = 1; break;
-    case 2: g = 1; b = x; break;
-    case 3: g = x; b = 1; break;
-    case 4: r = x; b = 1; break;
-    default: r = 1; b = x; break;
+    case 0:
+      r = 1;
+      g = x;
+      break;
+    case 1:
+      r = x;
+      g = 1;
+      break;
+    case 2:
+      g = 1;
+      b = x;
+      break;
+    case 3:
+      g = x;
+      b = 1;
+      break;
+    case 4:
+      r = x;
+      b = 1;
+      break;
+    default:
+      r = 1;
+      b = x;
+      break;
   }
   const float shade = 0.35f + 0.65f * static_cast<float>(row - 1) / (kRows - 2);
   const float light = row == kRows - 1 ? 0.35f : 0.0f;
@@ -62,8 +80,9 @@ void ColorControl::Draw(DrawContext& ctx, const Rect& rect) {
   const float w = g.w / kColumns, h = g.h / kRows;
   for (int row = 0; row < kRows; ++row)
     for (int col = 0; col < kColumns; ++col)
-      ctx.renderer().FillRect({g.x + w * static_cast<float>(col) + 1, g.y + h * static_cast<float>(row) + 1, w - 2, h - 2},
-                              Swatch(col, row));
+      ctx.renderer().FillRect(
+          {g.x + w * static_cast<float>(col) + 1, g.y + h * static_cast<float>(row) + 1, w - 2, h - 2},
+          Swatch(col, row));
   ctx.renderer().FillRect({g.x + g.w + 6, rect.y, rect.w - g.w - 6, rect.h}, color_);
 }
 

@@ -10,7 +10,8 @@ namespace {
 struct Reader {
   const char* p;
   const char* end;
-  template <class T> T Get() {
+  template <class T>
+  T Get() {
     static_assert(std::is_trivially_copyable_v<T>);
     T v;
     std::memcpy(&v, p, sizeof v);
@@ -27,7 +28,8 @@ struct Reader {
 
 }  // namespace
 
-template <class T> void FrameSkipRenderer::Put(const T& v) {
+template <class T>
+void FrameSkipRenderer::Put(const T& v) {
   static_assert(std::is_trivially_copyable_v<T>);
   frame_.append(reinterpret_cast<const char*>(&v), sizeof v);
 }

@@ -36,7 +36,8 @@ class FrameSkipRenderer final : public Renderer {
 
  private:
   enum class Op : std::uint8_t { Fill, Triangles, Text, Clip, NoClip };
-  template <class T> void Put(const T& v);
+  template <class T>
+  void Put(const T& v);
   void Replay();
 
   Renderer& inner_;

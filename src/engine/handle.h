@@ -15,7 +15,8 @@ class Tracked {
   virtual ~Tracked() = default;
 
  private:
-  template <class T> friend class Handle;
+  template <class T>
+  friend class Handle;
   std::shared_ptr<char> life_;
 };
 
@@ -35,11 +36,15 @@ class Handle {
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool expired() const { return get() == nullptr; }
-  void reset() { ptr_ = nullptr; life_.reset(); }
+  void reset() {
+    ptr_ = nullptr;
+    life_.reset();
+  }
   friend bool operator==(const Handle& a, const Handle& b) { return a.get() == b.get(); }
 
  private:
-  template <class U> friend class Handle;
+  template <class U>
+  friend class Handle;
   T* ptr_ = nullptr;
   std::weak_ptr<char> life_;
 };

@@ -10,8 +10,7 @@ void Image::SetFillAmount(float amount) { fill_ = std::isnan(amount) ? 0.0f : Cl
 
 Rect Image::FilledRect(const Rect& r) const {
   switch (method_) {
-    case FillMethod::None:
-      return r;
+    case FillMethod::None: return r;
     case FillMethod::Horizontal:
       return fromEnd_ ? Rect{r.x + r.w * (1.0f - fill_), r.y, r.w * fill_, r.h} : Rect{r.x, r.y, r.w * fill_, r.h};
     case FillMethod::Vertical:

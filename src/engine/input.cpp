@@ -7,9 +7,7 @@ namespace Engine {
 namespace {
 constexpr std::size_t I(Control c) { return static_cast<std::size_t>(c); }
 
-bool Down(const Binding& b, const auto& s) {
-  return s.down[I(b.control)] && (!b.modifier || s.down[I(*b.modifier)]);
-}
+bool Down(const Binding& b, const auto& s) { return s.down[I(b.control)] && (!b.modifier || s.down[I(*b.modifier)]); }
 
 // Where a button control points.
 Control PositionOf(Control c) {
@@ -127,9 +125,7 @@ Input::State Input::Snapshot() const {
   return s;
 }
 
-int Input::touchCount() const {
-  return static_cast<int>(touches_[0].down) + static_cast<int>(touches_[1].down);
-}
+int Input::touchCount() const { return static_cast<int>(touches_[0].down) + static_cast<int>(touches_[1].down); }
 
 Vec2 Input::touchPosition(int slot) const {
   return slot == 0 || slot == 1 ? touches_[static_cast<std::size_t>(slot)].position : Vec2{};
@@ -147,9 +143,9 @@ int Input::OnWorldTap(TapHandler h) {
 }
 
 void Input::RemoveWorldTap(int id) {
-  tapHandlers_.erase(std::remove_if(tapHandlers_.begin(), tapHandlers_.end(),
-                                    [&](const auto& p) { return p.first == id; }),
-                     tapHandlers_.end());
+  tapHandlers_.erase(
+      std::remove_if(tapHandlers_.begin(), tapHandlers_.end(), [&](const auto& p) { return p.first == id; }),
+      tapHandlers_.end());
 }
 
 void Input::Process(const InputEvent& e, double now, bool uiTook) {
@@ -214,8 +210,7 @@ void Input::Process(const InputEvent& e, double now, bool uiTook) {
         }
       }
       break;
-    default:
-      return;
+    default: return;
   }
   const State after = Snapshot();
   Evaluate(before, after, now, uiTook, valueEvent);
@@ -261,7 +256,8 @@ void Input::Evaluate(const State& before, const State& after, double now, bool u
     for (InputAction* a : actions) {
       if (!a->enabled_) continue;
       if (a->type_ == ActionType::Button) EvaluateButton(*a, before, after, now, uiTook);
-      else if (valueEvent || before.vec != after.vec || before.value != after.value) EvaluateValue(*a, before, after, now);
+      else if (valueEvent || before.vec != after.vec || before.value != after.value)
+        EvaluateValue(*a, before, after, now);
     }
   }
 }

@@ -38,9 +38,19 @@
 namespace Engine {
 
 enum class Control {
-  MouseLeft, MouseRight, MousePosition, MouseDelta, MouseScrollY,
-  PrimaryTouchPress, PrimaryTouchTap, PrimaryTouchPosition, PrimaryTouchDelta,
-  Touch0Press, Touch0Position, Touch1Press, Touch1Position,
+  MouseLeft,
+  MouseRight,
+  MousePosition,
+  MouseDelta,
+  MouseScrollY,
+  PrimaryTouchPress,
+  PrimaryTouchTap,
+  PrimaryTouchPosition,
+  PrimaryTouchDelta,
+  Touch0Press,
+  Touch0Position,
+  Touch1Press,
+  Touch1Position,
   Count
 };
 

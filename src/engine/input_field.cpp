@@ -140,18 +140,13 @@ void InputField::OnKey(InputEvent::Key key) {
     case K::Right:
       if (caret_ < len) ++caret_;
       break;
-    case K::Home:
-      caret_ = 0;
-      break;
-    case K::End:
-      caret_ = len;
-      break;
+    case K::Home: caret_ = 0; break;
+    case K::End: caret_ = len; break;
     case K::Enter:
     case K::Escape:
       if (Ui* u = ui()) u->Focus(nullptr);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -15,8 +15,7 @@ struct LogCapture::Sink : spdlog::sinks::base_sink<std::mutex> {
   mutable std::mutex linesMutex;
 
   void sink_it_(const spdlog::details::log_msg& msg) override {
-    std::string line(spdlog::level::to_string_view(msg.level).data(),
-                     spdlog::level::to_string_view(msg.level).size());
+    std::string line(spdlog::level::to_string_view(msg.level).data(), spdlog::level::to_string_view(msg.level).size());
     line += ": ";
     line.append(msg.payload.data(), msg.payload.size());
     std::lock_guard lock(linesMutex);

@@ -15,9 +15,18 @@
 namespace Engine {
 
 namespace Log {
-template <class... A> void Info(spdlog::format_string_t<A...> f, A&&... a) { spdlog::info(f, std::forward<A>(a)...); }
-template <class... A> void Warn(spdlog::format_string_t<A...> f, A&&... a) { spdlog::warn(f, std::forward<A>(a)...); }
-template <class... A> void Error(spdlog::format_string_t<A...> f, A&&... a) { spdlog::error(f, std::forward<A>(a)...); }
+template <class... A>
+void Info(spdlog::format_string_t<A...> f, A&&... a) {
+  spdlog::info(f, std::forward<A>(a)...);
+}
+template <class... A>
+void Warn(spdlog::format_string_t<A...> f, A&&... a) {
+  spdlog::warn(f, std::forward<A>(a)...);
+}
+template <class... A>
+void Error(spdlog::format_string_t<A...> f, A&&... a) {
+  spdlog::error(f, std::forward<A>(a)...);
+}
 }  // namespace Log
 
 // While alive, keeps the last `capacity` lines written to the default logger

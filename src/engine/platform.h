@@ -16,19 +16,25 @@ namespace Engine {
 
 struct InputEvent {
   enum class Type {
-    MouseMove, MouseDown, MouseUp, MouseWheel,
-    TouchDown, TouchMove, TouchUp,
-    TextInput, KeyDown,
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    MouseWheel,
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    TextInput,
+    KeyDown,
     Quit
   };
   enum class Key { None, Backspace, Delete, Left, Right, Home, End, Enter, Escape, Tab };
 
   Type type = Type::MouseMove;
-  Vec2 position;           // screen pixels (mouse and touch)
-  int button = 0;          // 1 left, 2 middle, 3 right
-  float wheel = 0.0f;      // positive scrolls up / zooms in
-  std::int64_t finger = 0; // touch id
-  std::string text;        // TextInput, UTF-8
+  Vec2 position;            // screen pixels (mouse and touch)
+  int button = 0;           // 1 left, 2 middle, 3 right
+  float wheel = 0.0f;       // positive scrolls up / zooms in
+  std::int64_t finger = 0;  // touch id
+  std::string text;         // TextInput, UTF-8
   Key key = Key::None;
 };
 

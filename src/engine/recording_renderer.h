@@ -16,12 +16,12 @@ namespace Engine {
 struct DrawCommand {
   enum class Kind { Rect, Triangles, Text };
   Kind kind = Kind::Rect;
-  Rect rect;                  // the rectangle, the text box, or the triangles' bounds
-  Color color{};              // fill or text colour (first vertex for triangles)
-  std::string text;           // Text only
-  TextStyle style{};          // Text only
+  Rect rect;          // the rectangle, the text box, or the triangles' bounds
+  Color color{};      // fill or text colour (first vertex for triangles)
+  std::string text;   // Text only
+  TextStyle style{};  // Text only
   std::size_t vertexCount = 0;
-  std::optional<Rect> clip;   // clip in force
+  std::optional<Rect> clip;  // clip in force
 };
 
 class RecordingRenderer : public Renderer {

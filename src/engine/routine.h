@@ -25,9 +25,15 @@ namespace Engine {
 
 struct NextFrame {};
 struct EndOfFrame {};
-struct WaitSeconds { float seconds = 0.0f; };
-struct WaitRealSeconds { double seconds = 0.0; };
-struct WaitUntil { std::function<bool()> condition; };
+struct WaitSeconds {
+  float seconds = 0.0f;
+};
+struct WaitRealSeconds {
+  double seconds = 0.0;
+};
+struct WaitUntil {
+  std::function<bool()> condition;
+};
 
 class Routine {
  public:
@@ -58,10 +64,22 @@ class Routine {
       void await_suspend(std::coroutine_handle<>) const noexcept {}
       void await_resume() const noexcept {}
     };
-    Awaiter<NextFrame> await_transform(NextFrame) { Set(Wait::Kind::Frame, 0.0); return {*this}; }
-    Awaiter<EndOfFrame> await_transform(EndOfFrame) { Set(Wait::Kind::EndOfFrame, 0.0); return {*this}; }
-    Awaiter<WaitSeconds> await_transform(WaitSeconds w) { Set(Wait::Kind::Scaled, scaledNow + w.seconds); return {*this}; }
-    Awaiter<WaitRealSeconds> await_transform(WaitRealSeconds w) { Set(Wait::Kind::Real, realNow + w.seconds); return {*this}; }
+    Awaiter<NextFrame> await_transform(NextFrame) {
+      Set(Wait::Kind::Frame, 0.0);
+      return {*this};
+    }
+    Awaiter<EndOfFrame> await_transform(EndOfFrame) {
+      Set(Wait::Kind::EndOfFrame, 0.0);
+      return {*this};
+    }
+    Awaiter<WaitSeconds> await_transform(WaitSeconds w) {
+      Set(Wait::Kind::Scaled, scaledNow + w.seconds);
+      return {*this};
+    }
+    Awaiter<WaitRealSeconds> await_transform(WaitRealSeconds w) {
+      Set(Wait::Kind::Real, realNow + w.seconds);
+      return {*this};
+    }
     Awaiter<WaitUntil> await_transform(WaitUntil w) {
       Set(Wait::Kind::Until, 0.0);
       wait.condition = std::move(w.condition);

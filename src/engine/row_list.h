@@ -20,7 +20,8 @@ class RowList {
   RowList(Widget& container, Factory factory) : container_(container), factory_(std::move(factory)) {}
 
   Widget& Add();
-  template <class T> T& Add() {
+  template <class T>
+  T& Add() {
     Widget& w = Add();
     T* t = dynamic_cast<T*>(&w);
     if (!t) throw std::logic_error("RowList: the factory made a row of another type");

@@ -26,7 +26,11 @@ class ScrollView : public Image {
 
   // Pixels scrolled from the top-left of the content.
   Vec2 offset() const { return offset_; }
-  void SetOffset(Vec2 offset) { offset_ = offset; Clamp(); Apply(); }
+  void SetOffset(Vec2 offset) {
+    offset_ = offset;
+    Clamp();
+    Apply();
+  }
   // 1 at the top, 0 at the bottom (as lists usually ask).
   float verticalNormalizedPosition() const;
   void SetVerticalNormalizedPosition(float v);

@@ -397,9 +397,9 @@ std::vector<LayoutFinding> CheckLayout(Ui& ui, Renderer& renderer) {
 
     if (Paints(w) && !InScrollView(w) && !InScreenLayer(w, screen) && !Inside(r, screen) && !Inside(screen, r)) {
       auto* t = dynamic_cast<Text*>(&w);
-      out.push_back({w.Path(), t ? t->text() : std::string(),
-                     "lies " + std::string(Overlaps(r, screen) ? "partly" : "wholly") + " outside the screen (" +
-                         Px(r) + ")"});
+      out.push_back(
+          {w.Path(), t ? t->text() : std::string(),
+           "lies " + std::string(Overlaps(r, screen) ? "partly" : "wholly") + " outside the screen (" + Px(r) + ")"});
     }
 
     // Covered: a widget later in drawing order, not inside this one, that

@@ -17,9 +17,7 @@ bool IsSpaceAt(std::string_view s, std::size_t i) { return s[i] == ' '; }
 
 }  // namespace
 
-Text::Text(std::string text) : text_(std::move(text)) {
-  style_.color = {20, 20, 20, 255};
-}
+Text::Text(std::string text) : text_(std::move(text)) { style_.color = {20, 20, 20, 255}; }
 
 void Text::SetStyle(const TextStyle& s) {
   const bool wrapChanged = s.wrap != style_.wrap;

@@ -27,9 +27,9 @@ enum class Overflow { Wrap, Shrink, Ellipsis, ShrinkThenEllipsis, Clip };
 
 // How a text fits its rectangle, as the last Fit laid it out.
 struct TextFit {
-  std::string shown;   // the text drawn (with "…" when cut that way)
-  float size = 0.0f;   // the font size drawn
-  Vec2 extent{};       // the laid-out size of what is drawn
+  std::string shown;       // the text drawn (with "…" when cut that way)
+  float size = 0.0f;       // the font size drawn
+  Vec2 extent{};           // the laid-out size of what is drawn
   bool ellipsis = false;   // cut with an ellipsis
   bool overflows = false;  // larger than the rectangle: the clip cuts it
 };
@@ -48,7 +48,10 @@ class Text : public Widget {
   void SetColor(Color c) { style_.color = c; }
   float fontSize() const { return style_.size; }
   void SetFontSize(float size) { style_.size = size; }
-  void SetAlignment(HAlign h, VAlign v = VAlign::Middle) { style_.halign = h; style_.valign = v; }
+  void SetAlignment(HAlign h, VAlign v = VAlign::Middle) {
+    style_.halign = h;
+    style_.valign = v;
+  }
   bool rightToLeft() const { return style_.rightToLeft; }
   void SetRightToLeft(bool rtl) { style_.rightToLeft = rtl; }
   // true: Wrap; false: a one-line rule (ShrinkThenEllipsis unless one was set).

@@ -266,17 +266,14 @@ bool Ui::Route(const InputEvent& e) {
 bool Ui::RouteEvent(const InputEvent& e) {
   using T = InputEvent::Type;
   switch (e.type) {
-    case T::MouseMove:
-      lastMouse_ = e.position;
-      return touchActive_ ? false : PointerMove(e.position);
+    case T::MouseMove: lastMouse_ = e.position; return touchActive_ ? false : PointerMove(e.position);
     case T::MouseDown:
       lastMouse_ = e.position;
       return e.button == 1 && !touchActive_ ? PointerDown(e.position) : IsPointerOverUi(e.position);
     case T::MouseUp:
       lastMouse_ = e.position;
       return e.button == 1 && !touchActive_ ? PointerUp(e.position) : IsPointerOverUi(e.position);
-    case T::MouseWheel:
-      return Wheel(lastMouse_, e.wheel);
+    case T::MouseWheel: return Wheel(lastMouse_, e.wheel);
     case T::TouchDown:
       if (touchActive_) return pointerCaptured();
       touchActive_ = true;
@@ -289,12 +286,9 @@ bool Ui::RouteEvent(const InputEvent& e) {
       if (!touchActive_ || e.finger != primaryFinger_) return pointerCaptured();
       touchActive_ = false;
       return PointerUp(e.position);
-    case T::TextInput:
-      return TextInput(e.text);
-    case T::KeyDown:
-      return Key(e.key);
-    case T::Quit:
-      return false;
+    case T::TextInput: return TextInput(e.text);
+    case T::KeyDown: return Key(e.key);
+    case T::Quit: return false;
   }
   return false;
 }

@@ -42,7 +42,10 @@ class Ui {
 
   // Shorthand for root().Find(path).
   Widget* Find(std::string_view path) const { return root_->Find(path); }
-  template <class T> T* Find(std::string_view path) const { return root_->Find<T>(path); }
+  template <class T>
+  T* Find(std::string_view path) const {
+    return root_->Find<T>(path);
+  }
 
   // Frame steps, in this order: Update, Layout, Draw, EndFrame.
   void Update(float dt);

@@ -85,9 +85,13 @@ class Widget : public Tracked {
   // Finds a descendant by a path of names separated by '/' ("Panel/Ok").
   // Skips destroyed widgets; the first match in sibling order wins.
   Widget* Find(std::string_view path) const;
-  template <class T> T* Find(std::string_view path) const { return dynamic_cast<T*>(Find(path)); }
+  template <class T>
+  T* Find(std::string_view path) const {
+    return dynamic_cast<T*>(Find(path));
+  }
   // The first descendant of type T, depth first in sibling order.
-  template <class T> T* FindInChildren() const {
+  template <class T>
+  T* FindInChildren() const {
     for (Widget* c : children()) {
       if (auto* t = dynamic_cast<T*>(c)) return t;
       if (auto* t = c->FindInChildren<T>()) return t;
@@ -124,7 +128,10 @@ class Widget : public Tracked {
   Vec2 pivot() const { return pivot_; }
   Vec2 position() const { return position_; }
   Vec2 size() const { return size_; }
-  void SetAnchors(Vec2 min, Vec2 max) { anchorMin_ = min; anchorMax_ = max; }
+  void SetAnchors(Vec2 min, Vec2 max) {
+    anchorMin_ = min;
+    anchorMax_ = max;
+  }
   void SetAnchor(Vec2 both) { anchorMin_ = anchorMax_ = both; }
   void SetPivot(Vec2 pivot) { pivot_ = pivot; }
   void SetPosition(Vec2 position) { position_ = position; }
@@ -153,9 +160,15 @@ class Widget : public Tracked {
   // Called once per frame while shown, with the unscaled frame time.
   virtual void Update(float dt) { (void)dt; }
   // Draws this widget (children follow); rect is ScreenRect().
-  virtual void Draw(DrawContext& ctx, const Rect& rect) { (void)ctx; (void)rect; }
+  virtual void Draw(DrawContext& ctx, const Rect& rect) {
+    (void)ctx;
+    (void)rect;
+  }
   // Draws over the children (a text cursor).
-  virtual void DrawOver(DrawContext& ctx, const Rect& rect) { (void)ctx; (void)rect; }
+  virtual void DrawOver(DrawContext& ctx, const Rect& rect) {
+    (void)ctx;
+    (void)rect;
+  }
   // Layout groups size themselves from their children (bottom up), then
   // place their children (top down).
   virtual void MeasureContent() {}
@@ -174,7 +187,10 @@ class Widget : public Tracked {
   virtual void OnDrag(Vec2 delta) { (void)delta; }
   virtual void OnEndDrag() {}
   // Returns true when the wheel was used (scroll views).
-  virtual bool OnWheel(float amount) { (void)amount; return false; }
+  virtual bool OnWheel(float amount) {
+    (void)amount;
+    return false;
+  }
   // Keyboard focus (input fields).
   virtual void OnFocus(bool focused) { (void)focused; }
   virtual void OnTextInput(std::string_view utf8) { (void)utf8; }

@@ -58,23 +58,23 @@ void Connect();
 // from Client and Receiver instead; the game uses neither. Each calls the
 // event's subscribers at once, on the calling thread.
 class Facade {
-public:
-    static Facade& instance();
+ public:
+  static Facade& instance();
 
-    void _Disconnected();
-    void _Connection(bool result);
-    void _ReceivePacket(Packet& packet);
-    void _ReceiveNull(std::int32_t id);
-    void _ReceiveString(std::int32_t id, const std::string& value);
-    void _ReceiveInteger(std::int32_t id, std::int32_t value);
-    void _ReceiveFloat(std::int32_t id, float value);
-    void _ReceiveBoolean(std::int32_t id, bool value);
-    void _ReceiveShort(std::int32_t id, std::int16_t value);
-    void _ReceiveLong(std::int32_t id, std::int64_t value);
-    void _ReceiveVector3(std::int32_t id, Vector3 value);
-    void _ReceiveQuaternion(std::int32_t id, Quaternion value);
-    void _ReceiveByte(std::int32_t id, std::uint8_t value);
-    void _ReceiveBytes(std::int32_t id, const std::vector<std::uint8_t>& value);
+  void _Disconnected();
+  void _Connection(bool result);
+  void _ReceivePacket(Packet& packet);
+  void _ReceiveNull(std::int32_t id);
+  void _ReceiveString(std::int32_t id, const std::string& value);
+  void _ReceiveInteger(std::int32_t id, std::int32_t value);
+  void _ReceiveFloat(std::int32_t id, float value);
+  void _ReceiveBoolean(std::int32_t id, bool value);
+  void _ReceiveShort(std::int32_t id, std::int16_t value);
+  void _ReceiveLong(std::int32_t id, std::int64_t value);
+  void _ReceiveVector3(std::int32_t id, Vector3 value);
+  void _ReceiveQuaternion(std::int32_t id, Quaternion value);
+  void _ReceiveByte(std::int32_t id, std::uint8_t value);
+  void _ReceiveBytes(std::int32_t id, const std::vector<std::uint8_t>& value);
 };
 
 inline constexpr auto& OnDisconnectedFromServer = detail::globalEvents.OnDisconnectedFromServer;

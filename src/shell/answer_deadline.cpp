@@ -116,9 +116,10 @@ void AnswerDeadline::Tick() {
 void AnswerDeadline::Tell() {
   // A box already shown (a lost connection, say) says more than this one.
   if (MessageBox::isActive()) return;
-  MessageBox::Open(1, 0.8f, true,
-                   [](int, int button) {
-                     if (button >= 0) MessageBox::Close();
-                   },
-                   std::vector<std::string>{NoAnswerText()}, std::vector<std::string>{OkText()});
+  MessageBox::Open(
+      1, 0.8f, true,
+      [](int, int button) {
+        if (button >= 0) MessageBox::Close();
+      },
+      std::vector<std::string>{NoAnswerText()}, std::vector<std::string>{OkText()});
 }

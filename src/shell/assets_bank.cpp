@@ -38,14 +38,15 @@ AssetsBank::Icon BuildingSprite(std::string name, Color color, std::string lette
     Art::RoundedRect(r, rc, s * 0.16f, Art::Tint(Art::Shade(color, 0.32f), how.tint));
     Engine::Vec2 base{rc.x + rc.w * 0.5f, rc.y + rc.h * 0.70f};
     Art::IsoBox(r, base, s * 0.72f, s * 0.36f, s * lift, Art::Tint(color, how.tint));
-    Label(r, {rc.x, rc.y + rc.h * 0.02f, rc.w, rc.h * 0.30f}, letters, s * 0.24f, Art::Tint({255, 255, 255, 255}, how.tint));
+    Label(r, {rc.x, rc.y + rc.h * 0.02f, rc.w, rc.h * 0.30f}, letters, s * 0.24f,
+          Art::Tint({255, 255, 255, 255}, how.tint));
   });
 }
 
 AssetsBank::Icon WallSprite(int level) {
   // Grey stone that warms with the level.
-  const float t = static_cast<float>(std::clamp(level, 0, AssetsBank::kWallLevels)) /
-                  static_cast<float>(AssetsBank::kWallLevels);
+  const float t =
+      static_cast<float>(std::clamp(level, 0, AssetsBank::kWallLevels)) / static_cast<float>(AssetsBank::kWallLevels);
   const Color color{static_cast<std::uint8_t>(Engine::ToInt(120.0f + 110.0f * t)),
                     static_cast<std::uint8_t>(Engine::ToInt(120.0f + 40.0f * t)),
                     static_cast<std::uint8_t>(Engine::ToInt(130.0f - 70.0f * t)), 255};
@@ -132,14 +133,14 @@ constexpr Color kDefense{150, 150, 160, 255};
 
 // By Data::UnitID.
 constexpr Kind kUnitKinds[27] = {
-    {{200, 160, 60, 255}, "So"}, {{210, 60, 120, 255}, "Ar"}, {{60, 170, 70, 255}, "Go"},
-    {{230, 230, 240, 255}, "He"}, {{90, 90, 200, 255}, "WB"}, {{190, 120, 60, 255}, "Gi"},
-    {{130, 110, 90, 255}, "Mi"},  {{200, 60, 60, 255}, "Ba"},  {{70, 100, 210, 255}, "Wz"},
-    {{200, 60, 40, 255}, "DA"},   {{60, 60, 110, 255}, "Kn"},  {{90, 180, 90, 255}, "Te"},
+    {{200, 160, 60, 255}, "So"},  {{210, 60, 120, 255}, "Ar"},  {{60, 170, 70, 255}, "Go"},
+    {{230, 230, 240, 255}, "He"}, {{90, 90, 200, 255}, "WB"},   {{190, 120, 60, 255}, "Gi"},
+    {{130, 110, 90, 255}, "Mi"},  {{200, 60, 60, 255}, "Ba"},   {{70, 100, 210, 255}, "Wz"},
+    {{200, 60, 40, 255}, "DA"},   {{60, 60, 110, 255}, "Kn"},   {{90, 180, 90, 255}, "Te"},
     {{70, 170, 230, 255}, "ED"},  {{170, 200, 230, 255}, "Ye"}, {{150, 40, 40, 255}, "DR"},
-    {{60, 140, 220, 255}, "ET"},  {{60, 70, 120, 255}, "Mn"},  {{150, 100, 60, 255}, "GR"},
-    {{220, 120, 40, 255}, "Va"},  {{110, 100, 90, 255}, "Gl"}, {{120, 50, 140, 255}, "Wi"},
-    {{200, 80, 30, 255}, "LH"},   {{80, 90, 170, 255}, "Bw"},  {{140, 200, 230, 255}, "IG"},
+    {{60, 140, 220, 255}, "ET"},  {{60, 70, 120, 255}, "Mn"},   {{150, 100, 60, 255}, "GR"},
+    {{220, 120, 40, 255}, "Va"},  {{110, 100, 90, 255}, "Gl"},  {{120, 50, 140, 255}, "Wi"},
+    {{200, 80, 30, 255}, "LH"},   {{80, 90, 170, 255}, "Bw"},   {{140, 200, 230, 255}, "IG"},
     {{90, 90, 90, 255}, "HH"},    {{220, 220, 210, 255}, "Sk"}, {{80, 60, 110, 255}, "Bt"},
 };
 
@@ -181,8 +182,8 @@ AssetsBank::AssetsBank() {
 
   for (std::size_t i = 0; i < unitIcons.size(); ++i) {
     const auto& kind = kUnitKinds[i];
-    unitIcons[i] = UnitSprite(std::string(Data::NameOf(static_cast<Data::UnitID>(i)).value_or("unit")), kind.color,
-                              kind.letters);
+    unitIcons[i] =
+        UnitSprite(std::string(Data::NameOf(static_cast<Data::UnitID>(i)).value_or("unit")), kind.color, kind.letters);
   }
 
   lightningIcon = SpellSprite("lightning", {80, 120, 240, 255}, "Li");
@@ -209,9 +210,7 @@ AssetsBank::AssetsBank() {
   Shell::scene().screens.Put<AssetsBank>(*this);
 }
 
-AssetsBank::~AssetsBank() {
-  Shell::scene().screens.Remove<AssetsBank>(*this);
-}
+AssetsBank::~AssetsBank() { Shell::scene().screens.Remove<AssetsBank>(*this); }
 
 AssetsBank::Icon AssetsBank::GetBuildingIcon(Data::BuildingID id, int level) {
   AssetsBank* bank = instanse();

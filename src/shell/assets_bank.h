@@ -67,5 +67,4 @@ class AssetsBank : public Engine::Object {
   Icon UnitIcon(Data::UnitID id) const;
   Icon SpellIcon(Data::SpellID id) const;
   Icon LanguageIcon(Language::LanguageID id) const;
-
 };

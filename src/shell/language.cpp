@@ -47,8 +47,7 @@ void Language::Initialize() {
         language = defaultLanguage;
         g_source->SetInt(kLanguageKey, static_cast<std::int32_t>(language));
         break;
-      case Source::Read::missing:
-        break;
+      case Source::Read::missing: break;
     }
   }
   instance->SetLanguage(language);

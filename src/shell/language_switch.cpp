@@ -138,8 +138,8 @@ void LanguageSwitch::Switch(Language::LanguageID id) {
   const std::string name = Language::GetLanguageName(id);
   const bool chinese = Language::Current() == Language::LanguageID::chinese;
   std::vector<std::string> texts{chinese ? "改变语言 " + name + "؟" : "Change language to " + name + "?"};
-  std::vector<std::string> buttons = chinese ? std::vector<std::string>{"是", "否"}
-                                             : std::vector<std::string>{"Yes", "No"};
+  std::vector<std::string> buttons =
+      chinese ? std::vector<std::string>{"是", "否"} : std::vector<std::string>{"Yes", "No"};
   // The box can outlive the panel (a scene change): the handle tells.
   Engine::Handle<LanguageSwitch> self(this);
   MessageBox::Open(

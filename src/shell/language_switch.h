@@ -67,5 +67,4 @@ class LanguageSwitch : public Engine::Object {
   std::vector<std::unique_ptr<LanguageItem>> items_;
   Engine::Preferences& preferences_;
   bool active_ = false;
-
 };

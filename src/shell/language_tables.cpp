@@ -16,56 +16,86 @@ struct Name {
 
 // By Data::BuildingID value; nullptr rows have no name.
 constexpr std::array<Name, 38> kBuildings{{
-    {"Town Hall", "大本营"},                    // 0 townhall
-    {"Gold Mine", "挖金"},                      // 1 goldmine
-    {"Gold Storage", "金库"},                   // 2 goldstorage
-    {"Elixir Collector", "药水采集器"},         // 3 elixirmine
-    {"Elixir Storage", "药水库"},               // 4 elixirstorage
-    {"Dark Elixir Drill", "黑暗药水钻井"},      // 5 darkelixirmine
-    {"Dark Elixir Storage", "黑暗药水库"},      // 6 darkelixirstorage
-    {"Builders Hut", "建造者小屋"},             // 7 buildershut
-    {"Army Camp", "军营"},                      // 8 armycamp
-    {"Barracks", "兵营"},                       // 9 barracks
-    {"Dark Barracks", "黑暗兵营"},              // 10 darkbarracks
-    {"Wall", "城墙"},                           // 11 wall
-    {"Cannon", "加农炮"},                       // 12 cannon
-    {"Archer Tower", "弓箭塔"},                 // 13 archertower
-    {"Mortor", "迫击炮"},                       // 14 mortor
-    {"Air Defense", "防空炮"},                  // 15 airdefense
-    {"Lightning Tower", "法师塔"},              // 16 wizardtower
-    {nullptr, nullptr},                         // 17
-    {nullptr, nullptr},                         // 18
-    {"Hidden Tesla", "隐形电塔"},               // 19 hiddentesla
-    {"Bomb Tower", "炸弹塔"},                   // 20 bombtower
-    {"X Bow", "X弩"},                           // 21 xbow
-    {"Inferno Tower", "地狱塔"},                // 22 infernotower
-    {"Decoration", "装饰物"},                   // 23 decoration
-    {"Obstacle", "障碍物"},                     // 24 obstacle (by level below)
-    {"Boomb", "炸弹"},                          // 25 boomb
-    {"Spring Trap", "弹簧陷阱"},                // 26 springtrap
-    {"Air Bomb", "空中炸弹"},                   // 27 airbomb
-    {"Giant Bomb", "巨型炸弹"},                 // 28 giantbomb
-    {"Seeking Air Mine", "追踪空中地雷"},       // 29 seekingairmine
-    {"Skeleton Trap", "骷髅陷阱"},              // 30 skeletontrap
-    {"Clan Center", "部落堡垒"},                // 31 clancastle
-    {"Spell Factory", "法术工厂"},              // 32 spellfactory
-    {"Dark Spell Factory", "黑暗法术工厂"},     // 33 darkspellfactory
-    {"Laboratory", "实验室"},                   // 34 laboratory
-    {nullptr, nullptr},                         // 35 airsweeper
-    {nullptr, nullptr},                         // 36 kingaltar
-    {nullptr, nullptr},                         // 37 qeenaltar
+    {"Town Hall", "大本营"},                 // 0 townhall
+    {"Gold Mine", "挖金"},                   // 1 goldmine
+    {"Gold Storage", "金库"},                // 2 goldstorage
+    {"Elixir Collector", "药水采集器"},      // 3 elixirmine
+    {"Elixir Storage", "药水库"},            // 4 elixirstorage
+    {"Dark Elixir Drill", "黑暗药水钻井"},   // 5 darkelixirmine
+    {"Dark Elixir Storage", "黑暗药水库"},   // 6 darkelixirstorage
+    {"Builders Hut", "建造者小屋"},          // 7 buildershut
+    {"Army Camp", "军营"},                   // 8 armycamp
+    {"Barracks", "兵营"},                    // 9 barracks
+    {"Dark Barracks", "黑暗兵营"},           // 10 darkbarracks
+    {"Wall", "城墙"},                        // 11 wall
+    {"Cannon", "加农炮"},                    // 12 cannon
+    {"Archer Tower", "弓箭塔"},              // 13 archertower
+    {"Mortor", "迫击炮"},                    // 14 mortor
+    {"Air Defense", "防空炮"},               // 15 airdefense
+    {"Lightning Tower", "法师塔"},           // 16 wizardtower
+    {nullptr, nullptr},                      // 17
+    {nullptr, nullptr},                      // 18
+    {"Hidden Tesla", "隐形电塔"},            // 19 hiddentesla
+    {"Bomb Tower", "炸弹塔"},                // 20 bombtower
+    {"X Bow", "X弩"},                        // 21 xbow
+    {"Inferno Tower", "地狱塔"},             // 22 infernotower
+    {"Decoration", "装饰物"},                // 23 decoration
+    {"Obstacle", "障碍物"},                  // 24 obstacle (by level below)
+    {"Boomb", "炸弹"},                       // 25 boomb
+    {"Spring Trap", "弹簧陷阱"},             // 26 springtrap
+    {"Air Bomb", "空中炸弹"},                // 27 airbomb
+    {"Giant Bomb", "巨型炸弹"},              // 28 giantbomb
+    {"Seeking Air Mine", "追踪空中地雷"},    // 29 seekingairmine
+    {"Skeleton Trap", "骷髅陷阱"},           // 30 skeletontrap
+    {"Clan Center", "部落堡垒"},             // 31 clancastle
+    {"Spell Factory", "法术工厂"},           // 32 spellfactory
+    {"Dark Spell Factory", "黑暗法术工厂"},  // 33 darkspellfactory
+    {"Laboratory", "实验室"},                // 34 laboratory
+    {nullptr, nullptr},                      // 35 airsweeper
+    {nullptr, nullptr},                      // 36 kingaltar
+    {nullptr, nullptr},                      // 37 qeenaltar
 }};
 
 // The buildings in Persian, by the same index.
 constexpr std::array<const char*, 38> kBuildingsPersian{{
-    "تالار شهر",  "معدن طلا",       "انبار طلا",     "جمع‌کننده اکسیر", "انبار اکسیر",
-    "مته اکسیر سیاه", "انبار اکسیر سیاه", "کلبه سازنده", "اردوگاه ارتش", "سربازخانه",
-    "سربازخانه سیاه", "دیوار",      "توپ",           "برج کماندار",  "خمپاره‌انداز",
-    "پدافند هوایی", "برج آذرخش",     nullptr,         nullptr,        "تسلای پنهان",
-    "برج بمب",     "کمان ایکس",      "برج دوزخ",      "تزئینات",      "مانع",
-    "بمب",         "تله فنری",       "بمب هوایی",     "بمب غول‌پیکر", "مین هوایی ردیاب",
-    "تله اسکلت",   "مرکز قبیله",     "کارخانه طلسم",  "کارخانه طلسم سیاه", "آزمایشگاه",
-    nullptr,       nullptr,          nullptr,
+    "تالار شهر",
+    "معدن طلا",
+    "انبار طلا",
+    "جمع‌کننده اکسیر",
+    "انبار اکسیر",
+    "مته اکسیر سیاه",
+    "انبار اکسیر سیاه",
+    "کلبه سازنده",
+    "اردوگاه ارتش",
+    "سربازخانه",
+    "سربازخانه سیاه",
+    "دیوار",
+    "توپ",
+    "برج کماندار",
+    "خمپاره‌انداز",
+    "پدافند هوایی",
+    "برج آذرخش",
+    nullptr,
+    nullptr,
+    "تسلای پنهان",
+    "برج بمب",
+    "کمان ایکس",
+    "برج دوزخ",
+    "تزئینات",
+    "مانع",
+    "بمب",
+    "تله فنری",
+    "بمب هوایی",
+    "بمب غول‌پیکر",
+    "مین هوایی ردیاب",
+    "تله اسکلت",
+    "مرکز قبیله",
+    "کارخانه طلسم",
+    "کارخانه طلسم سیاه",
+    "آزمایشگاه",
+    nullptr,
+    nullptr,
+    nullptr,
 }};
 
 constexpr int kObstacle = static_cast<int>(Data::BuildingID::obstacle);
@@ -74,48 +104,48 @@ constexpr Name kRock{"Rock", "岩石"};
 
 // By Data::UnitID value.
 constexpr std::array<Name, 27> kUnits{{
-    {"Soldier", "士兵"},             // 0 barbarian
-    {"Archer", "弓箭手"},            // 1 archer
-    {"Goblin", "哥布林"},            // 2 goblin
-    {"Healer", "治疗师"},            // 3 healer
-    {"Wall Breaker", "破墙者"},      // 4 wallbreaker
-    {"Giant", "巨人"},               // 5 giant
-    {"Miner", "矿工"},               // 6 miner
-    {"Balloon", "气球兵"},           // 7 balloon
-    {"Wizard", "法师"},              // 8 wizard
-    {"Dragon Archer", "龙弓手"},     // 9 dragon
-    {"Knight", "骑士"},              // 10 pekka
-    {"Terminaror", "幼龙"},          // 11 babydragon
-    {"Electro Dragon", "电龙"},      // 12 electrodragon
-    {"Yeti", "雪怪"},                // 13 yeti
-    {"Dragon Rider", "龙骑士"},      // 14 dragonrider
-    {"Electro Titan", "电子巨人"},   // 15 electrotitan
-    {"Minion", "小小恶魔"},          // 16 minion
-    {"Gog Rider", "猪骑士"},         // 17 hogrider
-    {"Valkyrie", "女武神"},          // 18 valkyrie
-    {"Golem", "魔像"},               // 19 golem
-    {"Witch", "女巫"},               // 20 witch
-    {"Lava Hound", "熔岩猎犬"},      // 21 lavahound
-    {"Bowler", "投石手"},            // 22 bowler
-    {"Ice Golem", "冰魔像"},         // 23 icegolem
-    {"Head Hunter", "猎头者"},       // 24 headhunter
-    {"Skeleton", "骷髅"},            // 25 skeleton
-    {"Bat", "蝙蝠"},                 // 26 bat
+    {"Soldier", "士兵"},            // 0 barbarian
+    {"Archer", "弓箭手"},           // 1 archer
+    {"Goblin", "哥布林"},           // 2 goblin
+    {"Healer", "治疗师"},           // 3 healer
+    {"Wall Breaker", "破墙者"},     // 4 wallbreaker
+    {"Giant", "巨人"},              // 5 giant
+    {"Miner", "矿工"},              // 6 miner
+    {"Balloon", "气球兵"},          // 7 balloon
+    {"Wizard", "法师"},             // 8 wizard
+    {"Dragon Archer", "龙弓手"},    // 9 dragon
+    {"Knight", "骑士"},             // 10 pekka
+    {"Terminaror", "幼龙"},         // 11 babydragon
+    {"Electro Dragon", "电龙"},     // 12 electrodragon
+    {"Yeti", "雪怪"},               // 13 yeti
+    {"Dragon Rider", "龙骑士"},     // 14 dragonrider
+    {"Electro Titan", "电子巨人"},  // 15 electrotitan
+    {"Minion", "小小恶魔"},         // 16 minion
+    {"Gog Rider", "猪骑士"},        // 17 hogrider
+    {"Valkyrie", "女武神"},         // 18 valkyrie
+    {"Golem", "魔像"},              // 19 golem
+    {"Witch", "女巫"},              // 20 witch
+    {"Lava Hound", "熔岩猎犬"},     // 21 lavahound
+    {"Bowler", "投石手"},           // 22 bowler
+    {"Ice Golem", "冰魔像"},        // 23 icegolem
+    {"Head Hunter", "猎头者"},      // 24 headhunter
+    {"Skeleton", "骷髅"},           // 25 skeleton
+    {"Bat", "蝙蝠"},                // 26 bat
 }};
 
 // By Data::SpellID value.
 constexpr std::array<Name, 11> kSpells{{
-    {"Lightning", "闪电"},       // 0
-    {"Healing", "治疗"},         // 1
-    {"Rage", "狂暴"},            // 2
-    {"Jump", "跳墙"},            // 3
-    {"Freeze", "冰冻"},          // 4
-    {"Invisibility", "隐形"},    // 5
-    {"Recall", "召回"},          // 6
-    {"Earthquake", "地震"},      // 7
-    {"Haste", "加速"},           // 8
-    {"Skeleton", "骷髅"},        // 9
-    {"Bat", "蝙蝠"},             // 10
+    {"Lightning", "闪电"},     // 0
+    {"Healing", "治疗"},       // 1
+    {"Rage", "狂暴"},          // 2
+    {"Jump", "跳墙"},          // 3
+    {"Freeze", "冰冻"},        // 4
+    {"Invisibility", "隐形"},  // 5
+    {"Recall", "召回"},        // 6
+    {"Earthquake", "地震"},    // 7
+    {"Haste", "加速"},         // 8
+    {"Skeleton", "骷髅"},      // 9
+    {"Bat", "蝙蝠"},           // 10
 }};
 
 std::string Pick(const Name& name, Language::LanguageID language) {

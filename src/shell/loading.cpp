@@ -20,20 +20,22 @@ constexpr int kFrames = 12;
 // Frame `step` of the spinner: twelve dots round a circle, the dot at
 // `step` brightest and the ones behind it fading.
 Engine::SpritePtr SpinnerFrame(int step) {
-  return Engine::MakeSprite("spinner:" + std::to_string(step), [step](Engine::Renderer& r, const Engine::SpriteDraw& how) {
-    const Engine::Vec2 c{how.rect.x + how.rect.w * 0.5f, how.rect.y + how.rect.h * 0.5f};
-    const float radius = std::min(how.rect.w, how.rect.h) * 0.5f;
-    for (int i = 0; i < kFrames; ++i) {
-      const int behind = (step - i + kFrames) % kFrames;
-      const float a = static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / kFrames - std::numbers::pi_v<float> / 2;
-      const Engine::Vec2 p{c.x + std::cos(a) * radius * 0.78f, c.y + std::sin(a) * radius * 0.78f};
-      const float share = 1.0f - static_cast<float>(behind) / kFrames;
-      const auto alpha = static_cast<std::uint8_t>(40.0f + 215.0f * share * share);
-      Engine::Color color = PanelStyle::kAccent;
-      color.a = alpha;
-      Engine::Art::Disc(r, p, radius * (0.09f + 0.05f * share), Engine::Art::Tint(color, how.tint), 16);
-    }
-  });
+  return Engine::MakeSprite(
+      "spinner:" + std::to_string(step), [step](Engine::Renderer& r, const Engine::SpriteDraw& how) {
+        const Engine::Vec2 c{how.rect.x + how.rect.w * 0.5f, how.rect.y + how.rect.h * 0.5f};
+        const float radius = std::min(how.rect.w, how.rect.h) * 0.5f;
+        for (int i = 0; i < kFrames; ++i) {
+          const int behind = (step - i + kFrames) % kFrames;
+          const float a =
+              static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> / kFrames - std::numbers::pi_v<float> / 2;
+          const Engine::Vec2 p{c.x + std::cos(a) * radius * 0.78f, c.y + std::sin(a) * radius * 0.78f};
+          const float share = 1.0f - static_cast<float>(behind) / kFrames;
+          const auto alpha = static_cast<std::uint8_t>(40.0f + 215.0f * share * share);
+          Engine::Color color = PanelStyle::kAccent;
+          color.a = alpha;
+          Engine::Art::Disc(r, p, radius * (0.09f + 0.05f * share), Engine::Art::Tint(color, how.tint), 16);
+        }
+      });
 }
 
 }  // namespace
@@ -61,9 +63,7 @@ Loading::~Loading() {
 
 void Loading::Awake() { Shell::scene().screens.Put<Loading>(*this); }
 
-void Loading::OnDestroy() {
-  Shell::scene().screens.Remove<Loading>(*this);
-}
+void Loading::OnDestroy() { Shell::scene().screens.Remove<Loading>(*this); }
 
 void Loading::Open() {
   if (Loading* loading = instance()) loading->OpenOverlay();

@@ -197,10 +197,8 @@ constexpr Engine::Color kNeutral{70, 110, 170, 255};
 constexpr Engine::Color kCancel{100, 104, 118, 255};
 
 constexpr LayoutLook kLooks[] = {
-    {"Error", {168, 48, 48, 255}, "!", 1, false},
-    {"Message", {52, 100, 168, 255}, "i", 1, false},
-    {"CodeInput", {40, 128, 118, 255}, "#", 2, true},
-    {"Question", {168, 118, 36, 255}, "?", 2, false},
+    {"Error", {168, 48, 48, 255}, "!", 1, false},     {"Message", {52, 100, 168, 255}, "i", 1, false},
+    {"CodeInput", {40, 128, 118, 255}, "#", 2, true}, {"Question", {168, 118, 36, 255}, "?", 2, false},
     {"TextInput", {92, 80, 152, 255}, "Aa", 2, true},
 };
 

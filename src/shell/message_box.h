@@ -117,5 +117,4 @@ class MessageBox : public Engine::Object {
   // Tells listeners that outlive this object (copied by a button mid-click)
   // that it is gone.
   std::shared_ptr<MessageBox*> self_;
-
 };

@@ -49,8 +49,7 @@ Engine::InputField& AddInput(Engine::Widget& parent, std::string name, Engine::V
   return input;
 }
 
-Engine::Image& AddBar(Engine::Widget& parent, std::string name, Engine::Color color, Engine::Vec2 size,
-                      float scale) {
+Engine::Image& AddBar(Engine::Widget& parent, std::string name, Engine::Color color, Engine::Vec2 size, float scale) {
   auto& track = parent.Add<Engine::Image>(std::move(name));
   track.SetSize(size * scale);
   track.SetSprite(Engine::MakeBox({14, 18, 28, 255}, 5.0f * scale));

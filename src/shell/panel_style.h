@@ -52,7 +52,6 @@ Engine::Button& AddButton(Engine::Widget& parent, std::string name, Engine::Colo
                           float scale);
 Engine::InputField& AddInput(Engine::Widget& parent, std::string name, Engine::Vec2 size, float scale);
 // A bar: a dark track and a horizontally filled child "Fill" (returned).
-Engine::Image& AddBar(Engine::Widget& parent, std::string name, Engine::Color color, Engine::Vec2 size,
-                      float scale);
+Engine::Image& AddBar(Engine::Widget& parent, std::string name, Engine::Color color, Engine::Vec2 size, float scale);
 
 }  // namespace PanelStyle

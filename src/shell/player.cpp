@@ -135,8 +135,7 @@ Data::DateTime LocalNow() {
   std::tm local{};
   long offset = 0;
   if (localtime_r(&secs, &local)) offset = local.tm_gmtoff;
-  return Data::DateTime::FromUnixMilliseconds(ms + static_cast<std::int64_t>(offset) * 1000,
-                                              Data::DateTimeKind::Local);
+  return Data::DateTime::FromUnixMilliseconds(ms + static_cast<std::int64_t>(offset) * 1000, Data::DateTimeKind::Local);
 }
 
 PlayerSettings& Player::settings() {
@@ -468,7 +467,8 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
         lose = packet.ReadInt();
         buildings = Data::ReadCompressed<std::vector<Data::BattleStartBuildingData>>(packet);
       }
-      if (auto* screen = Screen<Seams::BattleScreen>()) screen->StartBattleConfirm(confirmed, std::move(buildings), win, lose);
+      if (auto* screen = Screen<Seams::BattleScreen>())
+        screen->StartBattleConfirm(confirmed, std::move(buildings), win, lose);
       return;
     }
     case RequestsID::BATTLEEND: {
@@ -668,8 +668,7 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
     case RequestsID::CONFIRMCODE:
     case RequestsID::LOGOUT:
     case RequestsID::BYUGOLD:
-    case RequestsID::CHECKNAME:
-      return;
+    case RequestsID::CHECKNAME: return;
   }
   // Any other value: ignored, nothing more read.
 }
@@ -720,8 +719,8 @@ void Player::AuthResponded(int response, std::optional<Data::InitializationData>
       text = "发现新版本，旧版本已无法继续游戏，请" +
              (source.empty() ? std::string("下载最新版本") : "到 " + source + " 下载最新版本");
     }
-    MessageBox::Open(1, 0.9f, false, BoxCallback(),
-                     std::vector<std::string>{text}, std::vector<std::string>{zh ? "加群联系作者要最新版" : "Exit"});
+    MessageBox::Open(1, 0.9f, false, BoxCallback(), std::vector<std::string>{text},
+                     std::vector<std::string>{zh ? "加群联系作者要最新版" : "Exit"});
   }
   // The log-in completes behind the version box all the same.
   updating_ = true;
@@ -869,12 +868,8 @@ void Player::Collected(std::int64_t databaseID, std::int32_t amount) {
   Data::Building& record = building->Record();
   switch (record.id) {
     case Data::BuildingID::goldmine: record.goldStorage = Numeric::WrappingSub(record.goldStorage, amount); break;
-    case Data::BuildingID::elixirmine:
-      record.elixirStorage = Numeric::WrappingSub(record.elixirStorage, amount);
-      break;
-    case Data::BuildingID::darkelixirmine:
-      record.darkStorage = Numeric::WrappingSub(record.darkStorage, amount);
-      break;
+    case Data::BuildingID::elixirmine: record.elixirStorage = Numeric::WrappingSub(record.elixirStorage, amount); break;
+    case Data::BuildingID::darkelixirmine: record.darkStorage = Numeric::WrappingSub(record.darkStorage, amount); break;
     default: break;
   }
   building->AdjustUI(false);
@@ -887,16 +882,18 @@ void Player::Researched(int response, std::optional<Data::Research> research) {
     if (it != list.end()) *it = *research;
     else list.push_back(*research);
   }
-  if (auto* screen = Screen<Seams::ResearchScreen>()) screen->ResearchResponse(response, response == 1 ? research : std::nullopt);
+  if (auto* screen = Screen<Seams::ResearchScreen>())
+    screen->ResearchResponse(response, response == 1 ? research : std::nullopt);
 }
 
 void Player::RankNotice(const std::string& name, bool promoted) {
-  MessageBox::Open(1, 0.8f, false,
-                   [](int, int button) {
-                     if (button >= 0) MessageBox::Close();
-                   },
-                   std::vector<std::string>{name + (promoted ? " promoted your clan rank." : " demoted your clan rank.")},
-                   std::vector<std::string>{"OK"});
+  MessageBox::Open(
+      1, 0.8f, false,
+      [](int, int button) {
+        if (button >= 0) MessageBox::Close();
+      },
+      std::vector<std::string>{name + (promoted ? " promoted your clan rank." : " demoted your clan rank.")},
+      std::vector<std::string>{"OK"});
 }
 
 // ---------------------------------------------------------------------------
@@ -939,11 +936,12 @@ void Player::Desconnected() {
 
 void Player::OpenConnectionBox(MessageBox::MessageButtonCallback callback) {
   const bool zh = IsChinese();
-  MessageBox::Open(0, 0.8f, false, std::move(callback),
-                   std::vector<std::string>{zh ? "连接异常，请检查网络或者是作者在部署服务器切后台也会断网，请重新连一次"
-                                               : "Failed to connect to server. Please check you internet connection "
-                                                 "and try again."},
-                   std::vector<std::string>{zh ? "重连" : "Try Again"});
+  MessageBox::Open(
+      0, 0.8f, false, std::move(callback),
+      std::vector<std::string>{zh ? "连接异常，请检查网络或者是作者在部署服务器切后台也会断网，请重新连一次"
+                                  : "Failed to connect to server. Please check you internet connection "
+                                    "and try again."},
+      std::vector<std::string>{zh ? "重连" : "Try Again"});
 }
 
 void Player::MessageResponded(int layoutIndex, int buttonIndex) {

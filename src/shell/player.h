@@ -184,9 +184,9 @@ class Player : public Engine::Object {
   bool updating_ = false;
   AuthState auth_ = AuthState::waiting;
   bool disconnectHandled_ = false;
-  bool syncOutstanding_ = false;   // a SYNC is out and its answer not yet read
-  int unreadAnswers_ = 0;          // AUTH or SYNC answers in a row that did not read
-  double syncRetryAt_ = 0.0;       // real time before which no SYNC is sent
+  bool syncOutstanding_ = false;  // a SYNC is out and its answer not yet read
+  int unreadAnswers_ = 0;         // AUTH or SYNC answers in a row that did not read
+  double syncRetryAt_ = 0.0;      // real time before which no SYNC is sent
   std::optional<double> authRetryAt_;
 
   std::deque<BuildAnswer> buildAnswers_;

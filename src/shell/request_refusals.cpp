@@ -19,9 +19,12 @@ constexpr Words kNoResources{"Not enough resources.", "منابع کافی نی�
 constexpr Words kMaxLevel{"This building is already at its highest level.", "این ساختمان در بالاترین سطح است.",
                           "该建筑已达到最高等级。"};
 constexpr Words kPlaceTaken{"That place is already taken.", "این مکان پر است.", "该位置已被占用。"};
-constexpr Words kNoBuilder{"No builder is free.", "هیچ سازنده‌ای آزاد نیست.", "没有空闲的建筑工人。"};
-constexpr Words kLimit{"You have as many of these buildings as your town hall allows.",
-                       "به حداکثر تعداد این ساختمان برای تالار شهر خود رسیده‌اید.", "已达到大本营允许的该建筑数量上限。"};
+constexpr Words kNoBuilder{"No builder is free.", "هیچ سازنده‌ای آزاد نیست.",
+                           "没有空闲的建筑工人。"};
+constexpr Words kLimit{
+    "You have as many of these buildings as your town hall allows.",
+    "به حداکثر تعداد این ساختمان برای تالار شهر خود رسیده‌اید.",
+    "已达到大本营允许的该建筑数量上限。"};
 constexpr Words kNoGems{"Not enough gems.", "جواهر کافی نیست.", "宝石不足。"};
 constexpr Words kBuildRefused{"The server did not accept this building.", "سرور این ساختمان را نپذیرفت.",
                               "服务器没有接受这个建筑。"};

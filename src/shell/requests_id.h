@@ -71,6 +71,7 @@ constexpr std::int32_t ToInt(RequestsID id) { return static_cast<std::int32_t>(i
 
 // The member's name ("AUTH"), or "" for a value outside 1..54.
 constexpr std::string_view RequestName(std::int32_t id) {
+  // clang-format off
   constexpr std::string_view names[] = {
       "",           "AUTH",          "SYNC",         "BUILD",        "REPLACE",     "COLLECT",
       "PREUPGRADE", "UPGRADE",       "INSTANTBUILD", "TRAIN",        "CANCELTRAIN", "BATTLEFIND",
@@ -83,6 +84,7 @@ constexpr std::string_view RequestName(std::int32_t id) {
       "PLAYERSRANK", "BOOST",        "BUYRESOURCE",  "BATTLEREPORTS", "BATTLEREPORT", "RENAME",
       "CHECKNAME",
   };
+  // clang-format on
   static_assert(sizeof(names) / sizeof(names[0]) == kLastRequestId + 1);
   return id >= kFirstRequestId && id <= kLastRequestId ? names[id] : std::string_view{};
 }

@@ -123,8 +123,8 @@ struct BattleScreen {
   virtual ~BattleScreen() = default;
   virtual void StartBattleConfirm(bool confirmed, std::optional<std::vector<Data::BattleStartBuildingData>> buildings,
                                   int winTrophies, int loseTrophies) = 0;
-  virtual void BattleEnded(int stars, int unitsDeployed, int lootedGold, int lootedElixir, int lootedDark,
-                           int trophies, int frame) = 0;
+  virtual void BattleEnded(int stars, int unitsDeployed, int lootedGold, int lootedElixir, int lootedDark, int trophies,
+                           int frame) = 0;
 };
 
 struct ScoutScreen {

@@ -94,8 +94,8 @@ std::string Shell::PlatformLanguageName(std::string_view code) {
     const char* name;
   };
   static constexpr Pair kNames[] = {
-      {"en", "English"}, {"fa", "Persian"}, {"ru", "Russian"}, {"ar", "Arabic"}, {"es", "Spanish"},
-      {"fr", "French"},  {"it", "Italian"}, {"de", "German"},
+      {"en", "English"}, {"fa", "Persian"}, {"ru", "Russian"}, {"ar", "Arabic"},
+      {"es", "Spanish"}, {"fr", "French"},  {"it", "Italian"}, {"de", "German"},
   };
   for (const auto& p : kNames)
     if (starts(p.code)) return p.name;

@@ -36,7 +36,7 @@
 namespace Engine {
 class App;
 struct Scene;
-}
+}  // namespace Engine
 
 class Shell {
  public:

@@ -45,9 +45,7 @@ SoundManager::SoundManager(Engine::MusicSource& musicSource, Engine::EffectSourc
   soundSource_.SetMuted(soundMute_);
 }
 
-SoundManager::~SoundManager() {
-  Shell::scene().screens.Remove<SoundManager>(*this);
-}
+SoundManager::~SoundManager() { Shell::scene().screens.Remove<SoundManager>(*this); }
 
 void SoundManager::PlaySound(const Engine::ClipPtr& clip) {
   if (clip) soundSource_.PlayOneShot(clip);

@@ -48,5 +48,4 @@ class SoundManager : public Engine::Object {
   Engine::EffectSource& soundSource_;
   bool musicMute_ = false;
   bool soundMute_ = false;
-
 };

@@ -105,7 +105,6 @@ std::size_t Utf16Length(std::string_view utf8) {
   return n;
 }
 
-
 std::string AsciiDigits(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -276,7 +275,8 @@ void StartLoading::ApplyLanguage() {
     }
   };
   if (authPanel_) text(authPanel_->Find("Heading"), Say("Account", "حساب کاربری", "账号"));
-  if (loadingPanel_) text(loadingPanel_->Find("Label"), Say("Loading your base...", "در حال بارگذاری...", "正在加载..."));
+  if (loadingPanel_)
+    text(loadingPanel_->Find("Label"), Say("Loading your base...", "در حال بارگذاری...", "正在加载..."));
   text(hint_.get(), Say("Create a new account, or recover yours with the e-mail address bound to it.",
                         "یک حساب تازه بسازید، یا حساب خود را با ایمیلی که به آن متصل است بازیابی کنید.",
                         "创建新账号，或用绑定的邮箱找回你的账号。"));
@@ -318,10 +318,8 @@ void StartLoading::Start() {
     auto run = [weak] {
       if (auto self = weak.lock(); self && *self) (*self)->ConnectionLost();
     };
-    if (ThreadDispatcher* dispatcher = ThreadDispatcher::instance())
-      dispatcher->Enqueue(run);
-    else
-      Sarnelle::Threading::ExecuteOnMainThread(run);
+    if (ThreadDispatcher* dispatcher = ThreadDispatcher::instance()) dispatcher->Enqueue(run);
+    else Sarnelle::Threading::ExecuteOnMainThread(run);
   });
 
   // Connecting blocks for up to the time-out: the first frame, which says
@@ -440,25 +438,22 @@ void StartLoading::ReceivedPaket(Packet& packet) {
 }
 
 void StartLoading::Dispatch(std::int32_t id, Packet& packet) {
-    switch (static_cast<RequestsID>(id)) {
-      case RequestsID::SENDCODE: {
-        const std::int32_t response = packet.ReadInt();
-        const std::int32_t expiration = packet.ReadInt();
-        RecoverSendResponse(response, expiration);
-        break;
-      }
-      case RequestsID::CONFIRMCODE: {
-        const std::int32_t response = packet.ReadInt();
-        const std::string password = packet.ReadString();  // never logged
-        RecoverConfirmResponse(response, password);
-        break;
-      }
-      case RequestsID::CHECKNAME:
-        RegisterAccount(packet.ReadInt());
-        break;
-      default:
-        break;
+  switch (static_cast<RequestsID>(id)) {
+    case RequestsID::SENDCODE: {
+      const std::int32_t response = packet.ReadInt();
+      const std::int32_t expiration = packet.ReadInt();
+      RecoverSendResponse(response, expiration);
+      break;
     }
+    case RequestsID::CONFIRMCODE: {
+      const std::int32_t response = packet.ReadInt();
+      const std::string password = packet.ReadString();  // never logged
+      RecoverConfirmResponse(response, password);
+      break;
+    }
+    case RequestsID::CHECKNAME: RegisterAccount(packet.ReadInt()); break;
+    default: break;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -572,8 +567,10 @@ void StartLoading::ConfirmCreate() {
   }
   // The wire strings are ASCII: any other letter would reach the server as "?".
   if (!StartText::IsPrintableAscii(password)) {
-    SetLog(Say("The password may only hold English letters, digits and signs.",
-               "رمز عبور فقط می‌تواند حروف انگلیسی، رقم و نشانه داشته باشد.", "密码只能包含英文字母、数字和符号。"));
+    SetLog(Say(
+        "The password may only hold English letters, digits and signs.",
+        "رمز عبور فقط می‌تواند حروف انگلیسی، رقم و نشانه داشته باشد.",
+        "密码只能包含英文字母、数字和符号。"));
     return;
   }
   createName_ = Data::EncodeString(name);

@@ -129,7 +129,6 @@ void ThreadDispatcher::Update() {
     RunLogged(item);
   }
   tls_draining = outer;
-
 }
 
 std::size_t ThreadDispatcher::Pending() const {

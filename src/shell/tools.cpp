@@ -40,9 +40,7 @@ Engine::Color ColorF::ToBytes() const {
           static_cast<std::uint8_t>(ChannelByte(b)), static_cast<std::uint8_t>(ChannelByte(a))};
 }
 
-ColorF ColorF::FromBytes(Engine::Color c) {
-  return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
-}
+ColorF ColorF::FromBytes(Engine::Color c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 
 std::optional<ColorF> Tools::HexToColor(std::string_view hex) {
   std::string digits = RemoveAll(RemoveAll(std::string(hex), "0x"), "#");

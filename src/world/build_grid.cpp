@@ -51,8 +51,7 @@ void BuildGrid::ComputeAxes() {
 }
 
 Engine::Vec3 BuildGrid::GridToWorld(float px, float py) const {
-  return {cellSize * (px * xDirection.x + py * yDirection.x), cellSize * (px * xDirection.y + py * yDirection.y),
-          0.0f};
+  return {cellSize * (px * xDirection.x + py * yDirection.x), cellSize * (px * xDirection.y + py * yDirection.y), 0.0f};
 }
 
 void BuildGrid::RefreshBuildings() {

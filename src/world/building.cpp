@@ -33,7 +33,6 @@ namespace {
 
 using Data::BuildingID;
 
-
 Data::DateTime LocalClockNow() {
   Player* player = Player::instanse();
   return player && player->localClock ? player->localClock() : LocalNow();
@@ -432,7 +431,8 @@ void Building::Deselected() {
   Show(_blindRangeEffects, false);
   if (Seams::SelectedBuildingLabel* label = Shell::scene().screens.Get<Seams::SelectedBuildingLabel>()) label->Hide();
   if (!_scout) {
-    if (Seams::BuildingOptions* options = Shell::scene().screens.Get<Seams::BuildingOptions>()) options->SetStatus(false);
+    if (Seams::BuildingOptions* options = Shell::scene().screens.Get<Seams::BuildingOptions>())
+      options->SetStatus(false);
     if (CameraController* camera = CameraController::instanse()) camera->setIsReplacingBuilding(false);
     if (_currentX != _originalX || _currentY != _originalY) SaveLocation(true);
     Show(_selectEffects, false);
@@ -606,14 +606,13 @@ void Building::Draw(Engine::Renderer& renderer, const Engine::Camera& camera, co
       batch.Quad(roof + n, tip + n, tip - n, roof - n, {40, 40, 48, 255});
     }
   }
-  if (Active(_boostEffects))
-    Ring(batch, camera, grid, mx, my, std::min(c, r) * 0.55f, 0.1f, {90, 230, 255, 220});
+  if (Active(_boostEffects)) Ring(batch, camera, grid, mx, my, std::min(c, r) * 0.55f, 0.1f, {90, 230, 255, 220});
   batch.Flush(renderer);
 
   // The level on the roof.
   if (const RoofLabel place = LabelOnRoof(camera, grid); place.shown) {
-    std::string label = look.letters.empty() ? std::to_string(_data.level)
-                                             : look.letters + " " + std::to_string(_data.level);
+    std::string label =
+        look.letters.empty() ? std::to_string(_data.level) : look.letters + " " + std::to_string(_data.level);
     const float size = place.size;
     const Engine::Vec2 at = place.middle;
     const Engine::Vec2 m = renderer.MeasureText(label, size);

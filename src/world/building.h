@@ -53,17 +53,17 @@ struct BuildingNode {
 // How the procedural model looks (the template's art).
 struct BuildingLook {
   Engine::Color color{180, 180, 180, 255};
-  float height = 0.6f;       // box height in cell lengths at level 1
+  float height = 0.6f;  // box height in cell lengths at level 1
   float heightPerLevel = 0.03f;
-  float inset = 0.12f;       // gap between the footprint's edge and the box, in cells
-  std::string letters;       // short name drawn on the roof with the level
+  float inset = 0.12f;  // gap between the footprint's edge and the box, in cells
+  std::string letters;  // short name drawn on the roof with the level
 };
 
 struct BuildingFacing {
-  float angle = 0.0f;                    // degrees
-  BuildingNode* renderer = nullptr;      // the facing's sprite
-  BuildingNode* muzzle = nullptr;        // its first child
-  BuildingNode* direction = nullptr;     // its second child, or the muzzle
+  float angle = 0.0f;                 // degrees
+  BuildingNode* renderer = nullptr;   // the facing's sprite
+  BuildingNode* muzzle = nullptr;     // its first child
+  BuildingNode* direction = nullptr;  // its second child, or the muzzle
 };
 
 struct BuildingWall {

@@ -23,7 +23,6 @@ CameraController* CameraController::instanse() { return Shell::scene().screens.G
 
 namespace {
 
-
 Data::DateTime LocalClockNow() {
   Player* player = Player::instanse();
   return player && player->localClock ? player->localClock() : LocalNow();
@@ -41,13 +40,9 @@ Engine::Vec3 SmoothStep(Engine::Vec3 current, Engine::Vec3 target, float smoothT
 
 CameraController::CameraController() = default;
 
-CameraController::~CameraController() {
-  Shell::scene().screens.Remove<CameraController>(*this);
-}
+CameraController::~CameraController() { Shell::scene().screens.Remove<CameraController>(*this); }
 
-float CameraController::zoomScale() const {
-  return _camera ? _camera->orthographicSize / _zoomMax : 1.0f;
-}
+float CameraController::zoomScale() const { return _camera ? _camera->orthographicSize / _zoomMax : 1.0f; }
 
 Engine::Vec2 CameraController::Screen() const { return _camera ? _camera->screenSize : Engine::Vec2{1.0f, 1.0f}; }
 
@@ -56,14 +51,13 @@ float CameraController::Aspect() const { return _camera ? _camera->aspect() : 1.
 BuildGrid* CameraController::Grid() const { return Shell::scene().screens.Get<BuildGrid>(); }
 
 bool CameraController::AnyWorldScreenShown() const {
-  return Seams::Shown<Seams::Home>() || Seams::Shown<Seams::BattleView>() || Seams::Shown<Seams::WarLayoutView>() || Seams::Shown<Seams::ScoutView>();
+  return Seams::Shown<Seams::Home>() || Seams::Shown<Seams::BattleView>() || Seams::Shown<Seams::WarLayoutView>() ||
+         Seams::Shown<Seams::ScoutView>();
 }
 
 Engine::Vec2 CameraController::ToEngineScreen(Engine::Vec2 p) const { return {p.x, Screen().y - p.y}; }
 
-Engine::Vec2 CameraController::PointerPosition() const {
-  return ToEngineScreen(app().input().pointerPosition());
-}
+Engine::Vec2 CameraController::PointerPosition() const { return ToEngineScreen(app().input().pointerPosition()); }
 
 Engine::Vec2 CameraController::TouchPosition(int slot) const {
   return ToEngineScreen(app().input().touchPosition(slot));
@@ -244,7 +238,8 @@ void CameraController::MoveStarted(bool uiTook) {
   Engine::Widget* panel = panelRectTransform.get();
   面滚 = panel && panel->activeInHierarchy() && panel->ScreenRect().Contains(app().input().mousePosition());
   if (_zooming || !AnyWorldScreenShown()) return;
-  if (Seams::Shown<Seams::SettingsWindow>() || Seams::Shown<Seams::UpgradeWindow>() || Seams::Shown<Seams::InfoPanel>() || Seams::Shown<Seams::StoreWindow>() ||
+  if (Seams::Shown<Seams::SettingsWindow>() || Seams::Shown<Seams::UpgradeWindow>() ||
+      Seams::Shown<Seams::InfoPanel>() || Seams::Shown<Seams::StoreWindow>() ||
       Seams::Shown<Seams::BattleReportsWindow>() || 面滚)
     return;
   const Engine::Vec2 pointer = PointerPosition();
@@ -301,8 +296,8 @@ void CameraController::MoveCanceled() {
 
 void CameraController::ZoomStarted() {
   if (!AnyWorldScreenShown()) return;
-  if (Seams::Shown<Seams::ChatWindow>() || Seams::Shown<Seams::SettingsWindow>() || Seams::Shown<Seams::UpgradeWindow>() || Seams::Shown<Seams::InfoPanel>() ||
-      Seams::Shown<Seams::StoreWindow>())
+  if (Seams::Shown<Seams::ChatWindow>() || Seams::Shown<Seams::SettingsWindow>() ||
+      Seams::Shown<Seams::UpgradeWindow>() || Seams::Shown<Seams::InfoPanel>() || Seams::Shown<Seams::StoreWindow>())
     return;
   const Engine::Vec2 t0 = TouchPosition(0), t1 = TouchPosition(1);
   const Engine::Vec2 screen = Screen();
@@ -321,9 +316,7 @@ void CameraController::ZoomCanceled() { _zooming = false; }
 // ---------------------------------------------------------------------------
 // Taps
 
-void CameraController::ClickSound() {
-  SoundManager::Click();
-}
+void CameraController::ClickSound() { SoundManager::Click(); }
 
 void CameraController::ScreenClicked(bool uiTook) {
   const Engine::Vec2 pointer = PointerPosition();
@@ -364,10 +357,15 @@ void CameraController::ScreenClicked(bool uiTook) {
     return;
   }
   if (Seams::Shown<Seams::BattleView>()) {
-    if (overUi || (Shell::scene().screens.Get<Seams::BattleView>()->selectedUnit() < 0 && Shell::scene().screens.Get<Seams::BattleView>()->selectedSpell() < 0) || !grid) return;
+    if (overUi ||
+        (Shell::scene().screens.Get<Seams::BattleView>()->selectedUnit() < 0 &&
+         Shell::scene().screens.Get<Seams::BattleView>()->selectedSpell() < 0) ||
+        !grid)
+      return;
     const Engine::Cell cell = grid->WorldToCell(CameraScreenPositionToWorldPosition(pointer));
     const int lo = -Data::battleGridOffset, hi = Data::gridSize + Data::battleGridOffset;
-    if (cell.x >= lo && cell.x < hi && cell.y >= lo && cell.y < hi) Shell::scene().screens.Get<Seams::BattleView>()->PlaceUnit(cell.x, cell.y);
+    if (cell.x >= lo && cell.x < hi && cell.y >= lo && cell.y < hi)
+      Shell::scene().screens.Get<Seams::BattleView>()->PlaceUnit(cell.x, cell.y);
     return;
   }
   if (Seams::Shown<Seams::WarLayoutView>() || Seams::Shown<Seams::ScoutView>()) {
@@ -433,7 +431,8 @@ void CameraController::PressOptionsButton(int which) {
       ClickSound();
       break;
     case Kind::boost:
-      if (Shell::scene().screens.Get<Seams::BuildingOptions>() && Shell::scene().screens.Get<Seams::BuildingOptions>()->canDo()) {
+      if (Shell::scene().screens.Get<Seams::BuildingOptions>() &&
+          Shell::scene().screens.Get<Seams::BuildingOptions>()->canDo()) {
         WorldRequests::ByDatabaseId(RequestsID::BOOST, data.databaseID);
         ClickSound();
       }

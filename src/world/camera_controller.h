@@ -131,7 +131,5 @@ class CameraController : public Engine::Object {
   static void ClickSound();
 
   bool handlersOn_ = false;
-  Engine::InputAction::HandlerId clickId_ = 0, moveStartId_ = 0, moveCancelId_ = 0, zoomStartId_ = 0,
-                                 zoomCancelId_ = 0;
-
+  Engine::InputAction::HandlerId clickId_ = 0, moveStartId_ = 0, moveCancelId_ = 0, zoomStartId_ = 0, zoomCancelId_ = 0;
 };

@@ -46,9 +46,8 @@ const char* const Controls::kControlsDefinition = R"json({
 
 namespace {
 
-const char* const kActionNames[] = {"Move",           "MoveDelta",      "MouseScroll",
-                                    "MousePosition",  "TouchZoom",      "TouchPosition0",
-                                    "TouchPosition1", "PointerPosition", "PointerClick"};
+const char* const kActionNames[] = {"Move",           "MoveDelta",      "MouseScroll",     "MousePosition", "TouchZoom",
+                                    "TouchPosition0", "TouchPosition1", "PointerPosition", "PointerClick"};
 
 std::optional<Engine::Control> ControlOf(std::string_view path) {
   using C = Engine::Control;
@@ -152,8 +151,8 @@ Controls::Controls(Engine::Input& input, std::string_view definition) : input_(i
   }
 
   m_Main = asset_->map.get();
-  Engine::InputAction** fields[] = {&m_Main_Move,           &m_Main_MoveDelta,      &m_Main_MouseScroll,
-                                    &m_Main_MousePosition,  &m_Main_TouchZoom,      &m_Main_TouchPosition0,
+  Engine::InputAction** fields[] = {&m_Main_Move,           &m_Main_MoveDelta,       &m_Main_MouseScroll,
+                                    &m_Main_MousePosition,  &m_Main_TouchZoom,       &m_Main_TouchPosition0,
                                     &m_Main_TouchPosition1, &m_Main_PointerPosition, &m_Main_PointerClick};
   for (std::size_t i = 0; i < std::size(kActionNames); ++i) {
     *fields[i] = m_Main->Find(kActionNames[i]);

@@ -30,9 +30,7 @@ void SetAnchoredFromLowerLeft(Engine::Widget& widget, Engine::Vec2 point) {
   widget.SetPosition({point.x, -point.y});
 }
 
-Engine::Vec2 AnchoredFromLowerLeft(const Engine::Widget& widget) {
-  return {widget.position().x, -widget.position().y};
-}
+Engine::Vec2 AnchoredFromLowerLeft(const Engine::Widget& widget) { return {widget.position().x, -widget.position().y}; }
 
 // ---- UI_Bar
 

@@ -25,9 +25,7 @@ void WorldRequests::Replace(std::int64_t databaseID, std::int32_t x, std::int32_
   Send(packet);
 }
 
-void WorldRequests::Collect(std::int64_t databaseID) {
-  ByDatabaseId(RequestsID::COLLECT, databaseID);
-}
+void WorldRequests::Collect(std::int64_t databaseID) { ByDatabaseId(RequestsID::COLLECT, databaseID); }
 
 void WorldRequests::ByDatabaseId(RequestsID id, std::int64_t databaseID) {
   Sarnelle::Packet packet = RequestOutbox::Begin(id);

@@ -56,9 +56,9 @@ struct BattleView : ShownScreen {
 // dispatch compares what a tap hit with these buttons.
 struct BuildingOptions {
   enum class ButtonKind { info, upgrade, instant, train, clan, spell, research, remove, boost };
-  static constexpr ButtonKind kButtonOrder[] = {ButtonKind::info,    ButtonKind::upgrade,  ButtonKind::instant,
-                                                ButtonKind::train,   ButtonKind::clan,     ButtonKind::spell,
-                                                ButtonKind::research, ButtonKind::remove, ButtonKind::boost};
+  static constexpr ButtonKind kButtonOrder[] = {ButtonKind::info,     ButtonKind::upgrade, ButtonKind::instant,
+                                                ButtonKind::train,    ButtonKind::clan,    ButtonKind::spell,
+                                                ButtonKind::research, ButtonKind::remove,  ButtonKind::boost};
   virtual ~BuildingOptions() = default;
   virtual void SetStatus(bool status) = 0;
   // The shown removal or boost price is affordable.
@@ -134,7 +134,6 @@ struct StoreOpener {                             // UI_Store
   // 1 gems, 2 shields, 3 resources.
   virtual void Open(int page) = 0;
 };
-
 
 // True when the slot holds a screen that is shown.
 inline bool Shown(const ShownScreen* screen) { return screen && screen->IsActive(); }

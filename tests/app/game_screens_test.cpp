@@ -46,7 +46,8 @@ class GameScreens : public ::testing::Test {
   }
   void TearDown() override { testsupport::StopGameClient(app); }
   bool Until(const std::function<bool()>& cond) {
-    return testsupport::StepUntil(cond, [this] { Frames(1); }, std::chrono::seconds(20), std::chrono::milliseconds(2));
+    return testsupport::StepUntil(
+        cond, [this] { Frames(1); }, std::chrono::seconds(20), std::chrono::milliseconds(2));
   }
   // The headless clock moves only when told: one 60th of a second a frame.
   void Frames(int n) {
@@ -74,10 +75,14 @@ TEST_F(GameScreens, LogInReachesTheHudAndEveryButtonOpensItsScreen) {
   EXPECT_TRUE(UI_Main::instanse()->isActive());
 
   const std::pair<const char*, void (UI_Main::*)()> buttons[] = {
-      {"shop", &UI_Main::ShopButtonClicked},         {"search", &UI_Main::BattleButtonClicked},
-      {"chat", &UI_Main::ChatButtonClicked},         {"settings", &UI_Main::SettingsButtonClicked},
-      {"ranking", &UI_Main::RankingButtonClicked},   {"reports", &UI_Main::BattleReportsButtonClicked},
-      {"gems", &UI_Main::AddGems},                   {"shield", &UI_Main::AddShield},
+      {"shop", &UI_Main::ShopButtonClicked},
+      {"search", &UI_Main::BattleButtonClicked},
+      {"chat", &UI_Main::ChatButtonClicked},
+      {"settings", &UI_Main::SettingsButtonClicked},
+      {"ranking", &UI_Main::RankingButtonClicked},
+      {"reports", &UI_Main::BattleReportsButtonClicked},
+      {"gems", &UI_Main::AddGems},
+      {"shield", &UI_Main::AddShield},
       {"resources", &UI_Main::BuyResource},
   };
   for (const auto& [name, click] : buttons) {

@@ -128,7 +128,7 @@ TEST(AppOptions, ProfileKeepsEverythingUnderItsDirectory) {
     s.preferences->SetString("username", "UHJvZmlsZQ==");
     firstId = s.deviceId;
   }
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(profile.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_TRUE(std::filesystem::exists(profile / "device_id"));

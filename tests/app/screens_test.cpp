@@ -61,7 +61,8 @@ class Screens : public ::testing::TestWithParam<Script> {
   void TearDown() override { testsupport::StopGameClient(app); }
   // Frames (as fast as they go) until cond holds or 10 s pass.
   bool Until(const std::function<bool()>& cond) {
-    if (!testsupport::StepUntil(cond, [this] { app->Frame(); }, std::chrono::seconds(10), std::chrono::milliseconds(2)))
+    if (!testsupport::StepUntil(
+            cond, [this] { app->Frame(); }, std::chrono::seconds(10), std::chrono::milliseconds(2)))
       return false;
     app->Frame();
     return true;

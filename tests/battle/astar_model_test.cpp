@@ -186,7 +186,8 @@ TEST_P(AgainstModel, SameChainsAndCosts) {
     // out again, before and after cells change.
     std::vector<std::pair<Vector2Int, Vector2Int>> pool;
     for (int i = 0; i < 4; ++i) {
-      pool.push_back({{rng.Below(shape.width), rng.Below(shape.height)}, {rng.Below(shape.width), rng.Below(shape.height)}});
+      pool.push_back(
+          {{rng.Below(shape.width), rng.Below(shape.height)}, {rng.Below(shape.width), rng.Below(shape.height)}});
     }
     for (int trip = 0; trip < 60; ++trip) {
       Vector2Int a{rng.Below(shape.width), rng.Below(shape.height)};
@@ -308,9 +309,8 @@ TEST(AStarSearchMemory, AKeptSearchGoesOnFromWhereItStopped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, AgainstModel,
-                         ::testing::Values(Shape{49, 49, 0}, Shape{49, 49, 10}, Shape{49, 49, 25},
-                                           Shape{49, 49, 40}, Shape{12, 30, 20}, Shape{30, 7, 30},
-                                           Shape{1, 1, 0}, Shape{2, 2, 50}),
+                         ::testing::Values(Shape{49, 49, 0}, Shape{49, 49, 10}, Shape{49, 49, 25}, Shape{49, 49, 40},
+                                           Shape{12, 30, 20}, Shape{30, 7, 30}, Shape{1, 1, 0}, Shape{2, 2, 50}),
                          [](const ::testing::TestParamInfo<Shape>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
                                   std::to_string(info.param.blockedPercent) + "pct";

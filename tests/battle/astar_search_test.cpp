@@ -93,7 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Bent", {}, {10, 10}, {14, 11}, {{10, 10}, {11, 11}, {12, 12}, {13, 12}, {14, 11}}, 4.0, 4.0 + kDiagonal},
         Case{"Column", {}, {10, 10}, {10, 15}, Column(10, 10, 15), 5.0, 6.0},
         // (9,10) is the left neighbour of the start: no diagonal step from (10,10) at all.
-        Case{"LeftBlocked", {{9, 10}}, {10, 10}, {12, 12}, {{10, 10}, {11, 10}, {11, 11}, {12, 12}}, 3.0,
+        Case{"LeftBlocked",
+             {{9, 10}},
+             {10, 10},
+             {12, 12},
+             {{10, 10}, {11, 10}, {11, 11}, {12, 12}},
+             3.0,
              3.0 + kDiagonal},
         Case{"StartIsGoal", {}, {7, 8}, {7, 8}, {{7, 8}}, 0.0, 0.0}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
@@ -189,8 +194,7 @@ TEST(AStarSearch, RepeatedSearchesGiveTheSameChain) {
 TEST(AStarSearch, OutsideTheGridGivesNoAnswer) {
   Grid grid(49, 49);
   AStarSearch search(grid);
-  const std::vector<Vector2Int> outside{{-1, 0}, {0, -1}, {49, 0}, {0, 49},
-                                        {std::numeric_limits<int32_t>::min(), 3}};
+  const std::vector<Vector2Int> outside{{-1, 0}, {0, -1}, {49, 0}, {0, 49}, {std::numeric_limits<int32_t>::min(), 3}};
   for (Vector2Int v : outside) {
     EXPECT_TRUE(search.Find(v, {3, 3}).empty()) << v.ToString();
     EXPECT_TRUE(search.Find({3, 3}, v).empty()) << v.ToString();

@@ -89,8 +89,8 @@ TEST(BuildingTurn, GunWithoutSpeedNeverFires) {
 // A tiny interval would fire millions of shots in one frame: a building
 // whose interval is not a finite number of at least 0.001 s never fires.
 TEST(BuildingTurn, GunWithATinyOrNonFiniteIntervalNeverFires) {
-  const float cases[] = {1e-8f, 2.5e-11f, 0.0009f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
-                         std::numeric_limits<float>::infinity()};
+  const float cases[] = {
+      1e-8f, 2.5e-11f, 0.0009f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
   for (float speed : cases) {
     Battle battle;
     ShotLog log;
@@ -379,14 +379,13 @@ TEST_P(SpellCoverTest, ShareOfTheBuilding) {
 
 INSTANTIATE_TEST_SUITE_P(
     Circles, SpellCoverTest,
-    ::testing::Values(
-        SpellCoverCase{"Inside", {21, 21}, 5.0f, 1.0},
-        SpellCoverCase{"ExactlyTouchingWhole", {21, 21}, 1.5f, 1.0},
-        // d = 6: x = 4.6 - 7.5 = -2.9 (float), share |x| / 3.
-        SpellCoverCase{"JustReaching", {21, 15}, 4.6f, static_cast<double>((7.5f - 4.6f) / 3.0f)},
-        SpellCoverCase{"NearEdgeOnTheCircle", {21, 15}, 4.5f, 0.0},
-        SpellCoverCase{"HalfOutside", {21, 15}, 6.0f, 0.5},
-        SpellCoverCase{"FarAway", {40, 40}, 3.0f, 0.0}),
+    ::testing::Values(SpellCoverCase{"Inside", {21, 21}, 5.0f, 1.0},
+                      SpellCoverCase{"ExactlyTouchingWhole", {21, 21}, 1.5f, 1.0},
+                      // d = 6: x = 4.6 - 7.5 = -2.9 (float), share |x| / 3.
+                      SpellCoverCase{"JustReaching", {21, 15}, 4.6f, static_cast<double>((7.5f - 4.6f) / 3.0f)},
+                      SpellCoverCase{"NearEdgeOnTheCircle", {21, 15}, 4.5f, 0.0},
+                      SpellCoverCase{"HalfOutside", {21, 15}, 6.0f, 0.5},
+                      SpellCoverCase{"FarAway", {40, 40}, 3.0f, 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct LightningCase {
@@ -439,7 +438,7 @@ TEST(Spells, ZeroPulsesEndInTheFirstTurnAndHealingHealsTheLivingInside) {
   EXPECT_TRUE(battle._spells[1].done);  // the rage (queued first, enters second)
   EXPECT_FALSE(battle._spells[0].done);
   EXPECT_EQ(battle._units[0].health, 50.0f);
-  battle.ExecuteFrame();  // 0.1 s: first pulse
+  battle.ExecuteFrame();                      // 0.1 s: first pulse
   EXPECT_EQ(battle._units[0].health, 57.5f);  // unit 2 at (20, 20), 1.41 from the centre (19, 19)
   EXPECT_EQ(battle._units[1].health, 50.0f);
   for (int i = 0; i < 4; ++i) battle.ExecuteFrame();
@@ -471,15 +470,14 @@ TEST_P(WalkAndHitTest, WalksToItsTargetAndHitsOnArrival) {
   barbarian.attackRange = c.attackRange;
   Battle battle;
   std::vector<std::string> events;
-  ASSERT_TRUE(battle.Initialize(ToBattle({MakeBuilding(BuildingID::goldstorage, 20, 20, 3, 3, 100, 66)}),
-                                SomeTime(), {}, {}, [&](std::int64_t id, float d) {
+  ASSERT_TRUE(battle.Initialize(ToBattle({MakeBuilding(BuildingID::goldstorage, 20, 20, 3, 3, 100, 66)}), SomeTime(),
+                                {}, {}, [&](std::int64_t id, float d) {
                                   events.push_back("damaged " + std::to_string(id) + " " + std::to_string(d) +
                                                    " frame " + std::to_string(battle.frameCount));
                                 }));
   ASSERT_TRUE(battle.AddUnit(
-      barbarian, 8, 18, {}, [&](std::int64_t id, std::int64_t t) {
-        events.push_back("hit " + std::to_string(id) + " " + std::to_string(t));
-      },
+      barbarian, 8, 18, {},
+      [&](std::int64_t id, std::int64_t t) { events.push_back("hit " + std::to_string(id) + " " + std::to_string(t)); },
       {}, {}, {}, [&](std::int64_t id) { events.push_back("target " + std::to_string(id)); }));
   battle.ExecuteFrame();
   ASSERT_EQ(battle._units[0].target, 0);
@@ -509,15 +507,14 @@ TEST_P(WalkAndHitTest, WalksToItsTargetAndHitsOnArrival) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reach, WalkAndHitTest,
-                         ::testing::Values(WalkCase{"NoReach", 0.0f, 100, 20.5f},
-                                           WalkCase{"OneCell", 1.0f, 90, 19.5f}),
+                         ::testing::Values(WalkCase{"NoReach", 0.0f, 100, 20.5f}, WalkCase{"OneCell", 1.0f, 90, 19.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnitTurn, PriorityFallsBackToAnyBuildingAndNoneNeverMoves) {
   Battle battle;
-  ASSERT_TRUE(battle.Initialize(ToBattle({MakeBuilding(BuildingID::goldmine, 20, 20, 2, 2),
-                                          MakeBuilding(BuildingID::barracks, 30, 30, 3, 3)}),
-                                SomeTime()));
+  ASSERT_TRUE(battle.Initialize(
+      ToBattle({MakeBuilding(BuildingID::goldmine, 20, 20, 2, 2), MakeBuilding(BuildingID::barracks, 30, 30, 3, 3)}),
+      SomeTime()));
   ASSERT_TRUE(battle.AddUnit(MakeUnit(UnitID::giant, 100, TargetPriority::defenses), 8, 8));
   ASSERT_TRUE(battle.AddUnit(MakeUnit(UnitID::giant, 100, TargetPriority::none), 9, 9));
   battle.ExecuteFrame();
@@ -530,10 +527,10 @@ TEST(UnitTurn, PriorityFallsBackToAnyBuildingAndNoneNeverMoves) {
 
 TEST(UnitTurn, PreferredClassIsChosenOverNearerBuildings) {
   Battle battle;
-  ASSERT_TRUE(battle.Initialize(ToBattle({MakeBuilding(BuildingID::barracks, 12, 12, 3, 3),
-                                          MakeBuilding(BuildingID::elixirstorage, 30, 30, 3, 3),
-                                          MakeBuilding(BuildingID::cannon, 40, 40, 3, 3)}),
-                                SomeTime()));
+  ASSERT_TRUE(battle.Initialize(
+      ToBattle({MakeBuilding(BuildingID::barracks, 12, 12, 3, 3), MakeBuilding(BuildingID::elixirstorage, 30, 30, 3, 3),
+                MakeBuilding(BuildingID::cannon, 40, 40, 3, 3)}),
+      SomeTime()));
   ASSERT_TRUE(battle.AddUnit(MakeUnit(UnitID::giant, 100, TargetPriority::defenses), 8, 8));
   ASSERT_TRUE(battle.AddUnit(MakeUnit(UnitID::goblin, 100, TargetPriority::resources), 8, 8));
   battle.ExecuteFrame();
@@ -555,8 +552,8 @@ TEST_P(EqualDistanceTargetTest, LaterEntryOfTheMergedMapWins) {
   // the unit at (20.5, 20.5), both 5.52 away.
   const TieTargetCase& c = GetParam();
   Battle battle;
-  ASSERT_TRUE(battle.Initialize(
-      ToBattle({MakeBuilding(c.first, 14, 20, 2, 2), MakeBuilding(c.second, 25, 20, 2, 2)}), SomeTime()));
+  ASSERT_TRUE(battle.Initialize(ToBattle({MakeBuilding(c.first, 14, 20, 2, 2), MakeBuilding(c.second, 25, 20, 2, 2)}),
+                                SomeTime()));
   ASSERT_TRUE(battle.AddUnit(MakeUnit(UnitID::barbarian, 100, TargetPriority::all), 18, 18));
   battle.ExecuteFrame();
   ASSERT_EQ(battle._units[0].otherTargets.size() + battle._units[0].resourceTargets.size() +
@@ -575,11 +572,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UnitTurn, NeverAttackedKindsAndWallsAreNoCandidates) {
   Battle battle;
-  ASSERT_TRUE(battle.Initialize(ToBattle({MakeBuilding(BuildingID::wall, 40, 5, 1, 1),
-                                          MakeBuilding(BuildingID::decoration, 14, 14, 1, 1),
-                                          MakeBuilding(BuildingID::skeletontrap, 16, 16, 1, 1),
-                                          MakeBuilding(BuildingID::clancastle, 30, 30, 3, 3)}),
-                                SomeTime()));
+  ASSERT_TRUE(battle.Initialize(
+      ToBattle({MakeBuilding(BuildingID::wall, 40, 5, 1, 1), MakeBuilding(BuildingID::decoration, 14, 14, 1, 1),
+                MakeBuilding(BuildingID::skeletontrap, 16, 16, 1, 1),
+                MakeBuilding(BuildingID::clancastle, 30, 30, 3, 3)}),
+      SomeTime()));
   ASSERT_TRUE(battle.AddUnit(MakeUnit(UnitID::barbarian, 100, TargetPriority::all), 8, 8));
   battle.ExecuteFrame();
   const float d = V2::Distance(V2{31.5f, 31.5f}, V2{10.5f, 10.5f});
@@ -635,9 +632,8 @@ TEST(UnitTurn, WallbreakerDiesAfterItsFirstHit) {
   for (int y = 10; y <= 30; ++y) base.push_back(MakeBuilding(BuildingID::wall, 25, y, 1, 1, 1000));
   Battle battle;
   std::vector<std::string> events;
-  ASSERT_TRUE(battle.Initialize(ToBattle(base), SomeTime(), {}, {}, [&](std::int64_t, float d) {
-    events.push_back("damage " + std::to_string(d));
-  }));
+  ASSERT_TRUE(battle.Initialize(ToBattle(base), SomeTime(), {}, {},
+                                [&](std::int64_t, float d) { events.push_back("damage " + std::to_string(d)); }));
   ASSERT_TRUE(battle.AddUnit(
       breaker, 18, 18, {}, [&](std::int64_t, std::int64_t) { events.push_back("hit"); },
       [&](std::int64_t id) { events.push_back("died " + std::to_string(id)); }));

@@ -96,20 +96,20 @@ TEST_P(Loot, FollowsKindAndTownhallLevel) {
 
 // Rates: storages 0.2 up to town hall 6, 0.12 at 10, 0.1 from 11; dark storages 0.06 up to 8,
 // 0.05 at 9, 0.04 beyond; mines 0.5, dark drills 0.75. Kinds only loot their own resource.
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, Loot,
-    ::testing::Values(LootCase{BuildingID::townhall, 10, 100000, 50000, 10000, 12000, 6000, 400},
-                      LootCase{BuildingID::townhall, 9, 1000, 1000, 1000, 140, 140, 50},
-                      LootCase{BuildingID::goldstorage, 11, 100000, 100000, 100000, 10000, 0, 0},
-                      LootCase{BuildingID::goldstorage, 6, 999, 0, 0, 199, 0, 0},
-                      LootCase{BuildingID::goldstorage, 0, 1000, 0, 0, 200, 0, 0},  // no town hall: level 1
-                      LootCase{BuildingID::elixirstorage, 0, 0, 1000, 0, 0, 200, 0},
-                      LootCase{BuildingID::darkelixirstorage, 10, 0, 0, 1000, 0, 0, 40},
-                      LootCase{BuildingID::darkelixirstorage, 0, 0, 0, 1000, 0, 0, 60},
-                      LootCase{BuildingID::goldmine, 10, 301, 301, 301, 150, 0, 0},
-                      LootCase{BuildingID::elixirmine, 10, 301, 301, 301, 0, 150, 0},
-                      LootCase{BuildingID::darkelixirmine, 10, 301, 301, 301, 0, 0, 225},
-                      LootCase{BuildingID::cannon, 10, 1000, 1000, 1000, 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Kinds, Loot,
+                         ::testing::Values(LootCase{BuildingID::townhall, 10, 100000, 50000, 10000, 12000, 6000, 400},
+                                           LootCase{BuildingID::townhall, 9, 1000, 1000, 1000, 140, 140, 50},
+                                           LootCase{BuildingID::goldstorage, 11, 100000, 100000, 100000, 10000, 0, 0},
+                                           LootCase{BuildingID::goldstorage, 6, 999, 0, 0, 199, 0, 0},
+                                           LootCase{BuildingID::goldstorage, 0, 1000, 0, 0, 200, 0,
+                                                    0},  // no town hall: level 1
+                                           LootCase{BuildingID::elixirstorage, 0, 0, 1000, 0, 0, 200, 0},
+                                           LootCase{BuildingID::darkelixirstorage, 10, 0, 0, 1000, 0, 0, 40},
+                                           LootCase{BuildingID::darkelixirstorage, 0, 0, 0, 1000, 0, 0, 60},
+                                           LootCase{BuildingID::goldmine, 10, 301, 301, 301, 150, 0, 0},
+                                           LootCase{BuildingID::elixirmine, 10, 301, 301, 301, 0, 150, 0},
+                                           LootCase{BuildingID::darkelixirmine, 10, 301, 301, 301, 0, 0, 225},
+                                           LootCase{BuildingID::cannon, 10, 1000, 1000, 1000, 0, 0, 0}));
 
 TEST(BuildingsToBattleBuildings, FirstTownhallSetsTheLevel) {
   std::vector<Data::Building> base{Record(BuildingID::goldstorage, 1, 1), Record(BuildingID::townhall, 10, 10, 10),

@@ -66,11 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TileCase{"OneByOneWall", BuildingID::wall, 1, 1, {{0, 0}}},
                       TileCase{"OneByThreeBlocksAll", BuildingID::armycamp, 1, 3, {{0, 0}, {0, 1}, {0, 2}}},
                       TileCase{"TwoByTwoWallIsSolid", BuildingID::wall, 2, 2, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
-                      TileCase{"FourByThreeInteriorXOuterYInner",
-                               BuildingID::townhall,
-                               4,
-                               3,
-                               {{1, 1}, {2, 1}}},
+                      TileCase{"FourByThreeInteriorXOuterYInner", BuildingID::townhall, 4, 3, {{1, 1}, {2, 1}}},
                       TileCase{"FourByFourInterior", BuildingID::townhall, 4, 4, {{1, 1}, {1, 2}, {2, 1}, {2, 2}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -209,8 +205,8 @@ TEST_P(DeploymentRangeTest, OnlyCellsOfTheBattleGridAreAccepted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, DeploymentRangeTest,
-                         ::testing::Values(DeployCase{-2, -2, true}, DeployCase{46, 46, true},
-                                           DeployCase{-3, 0, false}, DeployCase{0, 47, false},
+                         ::testing::Values(DeployCase{-2, -2, true}, DeployCase{46, 46, true}, DeployCase{-3, 0, false},
+                                           DeployCase{0, 47, false},
                                            DeployCase{std::numeric_limits<int>::max(), 0, false},
                                            DeployCase{0, std::numeric_limits<int>::min(), false}));
 
@@ -280,9 +276,9 @@ TEST(BattleQuestions, TrophiesWrapLikeTheServer) {
 
 TEST(BattleQuestions, LootIsCountedByKind) {
   std::vector<Data::Building> records;
-  const BuildingID kinds[] = {BuildingID::townhall,      BuildingID::goldmine,       BuildingID::goldstorage,
-                              BuildingID::elixirmine,    BuildingID::elixirstorage,  BuildingID::darkelixirmine,
-                              BuildingID::darkelixirstorage, BuildingID::buildershut, BuildingID::clancastle};
+  const BuildingID kinds[] = {BuildingID::townhall,          BuildingID::goldmine,      BuildingID::goldstorage,
+                              BuildingID::elixirmine,        BuildingID::elixirstorage, BuildingID::darkelixirmine,
+                              BuildingID::darkelixirstorage, BuildingID::buildershut,   BuildingID::clancastle};
   for (BuildingID k : kinds) records.push_back(MakeBuilding(k, 2, 2, 2, 2));
   Battle battle;
   Init(battle, records);
@@ -342,9 +338,7 @@ TEST(BattleQuestions, BattleOfIdleUnitStopsAfterFrame2400) {
   EXPECT_EQ(frames, 2400);
 }
 
-TEST(BattleValues, FrameStepWidths) {
-  EXPECT_EQ(static_cast<double>(Data::battleFrameRate), 0.05000000074505806);
-}
+TEST(BattleValues, FrameStepWidths) { EXPECT_EQ(static_cast<double>(Data::battleFrameRate), 0.05000000074505806); }
 
 TEST(BattleValues, GridAndWorldPositions) {
   EXPECT_EQ(Battle::GridToWorldPosition({3, 0}), (V2{3.5f, 0.5f}));

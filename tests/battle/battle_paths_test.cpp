@@ -23,7 +23,7 @@ Data::DateTime SomeTime() { return Data::DateTime::FromUnixMilliseconds(0); }
 // A battle over the given buildings with idle units (priority none) standing on
 // battle cells; returns nothing, the units are battle._units[0..].
 void Prepare(Battle& battle, const std::vector<Data::Building>& buildings, const std::vector<P>& unitCells,
-           Data::UnitMoveType movement = Data::UnitMoveType::ground) {
+             Data::UnitMoveType movement = Data::UnitMoveType::ground) {
   ASSERT_TRUE(battle.Initialize(ToBattle(buildings), SomeTime()));
   for (const P& c : unitCells) {
     Data::Unit u = MakeUnit(Data::UnitID::barbarian, 100, Data::TargetPriority::none);
@@ -42,7 +42,8 @@ std::vector<P> Line(P from, P to) {
   std::vector<P> out;
   const int steps = std::max(std::abs(to.X - from.X), std::abs(to.Y - from.Y));
   for (int i = 0; i <= steps; ++i) {
-    out.push_back({from.X + (to.X - from.X) * i / std::max(steps, 1), from.Y + (to.Y - from.Y) * i / std::max(steps, 1)});
+    out.push_back(
+        {from.X + (to.X - from.X) * i / std::max(steps, 1), from.Y + (to.Y - from.Y) * i / std::max(steps, 1)});
   }
   return out;
 }
@@ -83,16 +84,15 @@ TEST_P(PathPositionTest, PositionAfterWalkingAShare) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shares, PathPositionTest,
-    ::testing::Values(
-        PositionCase{"StartAtZero", {{3, 4}, {4, 4}, {5, 4}}, 0.0f, {3.5f, 4.5f}},
-        PositionCase{"EndAtOne", {{3, 4}, {4, 4}, {5, 4}}, 1.0f, {5.5f, 4.5f}},
-        PositionCase{"MiddleOfThreeCells", {{3, 4}, {4, 4}, {5, 4}}, 0.5f, {4.5f, 4.5f}},
-        PositionCase{"QuarterWay", {{3, 4}, {4, 4}, {5, 4}}, 0.25f, {4.0f, 4.5f}},
-        PositionCase{"ClampedBelow", {{3, 4}, {4, 4}}, -3.0f, {3.5f, 4.5f}},
-        PositionCase{"ClampedAbove", {{3, 4}, {4, 4}}, 7.0f, {4.5f, 4.5f}},
-        PositionCase{"NotANumberGivesFirstCell", {{3, 4}, {4, 4}}, std::nanf(""), {3.5f, 4.5f}},
-        PositionCase{"OneCell", {{9, 9}}, 0.7f, {9.5f, 9.5f}},
-        PositionCase{"EmptyNeverIndexes", {}, 0.5f, {0.0f, 0.0f}}),
+    ::testing::Values(PositionCase{"StartAtZero", {{3, 4}, {4, 4}, {5, 4}}, 0.0f, {3.5f, 4.5f}},
+                      PositionCase{"EndAtOne", {{3, 4}, {4, 4}, {5, 4}}, 1.0f, {5.5f, 4.5f}},
+                      PositionCase{"MiddleOfThreeCells", {{3, 4}, {4, 4}, {5, 4}}, 0.5f, {4.5f, 4.5f}},
+                      PositionCase{"QuarterWay", {{3, 4}, {4, 4}, {5, 4}}, 0.25f, {4.0f, 4.5f}},
+                      PositionCase{"ClampedBelow", {{3, 4}, {4, 4}}, -3.0f, {3.5f, 4.5f}},
+                      PositionCase{"ClampedAbove", {{3, 4}, {4, 4}}, 7.0f, {4.5f, 4.5f}},
+                      PositionCase{"NotANumberGivesFirstCell", {{3, 4}, {4, 4}}, std::nanf(""), {3.5f, 4.5f}},
+                      PositionCase{"OneCell", {{9, 9}}, 0.7f, {9.5f, 9.5f}},
+                      PositionCase{"EmptyNeverIndexes", {}, 0.5f, {0.0f, 0.0f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PathValues, PositionOnADiagonalPathIsExact) {
@@ -235,9 +235,9 @@ INSTANTIATE_TEST_SUITE_P(Positions, CornerTieTest,
 TEST(PathToBuilding, WallsDecorationsAndObstaclesGetNoPath) {
   Battle battle;
   Prepare(battle,
-        {MakeBuilding(BuildingID::wall, 20, 20, 1, 1), MakeBuilding(BuildingID::decoration, 24, 24, 2, 2),
-         MakeBuilding(BuildingID::obstacle, 28, 28, 2, 2)},
-        {{10, 10}});
+          {MakeBuilding(BuildingID::wall, 20, 20, 1, 1), MakeBuilding(BuildingID::decoration, 24, 24, 2, 2),
+           MakeBuilding(BuildingID::obstacle, 28, 28, 2, 2)},
+          {{10, 10}});
   for (int b = 0; b < 3; ++b) {
     const Battle::PathChoice choice = battle.GetPathToBuilding(b, 0);
     EXPECT_EQ(choice.target, -1);

@@ -33,10 +33,9 @@ TEST(BattleRule, ProjectilesLandLastFiredFirst) {
   // walked from its end, so storage 2 falls first, then storage 1.
   std::vector<std::int64_t> fallen;
   Battle battle;
-  ASSERT_TRUE(battle.Initialize(
-      ToBattle({MakeBuilding(BuildingID::goldstorage, 10, 10, 3, 3, 10, 1),
-                MakeBuilding(BuildingID::elixirstorage, 20, 10, 3, 3, 10, 2)}),
-      Data::DateTime{}, {}, [&](std::int64_t id, double) { fallen.push_back(id); }));
+  ASSERT_TRUE(battle.Initialize(ToBattle({MakeBuilding(BuildingID::goldstorage, 10, 10, 3, 3, 10, 1),
+                                          MakeBuilding(BuildingID::elixirstorage, 20, 10, 3, 3, 10, 2)}),
+                                Data::DateTime{}, {}, [&](std::int64_t id, double) { fallen.push_back(id); }));
   battle.projectiles.push_back(ProjectileAt(0, 10.0f));
   battle.projectiles.push_back(ProjectileAt(1, 10.0f));
   battle.ExecuteFrame();
@@ -69,8 +68,7 @@ TEST_P(LootFractionTest, TheShareDestroyedIsADouble) {
 INSTANTIATE_TEST_SUITE_P(Shares, LootFractionTest,
                          ::testing::Values(LootCase{3, 2.0f, 3'000'000, 2'000'000},
                                            LootCase{3, 1.0f, 3'000'000, 1'000'000},
-                                           LootCase{7, 3.0f, 7'000'000, 3'000'000},
-                                           LootCase{3, 2.0f, 300, 200}));
+                                           LootCase{7, 3.0f, 7'000'000, 3'000'000}, LootCase{3, 2.0f, 300, 200}));
 
 TEST(BattleRule, AroundPathOfEqualWallCostAndShorterLengthWins) {
   // A 2x2 cannon at battle (24, 20), corners in order (24,20) (24,21) (25,20) (25,21); a wall

@@ -57,7 +57,9 @@ TEST(HandMadeBattle, OneBarbarianRazesATownHallAndAStorage) {
       [&](std::int64_t id, float damage) {
         events.push_back({at(), "damage " + std::to_string(id) + " " + std::to_string(static_cast<int>(damage))});
       },
-      [&] { events.push_back({at(), "star " + std::to_string(battle.stars())}); }));
+      [&] {
+        events.push_back({at(), "star " + std::to_string(battle.stars())});
+      }));
   battle._buildings[0].lootGoldStorage = 400;
   battle._buildings[1].lootGoldStorage = 1000;
   battle.winTrophies = 30;
@@ -69,9 +71,15 @@ TEST(HandMadeBattle, OneBarbarianRazesATownHallAndAStorage) {
   barbarian.moveSpeed = 2.0f;
   barbarian.attackRange = 0.0f;
   barbarian.rangedSpeed = 0.0f;
-  ASSERT_TRUE(battle.AddUnit(barbarian, 8, 18, [&](std::int64_t id) {
-    events.push_back({at(), "spawned " + std::to_string(id)});
-  }, {}, {}, {}, {}, [&](std::int64_t id) { events.push_back({at(), "target " + std::to_string(id)}); }));
+  ASSERT_TRUE(battle.AddUnit(
+      barbarian, 8, 18,
+      [&](std::int64_t id) {
+        events.push_back({at(), "spawned " + std::to_string(id)});
+      },
+      {}, {}, {}, {},
+      [&](std::int64_t id) {
+        events.push_back({at(), "target " + std::to_string(id)});
+      }));
 
   int frames = 0;
   do {
@@ -82,11 +90,20 @@ TEST(HandMadeBattle, OneBarbarianRazesATownHallAndAStorage) {
     }
   } while (battle.CanBattleGoOn() && frames < 2400);
 
-  const std::vector<Event> expected{
-      {1, "spawned 9"},     {1, "target 9"},          {100, "damage 1 50"},     {120, "damage 1 50"},
-      {140, "damage 1 50"}, {160, "damage 1 50"},     {160, "destroyed 1 0.500000"},
-      {160, "star 1"},      {160, "star 2"},          {161, "target 9"},        {260, "damage 2 50"},
-      {280, "damage 2 50"}, {280, "destroyed 2 0.500000"}, {280, "star 3"}};
+  const std::vector<Event> expected{{1, "spawned 9"},
+                                    {1, "target 9"},
+                                    {100, "damage 1 50"},
+                                    {120, "damage 1 50"},
+                                    {140, "damage 1 50"},
+                                    {160, "damage 1 50"},
+                                    {160, "destroyed 1 0.500000"},
+                                    {160, "star 1"},
+                                    {160, "star 2"},
+                                    {161, "target 9"},
+                                    {260, "damage 2 50"},
+                                    {280, "damage 2 50"},
+                                    {280, "destroyed 2 0.500000"},
+                                    {280, "star 3"}};
   EXPECT_EQ(events, expected);
   EXPECT_EQ(frames, 280);
   EXPECT_EQ(battle.percentage, 1.0);
@@ -117,14 +134,16 @@ TEST(HandMadeBattle, CannonKillsTheOnlyUnitAndTheBattleStops) {
                                 }));
   battle.loseTrophies = 12;
   ASSERT_TRUE(battle.AddUnit(MakeUnit(Data::UnitID::barbarian, 100, Data::TargetPriority::none, 7), 16, 19, {}, {},
-                             [&](std::int64_t id) { events.push_back({at(), "died " + std::to_string(id)}); }));
+                             [&](std::int64_t id) {
+                               events.push_back({at(), "died " + std::to_string(id)});
+                             }));
   int frames = 0;
   do {
     battle.ExecuteFrame();
     ++frames;
   } while (battle.CanBattleGoOn() && frames < 2400);
-  EXPECT_EQ(events, (std::vector<Event>{{1, "shot 5 7"}, {20, "shot 5 7"}, {40, "shot 5 7"}, {60, "died 7"},
-                                        {60, "shot 5 7"}}));
+  EXPECT_EQ(events, (std::vector<Event>{
+                        {1, "shot 5 7"}, {20, "shot 5 7"}, {40, "shot 5 7"}, {60, "died 7"}, {60, "shot 5 7"}}));
   EXPECT_EQ(frames, 60);
   EXPECT_EQ(battle._units[0].health, 0.0f);
   EXPECT_EQ(battle.GetTrophies(), -12);

@@ -36,8 +36,8 @@ Codec Make() {
 const std::map<std::string, Codec>& Codecs() {
   static const std::map<std::string, Codec> codecs = [] {
     std::map<std::string, Codec> m;
-#define DATA_TEST_CODEC(R)                                   \
-  m["Data." #R] = Make<Data::R>();                           \
+#define DATA_TEST_CODEC(R)         \
+  m["Data." #R] = Make<Data::R>(); \
   m["List<Data." #R ">"] = Make<std::vector<Data::R>>();
     DATA_FOR_EACH_RECORD(DATA_TEST_CODEC)
 #undef DATA_TEST_CODEC

@@ -51,8 +51,8 @@ TEST(Decompress, RejectsBytesThatAreNotGzip) {
   uLongf len = zlibStream.size();
   ASSERT_EQ(compress(zlibStream.data(), &len, reinterpret_cast<const Bytef*>(text.data()), text.size()), Z_OK);
   zlibStream.resize(len);
-  const Bytes cases[] = {{}, {0x1F}, {0x1F, 0x8B}, Bytes(text.begin(), text.end()), zlibStream,
-                         {0x1F, 0x8B, 0x07, 0, 0, 0, 0, 0, 0, 0}};
+  const Bytes cases[] = {
+      {}, {0x1F}, {0x1F, 0x8B}, Bytes(text.begin(), text.end()), zlibStream, {0x1F, 0x8B, 0x07, 0, 0, 0, 0, 0, 0, 0}};
   for (const Bytes& b : cases) EXPECT_THROW((void)Data::Decompress(b), Data::CodecError) << b.size();
 }
 
@@ -133,8 +133,8 @@ TEST(CompressedRecord, TravelsAsCountThenGzipBytes) {
 
 TEST(CompressedRecord, RefusesBadCountsBeforeReadingAndConsumesNothing) {
   const Bytes gz = Data::Compress(Data::Serialize(SamplePlayer()));
-  const std::int32_t counts[] = {-1, std::numeric_limits<std::int32_t>::min(),
-                                 static_cast<std::int32_t>(gz.size()) + 1, std::numeric_limits<std::int32_t>::max()};
+  const std::int32_t counts[] = {-1, std::numeric_limits<std::int32_t>::min(), static_cast<std::int32_t>(gz.size()) + 1,
+                                 std::numeric_limits<std::int32_t>::max()};
   for (const std::int32_t count : counts) {
     Sarnelle::Packet packet;
     packet.Write(count);

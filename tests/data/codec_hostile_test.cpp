@@ -30,12 +30,11 @@ TEST(HostileXml, NilPrefixIsTheOneDeclaredInScope) {
       {"bound elsewhere", "<Player xmlns:q=\"urn:other\" q:nil=\"true\"/>", false},
       {"false value", "<Player xmlns:q=" + xsi + " q:nil=\"false\"/>", false},
       {"spaces around the boolean", "<Player xmlns:q=" + xsi + " q:nil=\" 1 \"/>", true},
-      {"an unbound nil before the bound one",
-       "<Player a:nil=\"true\" b:nil=\"true\" xmlns:b=" + xsi + "/>", true},
-      {"the first bound nil decides", "<Player xmlns:q=" + xsi + " q:nil=\"false\" xmlns:r=" + xsi + " r:nil=\"true\"/>",
+      {"an unbound nil before the bound one", "<Player a:nil=\"true\" b:nil=\"true\" xmlns:b=" + xsi + "/>", true},
+      {"the first bound nil decides",
+       "<Player xmlns:q=" + xsi + " q:nil=\"false\" xmlns:r=" + xsi + " r:nil=\"true\"/>", false},
+      {"first of two declarations of one prefix", "<Player xmlns:q=\"urn:other\" xmlns:q=" + xsi + " q:nil=\"true\"/>",
        false},
-      {"first of two declarations of one prefix",
-       "<Player xmlns:q=\"urn:other\" xmlns:q=" + xsi + " q:nil=\"true\"/>", false},
   };
   for (const NilCase& c : cases) EXPECT_EQ(ReadsAsNil(c.text), c.nil) << c.name;
 
@@ -44,7 +43,8 @@ TEST(HostileXml, NilPrefixIsTheOneDeclaredInScope) {
   const auto list = Data::Desrialize<std::vector<std::optional<std::string>>>(
       "<ArrayOfString xmlns:q=" + xsi +
       "><string q:nil=\"true\"/><string xmlns:q=\"urn:other\" q:nil=\"true\">a</string>"
-      "<string xmlns:r=" + xsi + ">b</string><string r:nil=\"true\">c</string><string q:nil=\"1\"/></ArrayOfString>");
+      "<string xmlns:r=" +
+      xsi + ">b</string><string r:nil=\"true\">c</string><string q:nil=\"1\"/></ArrayOfString>");
   ASSERT_TRUE(list.has_value());
   const std::vector<std::optional<std::string>> expected{std::nullopt, "a", "b", "c", std::nullopt};
   EXPECT_EQ(*list, expected);
@@ -74,9 +74,9 @@ TEST(HostileXml, ManyDeclarationsAboveManyNilItemsReadInLinearTime) {
 }
 
 TEST(HostileXml, ReferencesToCharactersXmlForbidsAreRefused) {
-  for (const char* ref : {"&#0;", "&#x0;", "&#00000;", "&#1;", "&#x1F;", "&#xD800;", "&#xdfff;", "&#55296;", "&#xFFFE;",
-                          "&#xFFFF;", "&#x110000;", "&#1114112;", "&#99999999999999999999999;",
-                          "&#x0000000000000000000000;"}) {
+  for (const char* ref :
+       {"&#0;", "&#x0;", "&#00000;", "&#1;", "&#x1F;", "&#xD800;", "&#xdfff;", "&#55296;", "&#xFFFE;", "&#xFFFF;",
+        "&#x110000;", "&#1114112;", "&#99999999999999999999999;", "&#x0000000000000000000000;"}) {
     const std::string inText = std::string("<BuildingCount><id>") + ref + "abc</id></BuildingCount>";
     EXPECT_THROW((void)Data::Desrialize<Data::BuildingCount>(inText), Data::CodecError) << ref;
     const std::string inAttribute = std::string("<BuildingCount a=\"") + ref + "\"/>";
@@ -94,13 +94,14 @@ TEST(HostileXml, ReferencesToAllowedCharactersStillRead) {
       {"<![CDATA[&#0;]]>", "&#0;"},  // no reference inside CDATA
   };
   for (const auto& [xml, text] : cases) {
-    const auto c = Data::Desrialize<Data::BuildingCount>(std::string("<BuildingCount><id>") + xml + "</id></BuildingCount>");
+    const auto c =
+        Data::Desrialize<Data::BuildingCount>(std::string("<BuildingCount><id>") + xml + "</id></BuildingCount>");
     ASSERT_TRUE(c.has_value()) << xml;
     EXPECT_EQ(c->id, text) << xml;
   }
   // Nor inside a comment or a processing instruction.
-  const auto c = Data::Desrialize<Data::BuildingCount>(
-      "<BuildingCount><!-- &#0; --><?pi &#xD800;?><id>x</id></BuildingCount>");
+  const auto c =
+      Data::Desrialize<Data::BuildingCount>("<BuildingCount><!-- &#0; --><?pi &#xD800;?><id>x</id></BuildingCount>");
   ASSERT_TRUE(c.has_value());
   EXPECT_EQ(c->id, "x");
 }

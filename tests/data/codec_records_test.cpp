@@ -140,9 +140,9 @@ TEST(Desrialize, NilRootIsNullAndNullWritesANilRoot) {
   EXPECT_NE(nil.find("xsi:nil=\"true\" />"), std::string::npos);
   EXPECT_FALSE(Data::Desrialize<Data::Player>(nil).has_value());
   // Another prefix bound to the same namespace is the same attribute.
-  EXPECT_FALSE(Data::Desrialize<Data::Player>(
-                   "<Player xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" i:nil=\"true\"/>")
-                   .has_value());
+  EXPECT_FALSE(
+      Data::Desrialize<Data::Player>("<Player xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" i:nil=\"true\"/>")
+          .has_value());
   // The prefix alone, unbound to the namespace, is not.
   EXPECT_TRUE(Data::Desrialize<Data::Player>("<Player xmlns:xsi=\"urn:other\" xsi:nil=\"true\"/>").has_value());
 }
@@ -169,7 +169,8 @@ TEST(Desrialize, RejectsTextsThatAreNotOneRecordOfTheType) {
   };
   const std::string withNul("<BuildingCount><have>1</have></BuildingCount>\0<junk", 51);
   EXPECT_THROW((void)Data::Desrialize<Data::BuildingCount>(withNul), Data::CodecError);
-  for (const char* text : cases) EXPECT_THROW((void)Data::Desrialize<Data::BuildingCount>(text), Data::CodecError) << text;
+  for (const char* text : cases)
+    EXPECT_THROW((void)Data::Desrialize<Data::BuildingCount>(text), Data::CodecError) << text;
   EXPECT_THROW((void)Data::Desrialize<std::vector<Data::BuildingCount>>("<BuildingCount/>"), Data::CodecError);
 }
 
@@ -207,11 +208,13 @@ TEST(Desrialize, RepairsInvalidUtf8Input) {
 }
 
 TEST(Desrialize, ListRootsReadTheirItems) {
-  const auto longs = Data::Desrialize<std::vector<std::int64_t>>("<ArrayOfLong><long>1</long><long>-2</long></ArrayOfLong>");
+  const auto longs =
+      Data::Desrialize<std::vector<std::int64_t>>("<ArrayOfLong><long>1</long><long>-2</long></ArrayOfLong>");
   EXPECT_EQ(*longs, (std::vector<std::int64_t>{1, -2}));
   EXPECT_THROW((void)Data::Desrialize<std::vector<std::int32_t>>("<ArrayOfInt><int>x</int></ArrayOfInt>"),
                Data::CodecError);
-  const auto texts = Data::Desrialize<std::vector<std::string>>("<ArrayOfString><string>a</string><string/></ArrayOfString>");
+  const auto texts =
+      Data::Desrialize<std::vector<std::string>>("<ArrayOfString><string>a</string><string/></ArrayOfString>");
   EXPECT_EQ(*texts, (std::vector<std::string>{"a", ""}));
 }
 

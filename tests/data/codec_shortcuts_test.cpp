@@ -20,18 +20,18 @@ TEST(CodecShortcuts, MarkersAreSeenAtEveryOffset) {
   for (std::size_t pad = 0; pad < 40; ++pad) {
     const std::string space(pad, ' ');
     // A nil root: its ":n" pair falls on each offset of a block, the pair's two bytes split at one.
-    EXPECT_FALSE(Data::Desrialize<Data::Player>("<Player" + space + " xmlns:q=" + xsi + " q:nil=\"true\"/>"))
-        << pad;
+    EXPECT_FALSE(Data::Desrialize<Data::Player>("<Player" + space + " xmlns:q=" + xsi + " q:nil=\"true\"/>")) << pad;
     // A NUL anywhere is refused, a reference to a forbidden character too.
     std::string withNul = "<Player>" + space + "</Player>";
     withNul.insert(8 + pad / 2, 1, '\0');
     EXPECT_THROW((void)Data::Desrialize<Data::Player>(withNul), Data::CodecError) << pad;
-    EXPECT_THROW((void)Data::Desrialize<Data::BuildingCount>("<BuildingCount>" + space + "<id>&#1;</id></BuildingCount>"),
-                 Data::CodecError)
+    EXPECT_THROW(
+        (void)Data::Desrialize<Data::BuildingCount>("<BuildingCount>" + space + "<id>&#1;</id></BuildingCount>"),
+        Data::CodecError)
         << pad;
     // Whitespace beside CDATA is part of the text wherever the section starts.
-    const auto c = Data::Desrialize<Data::BuildingCount>("<BuildingCount>" + space +
-                                                         "<id> <![CDATA[a]]> </id></BuildingCount>");
+    const auto c =
+        Data::Desrialize<Data::BuildingCount>("<BuildingCount>" + space + "<id> <![CDATA[a]]> </id></BuildingCount>");
     ASSERT_TRUE(c.has_value()) << pad;
     EXPECT_EQ(c->id, " a ") << pad;
   }
@@ -39,10 +39,10 @@ TEST(CodecShortcuts, MarkersAreSeenAtEveryOffset) {
 
 TEST(CodecShortcuts, WhitespaceReadsAsItDidWithEveryNodeKept) {
   const std::pair<const char*, const char*> cases[] = {
-      {"<id>  </id>", ""},                       // whitespace alone reads as empty
-      {"<id> x </id>", " x "},                   // around text it stays
-      {"<id>\n  <![CDATA[ ]]>\n</id>", ""},      // CDATA of a space between line breaks: still whitespace only
-      {"<id>a<![CDATA[b]]> c</id>", "ab c"},     // text, CDATA and text joined
+      {"<id>  </id>", ""},                    // whitespace alone reads as empty
+      {"<id> x </id>", " x "},                // around text it stays
+      {"<id>\n  <![CDATA[ ]]>\n</id>", ""},   // CDATA of a space between line breaks: still whitespace only
+      {"<id>a<![CDATA[b]]> c</id>", "ab c"},  // text, CDATA and text joined
       {"\n  <id>v</id>\n  <count>3</count>\n", "v"},
   };
   for (const auto& [inner, id] : cases) {
@@ -52,8 +52,9 @@ TEST(CodecShortcuts, WhitespaceReadsAsItDidWithEveryNodeKept) {
   }
   // Markup other than text inside a value is refused with or without whitespace beside it.
   for (const char* inner : {"<count> <!-- c --> </count>", "<count><!-- c -->1</count>", "<count> <x/> </count>"})
-    EXPECT_THROW((void)Data::Desrialize<Data::BuildingCount>(std::string("<BuildingCount>") + inner + "</BuildingCount>"),
-                 Data::CodecError)
+    EXPECT_THROW(
+        (void)Data::Desrialize<Data::BuildingCount>(std::string("<BuildingCount>") + inner + "</BuildingCount>"),
+        Data::CodecError)
         << inner;
 }
 

@@ -7,8 +7,12 @@
 namespace {
 
 TEST(Base64, EncodesTheRfc4648Vectors) {
-  const std::pair<const char*, const char*> cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                                       {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+  const std::pair<const char*, const char*> cases[] = {{"", ""},
+                                                       {"f", "Zg=="},
+                                                       {"fo", "Zm8="},
+                                                       {"foo", "Zm9v"},
+                                                       {"foob", "Zm9vYg=="},
+                                                       {"fooba", "Zm9vYmE="},
                                                        {"foobar", "Zm9vYmFy"}};
   for (const auto& [plain, encoded] : cases) {
     EXPECT_EQ(Data::EncodeString(plain), encoded);
@@ -100,8 +104,8 @@ TEST(RandomCode, GivesDigitsOfTheAskedLength) {
 TEST(Utf8, RepairReplacesEachMaximalInvalidPart) {
   EXPECT_TRUE(Data::IsValidUtf8("plain سلام 😀"));
   EXPECT_FALSE(Data::IsValidUtf8("\xC0\xAF"));
-  EXPECT_FALSE(Data::IsValidUtf8("\xED\xA0\x80"));  // a surrogate
-  EXPECT_FALSE(Data::IsValidUtf8("\xF4\x90\x80\x80"));  // past U+10FFFF
+  EXPECT_FALSE(Data::IsValidUtf8("\xED\xA0\x80"));           // a surrogate
+  EXPECT_FALSE(Data::IsValidUtf8("\xF4\x90\x80\x80"));       // past U+10FFFF
   EXPECT_EQ(Data::ToValidUtf8("\xE4\xBD"), "\xEF\xBF\xBD");  // a truncated sequence is one replacement
   EXPECT_EQ(Data::ToValidUtf8("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(Data::ToValidUtf8("a\x80z"), "a\xEF\xBF\xBDz");

@@ -25,15 +25,19 @@ struct FloatCase {
 
 TEST(FormatFloat, WritesTheServersDigits) {
   const FloatCase cases[] = {
-      {0x3D4CCCCD, "0.05"},         {0x40A00000, "5"},           {0x3DCCCCCD, "0.1"},
-      {0x3EAAAAAB, "0.333333343"},  {0x3F2AAAAB, "0.6666667"},   {0x4B800000, "16777216"},
-      {0x4B189680, "1E+07"},        {0x49742400, "1000000"},     {0x4B3C614E, "12345678"},
-      {0x49315BA1, "726458.063"},   // a tie at the 9th digit rounds away from zero
-      {0x47F12065, "123456.789"},   {0x3727C5AC, "1E-05"},       {0x38D1B717, "0.0001"},
-      {0x7F7FFFFF, "3.40282347E+38"}, {0x00000001, "1.401298E-45"}, {0x00800000, "1.17549435E-38"},
-      {0x80000000, "-0"},           {0x00000000, "0"},           {0x7FC00000, "NaN"},
-      {0xFFC00000, "NaN"},          {0x7F800000, "INF"},         {0xFF800000, "-INF"},
-      {0xC0200000, "-2.5"},         {0x3A83126F, "0.001"},       {0x4CBEBC20, "1E+08"},
+      {0x3D4CCCCD, "0.05"},         {0x40A00000, "5"},
+      {0x3DCCCCCD, "0.1"},          {0x3EAAAAAB, "0.333333343"},
+      {0x3F2AAAAB, "0.6666667"},    {0x4B800000, "16777216"},
+      {0x4B189680, "1E+07"},        {0x49742400, "1000000"},
+      {0x4B3C614E, "12345678"},     {0x49315BA1, "726458.063"},  // a tie at the 9th digit rounds away from zero
+      {0x47F12065, "123456.789"},   {0x3727C5AC, "1E-05"},
+      {0x38D1B717, "0.0001"},       {0x7F7FFFFF, "3.40282347E+38"},
+      {0x00000001, "1.401298E-45"}, {0x00800000, "1.17549435E-38"},
+      {0x80000000, "-0"},           {0x00000000, "0"},
+      {0x7FC00000, "NaN"},          {0xFFC00000, "NaN"},
+      {0x7F800000, "INF"},          {0xFF800000, "-INF"},
+      {0xC0200000, "-2.5"},         {0x3A83126F, "0.001"},
+      {0x4CBEBC20, "1E+08"},
   };
   for (const auto& c : cases) EXPECT_EQ(Data::FormatFloat(std::bit_cast<float>(c.bits)), c.text) << c.text;
 }
@@ -158,8 +162,10 @@ TEST(ParseDateTime, ReadsTheXsdForms) {
   EXPECT_EQ(Data::ParseDateTime("2024-03-01T10:00:00+02:00"), At(2024, 3, 1, 13, 30, 0, 0, DateTimeKind::Local));
   EXPECT_EQ(Data::ParseDateTime("2024-03-01T10:00:00-00:00"), At(2024, 3, 1, 15, 30, 0, 0, DateTimeKind::Local));
   // Fractions past seven digits round half to even, carrying into the second.
-  EXPECT_EQ(Data::ParseDateTime("2024-03-01T10:00:00.00000015"), At(2024, 3, 1, 10, 0, 0, 2, DateTimeKind::Unspecified));
-  EXPECT_EQ(Data::ParseDateTime("2024-03-01T10:00:00.00000025"), At(2024, 3, 1, 10, 0, 0, 2, DateTimeKind::Unspecified));
+  EXPECT_EQ(Data::ParseDateTime("2024-03-01T10:00:00.00000015"),
+            At(2024, 3, 1, 10, 0, 0, 2, DateTimeKind::Unspecified));
+  EXPECT_EQ(Data::ParseDateTime("2024-03-01T10:00:00.00000025"),
+            At(2024, 3, 1, 10, 0, 0, 2, DateTimeKind::Unspecified));
   EXPECT_EQ(Data::ParseDateTime("2024-03-01T10:00:00.000000250001"),
             At(2024, 3, 1, 10, 0, 0, 3, DateTimeKind::Unspecified));
   EXPECT_EQ(Data::ParseDateTime("2024-12-31T23:59:59.99999995Z"), At(2025, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc));

@@ -128,15 +128,15 @@ TEST(BuildingLimits, TownHallRows) {
   ASSERT_TRUE(top->buildings.has_value());
   ASSERT_EQ(top->buildings->size(), 43u);
   // Entries stand in the order of the table's kinds.
-  const char* order[] = {"townhall",       "buildershut",  "goldmine",      "elixirmine",     "darkelixirmine",
-                         "goldstorage",    "elixirstorage", "darkelixirstorage", "clancastle",  "armycamp",
-                         "barracks",       "darkbarracks", "laboratory",    "spellfactory",   "darkspellfactory",
-                         "workshop",       "pethouse",     "kingaltar",     "qeenaltar",      "wardenaltar",
-                         "championaltar",  "cannon",       "archertower",   "mortor",         "airdefense",
-                         "wizardtower",    "airsweeper",   "hiddentesla",   "bombtower",      "xbow",
-                         "infernotower",   "eagleartillery", "scattershot", "spelltower",     "monolith",
-                         "wall",           "boomb",        "springtrap",    "airbomb",        "giantbomb",
-                         "seekingairmine", "skeletontrap", "tornadotrap"};
+  const char* order[] = {"townhall",       "buildershut",    "goldmine",          "elixirmine",   "darkelixirmine",
+                         "goldstorage",    "elixirstorage",  "darkelixirstorage", "clancastle",   "armycamp",
+                         "barracks",       "darkbarracks",   "laboratory",        "spellfactory", "darkspellfactory",
+                         "workshop",       "pethouse",       "kingaltar",         "qeenaltar",    "wardenaltar",
+                         "championaltar",  "cannon",         "archertower",       "mortor",       "airdefense",
+                         "wizardtower",    "airsweeper",     "hiddentesla",       "bombtower",    "xbow",
+                         "infernotower",   "eagleartillery", "scattershot",       "spelltower",   "monolith",
+                         "wall",           "boomb",          "springtrap",        "airbomb",      "giantbomb",
+                         "seekingairmine", "skeletontrap",   "tornadotrap"};
   for (std::size_t i = 0; i < 43; ++i) EXPECT_EQ((*top->buildings)[i].id, order[i]) << i;
 
   const auto first = Data::GetTownHallLimits(1);

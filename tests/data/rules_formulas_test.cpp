@@ -22,9 +22,15 @@ struct IntCase {
 
 TEST(Formulas, InstantBuildRequiredGems) {
   const IntCase cases[] = {
-      {kMin32, 0}, {-1, 0}, {0, 0}, {1, 1}, {60, 1}, {61, 1},
+      {kMin32, 0},
+      {-1, 0},
+      {0, 0},
+      {1, 1},
+      {60, 1},
+      {61, 1},
       {3600, 20},  // 3540 * 0.00537 = 19.0098
-      {3601, 20}, {86400, 240},
+      {3601, 20},
+      {86400, 240},
       {86401, 260},  // the price jumps by 20 here
       {53600, 153},  // 50000 * 0.00266f rounds to exactly 133 in float
       // The float factor 0.00143f is below 0.00143: exact decimal arithmetic gives 689.
@@ -64,23 +70,29 @@ TEST(Formulas, ResourceGemCost) {
       {2300, 0, 7, 4},
       {0, 8700, 3, 10},
       // gold + elixir is an int32 sum and wraps as on the server.
-      {kMax32, kMax32, 0, 0},          // -2 * 0.001 rounds up to 0
-      {kMax32, 1, 0, -2147483},        // INT32_MIN * 0.001
+      {kMax32, kMax32, 0, 0},    // -2 * 0.001 rounds up to 0
+      {kMax32, 1, 0, -2147483},  // INT32_MIN * 0.001
       {kMax32, 0, 0, 2147484},
       {0, 0, kMax32, 214748365},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Data::GetResourceGemCost(c.gold, c.elixir, c.dark), c.out) << c.gold << " " << c.elixir << " "
-                                                                           << c.dark;
+    EXPECT_EQ(Data::GetResourceGemCost(c.gold, c.elixir, c.dark), c.out) << c.gold << " " << c.elixir << " " << c.dark;
 }
 
 TEST(Formulas, NextLevelRequiredXp) {
   const IntCase cases[] = {
-      {1, 30},       {2, 50},       {200, 9950},   {201, 10000},  {299, 59000},  {300, 60000},
-      {301, 61000},  {0, -50},      {-1, -100},
+      {1, 30},
+      {2, 50},
+      {200, 9950},
+      {201, 10000},
+      {299, 59000},
+      {300, 60000},
+      {301, 61000},
+      {0, -50},
+      {-1, -100},
       // int32 arithmetic wraps as on the server
-      {kMax32, -241000},            // 1000 * (2^31 - 1) wraps to -1000
-      {-50000000, 1794967246},      // 50 * -50000000 wraps
+      {kMax32, -241000},        // 1000 * (2^31 - 1) wraps to -1000
+      {-50000000, 1794967246},  // 50 * -50000000 wraps
   };
   for (const auto& c : cases) EXPECT_EQ(Data::GetNexLevelRequiredXp(c.in), c.out) << c.in;
 }
@@ -101,8 +113,8 @@ TEST(Formulas, TotalXpEarnedIsTheSumOfLevelsBelow) {
 
 TEST(Formulas, ClanNextLevelRequiredXp) {
   const IntCase cases[] = {
-      {1, 0},       {2, 500},     {3, 1200},    {5, 3100},    {10, 7900},   {15, 15700}, {50, 70300},
-      {51, 71000},  {0, 99999999}, {52, 99999999}, {-1, 99999999}, {kMin32, 99999999}, {kMax32, 99999999},
+      {1, 0},      {2, 500},      {3, 1200},      {5, 3100},      {10, 7900},         {15, 15700},        {50, 70300},
+      {51, 71000}, {0, 99999999}, {52, 99999999}, {-1, 99999999}, {kMin32, 99999999}, {kMax32, 99999999},
   };
   for (const auto& c : cases) EXPECT_EQ(Data::GetClanNexLevelRequiredXp(c.in), c.out) << c.in;
   // Steps of 700, except 500 into 2, 1200 into 5, 2000 into 10 and 5000 into each fifth level from 15.
@@ -122,22 +134,15 @@ TEST(Formulas, ClanWarGainedXp) {
     std::int32_t out;
   };
   const Case cases[] = {
-      {3, 0, 3, true, 95},    // infinite ratio passes both thresholds
-      {0, 0, 3, false, 0},    // NaN passes neither
-      {0, 0, 3, true, 10},
-      {2, 3, 3, false, 35},
-      {1, 3, 3, true, 10},
-      {2, 5, 9, false, 10},   // exactly 0.4
-      {3, 5, 9, false, 35},   // exactly 0.6
-      {6, 10, 0, false, 35},
-      {39, 100, 3, false, 0},
-      {5, 4, 3, false, 85},
-      {-1, 0, 3, false, 0},   // -infinity
+      {3, 0, 3, true, 95},  // infinite ratio passes both thresholds
+      {0, 0, 3, false, 0},  // NaN passes neither
+      {0, 0, 3, true, 10},   {2, 3, 3, false, 35},   {1, 3, 3, true, 10},  {2, 5, 9, false, 10},  // exactly 0.4
+      {3, 5, 9, false, 35},                                                                       // exactly 0.6
+      {6, 10, 0, false, 35}, {39, 100, 3, false, 0}, {5, 4, 3, false, 85}, {-1, 0, 3, false, 0},  // -infinity
       {0, 5, 3, false, 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Data::GetClanWarGainedXP(c.gained, c.enemy, c.maxStars, c.firstWon), c.out)
-        << c.gained << "/" << c.enemy;
+    EXPECT_EQ(Data::GetClanWarGainedXP(c.gained, c.enemy, c.maxStars, c.firstWon), c.out) << c.gained << "/" << c.enemy;
 }
 
 TEST(Formulas, UnitUnlockLevels) {
@@ -147,14 +152,14 @@ TEST(Formulas, UnitUnlockLevels) {
     std::int32_t dark;      // 0 for barracks units
   };
   const Case cases[] = {
-      {UnitID::barbarian, 1, 0},  {UnitID::archer, 2, 0},        {UnitID::giant, 3, 0},
-      {UnitID::goblin, 4, 0},     {UnitID::wallbreaker, 5, 0},   {UnitID::balloon, 6, 0},
-      {UnitID::wizard, 7, 0},     {UnitID::healer, 8, 0},        {UnitID::dragon, 9, 0},
-      {UnitID::pekka, 10, 0},     {UnitID::babydragon, 11, 0},   {UnitID::miner, 12, 0},
-      {UnitID::electrodragon, 13, 0}, {UnitID::yeti, 14, 0},     {UnitID::dragonrider, 15, 0},
-      {UnitID::electrotitan, 16, 0},  {UnitID::minion, 0, 1},    {UnitID::hogrider, 0, 2},
-      {UnitID::valkyrie, 0, 3},   {UnitID::golem, 0, 4},         {UnitID::witch, 0, 5},
-      {UnitID::lavahound, 0, 6},  {UnitID::bowler, 0, 7},        {UnitID::icegolem, 0, 8},
+      {UnitID::barbarian, 1, 0},      {UnitID::archer, 2, 0},      {UnitID::giant, 3, 0},
+      {UnitID::goblin, 4, 0},         {UnitID::wallbreaker, 5, 0}, {UnitID::balloon, 6, 0},
+      {UnitID::wizard, 7, 0},         {UnitID::healer, 8, 0},      {UnitID::dragon, 9, 0},
+      {UnitID::pekka, 10, 0},         {UnitID::babydragon, 11, 0}, {UnitID::miner, 12, 0},
+      {UnitID::electrodragon, 13, 0}, {UnitID::yeti, 14, 0},       {UnitID::dragonrider, 15, 0},
+      {UnitID::electrotitan, 16, 0},  {UnitID::minion, 0, 1},      {UnitID::hogrider, 0, 2},
+      {UnitID::valkyrie, 0, 3},       {UnitID::golem, 0, 4},       {UnitID::witch, 0, 5},
+      {UnitID::lavahound, 0, 6},      {UnitID::bowler, 0, 7},      {UnitID::icegolem, 0, 8},
       {UnitID::headhunter, 0, 9},
   };
   for (const auto& c : cases) {
@@ -180,9 +185,9 @@ TEST(Formulas, SpellUnlockLevels) {
     std::int32_t factory, dark;
   };
   const Case cases[] = {
-      {SpellID::lightning, 1, 0}, {SpellID::healing, 2, 0},   {SpellID::rage, 3, 0},
+      {SpellID::lightning, 1, 0}, {SpellID::healing, 2, 0},      {SpellID::rage, 3, 0},
       {SpellID::freeze, 4, 0},    {SpellID::invisibility, 5, 0}, {SpellID::earthquake, 0, 1},
-      {SpellID::haste, 0, 2},     {SpellID::skeleton, 0, 3},  {SpellID::bat, 0, 4},
+      {SpellID::haste, 0, 2},     {SpellID::skeleton, 0, 3},     {SpellID::bat, 0, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.id));
@@ -200,9 +205,9 @@ TEST(Formulas, SpellUnlockLevels) {
 
 TEST(Formulas, BattleSearchCost) {
   const IntCase cases[] = {
-      {1, 10},    {2, 25},     {3, 50},     {4, 100},    {5, 200},    {6, 380},   {7, 420},    {8, 580},
-      {9, 850},   {10, 1000},  {11, 1500},  {12, 2000},  {13, 4000},  {14, 6000}, {15, 10000}, {16, 999999},
-      {0, 999999}, {-1, 999999}, {kMin32, 999999},
+      {1, 10},     {2, 25},      {3, 50},     {4, 100},     {5, 200},         {6, 380},   {7, 420},
+      {8, 580},    {9, 850},     {10, 1000},  {11, 1500},   {12, 2000},       {13, 4000}, {14, 6000},
+      {15, 10000}, {16, 999999}, {0, 999999}, {-1, 999999}, {kMin32, 999999},
   };
   for (const auto& c : cases) EXPECT_EQ(Data::GetBattleSearchCost(c.in), c.out) << c.in;
 }
@@ -214,18 +219,12 @@ TEST(Formulas, StorageLootRates) {
     std::int32_t goldElixir, dark;
   };
   const Case cases[] = {
-      {11, 100000.0f, 10000, 4000},
-      {10, 100000.0f, 12000, 4000},  // 0.12 * 100000 rounds to exactly 12000
-      {6, 999.0f, 199, 59},
-      {1, 100.0f, 20, 6},
-      {7, 100.0f, 18, 6},
-      {8, 100.0f, 16, 6},
-      {9, 100.0f, 14, 5},
-      {15, 100.0f, 10, 4},
-      {0, 100.0f, 10, 4},
-      {-3, 100.0f, 10, 4},
-      {16, 100.0f, 10, 4},
-      {1, 0.0f, 0, 0},
+      {11, 100000.0f, 10000, 4000}, {10, 100000.0f, 12000, 4000},  // 0.12 * 100000 rounds to exactly 12000
+      {6, 999.0f, 199, 59},         {1, 100.0f, 20, 6},
+      {7, 100.0f, 18, 6},           {8, 100.0f, 16, 6},
+      {9, 100.0f, 14, 5},           {15, 100.0f, 10, 4},
+      {0, 100.0f, 10, 4},           {-3, 100.0f, 10, 4},
+      {16, 100.0f, 10, 4},          {1, 0.0f, 0, 0},
       {1, -7.0f, -2, -1},  // floor, not truncation
   };
   for (const auto& c : cases) {
@@ -276,7 +275,7 @@ TEST(Formulas, BattleTrophies) {
       {1150, 1000, {23, 24}},  // d 150: x exactly 7, y 4
       {1000, 1150, {37, 16}},
       {1000, 1600 + 600, {86, 1}},
-      {2000, 1000, {2, 51}},   // clamped at 2
+      {2000, 1000, {2, 51}},  // clamped at 2
       {0, 0, {30, 20}},
       // Extreme values: the difference is an int32 that wraps as on the server, and
       // |INT32_MIN| is taken in 64 bits instead of overflowing.

@@ -52,6 +52,7 @@ TEST(Numeric, TruncateFloatToInt32) {
     float in;
     std::int32_t out;
   };
+  // clang-format off
   const Case cases[] = {
       {0.0f, 0},
       {-2.5f, -2},
@@ -63,6 +64,7 @@ TEST(Numeric, TruncateFloatToInt32) {
       {-kInff, kMin32},
       {kNaNf, kMin32},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(Numeric::TruncateToInt32(c.in), c.out) << c.in;
 }
 
@@ -90,8 +92,12 @@ TEST(Numeric, RoundingRulesDiffer) {
     double halfEven, halfAway, floor, ceiling;
   };
   const Case cases[] = {
-      {0.5, 0, 1, 0, 1},     {1.5, 2, 2, 1, 2},     {2.5, 2, 3, 2, 3},
-      {-0.5, 0, -1, -1, 0},  {-1.5, -2, -2, -2, -1}, {-2.5, -2, -3, -3, -2},
+      {0.5, 0, 1, 0, 1},
+      {1.5, 2, 2, 1, 2},
+      {2.5, 2, 3, 2, 3},
+      {-0.5, 0, -1, -1, 0},
+      {-1.5, -2, -2, -2, -1},
+      {-2.5, -2, -3, -3, -2},
       {2.4999999999999996, 2, 2, 2, 3},
       {0.49999999999999994, 0, 0, 0, 1},
       {-0.49999999999999994, 0, 0, -1, 0},
@@ -159,16 +165,19 @@ TEST(Numeric, WrappingInt32) {
 #if defined(__x86_64__)
 // The helpers must agree with the truncating conversion instructions the server runs.
 TEST(Numeric, AgreesWithX86TruncatingConversions) {
+  // clang-format off
   const double values[] = {0.0, -0.0, 0.75, -0.75, 1e9, -1e9, 2147483647.9, 2147483648.0, -2147483648.9,
                            -2147483649.0, 4e18, 9.3e18, -9.3e18, 1e300, -1e300, kInf, -kInf, kNaN,
                            9223372036854775807.0, -9223372036854775808.0, 5e-324};
+  // clang-format on
   for (double d : values) {
     EXPECT_EQ(Numeric::TruncateToInt32(d), _mm_cvttsd_si32(_mm_set_sd(d))) << d;
     EXPECT_EQ(Numeric::TruncateToInt64(d), _mm_cvttsd_si64(_mm_set_sd(d))) << d;
   }
-  const float floats[] = {0.0f, -0.0f, 0.75f, -0.75f, 1e9f, -1e9f, 2147483520.0f, 2147483648.0f,
-                          -2147483648.0f, -2147483904.0f, 9.2233715e18f, 9.223372e18f, -9.223372e18f,
-                          -9.3e18f, 3e38f, kInff, -kInff, kNaNf, 1e-45f};
+  const float floats[] = {0.0f,          -0.0f,         0.75f,         -0.75f,         1e9f,
+                          -1e9f,         2147483520.0f, 2147483648.0f, -2147483648.0f, -2147483904.0f,
+                          9.2233715e18f, 9.223372e18f,  -9.223372e18f, -9.3e18f,       3e38f,
+                          kInff,         -kInff,        kNaNf,         1e-45f};
   for (float f : floats) {
     EXPECT_EQ(Numeric::TruncateToInt32(f), _mm_cvttss_si32(_mm_set_ss(f))) << f;
     EXPECT_EQ(Numeric::TruncateToInt64(f), _mm_cvttss_si64(_mm_set_ss(f))) << f;

@@ -13,8 +13,8 @@ constexpr std::int32_t Rank(Data::ClanRank r) { return static_cast<std::int32_t>
 
 TEST(Settings, PermissionTablesAllowLeaderAndCoLeaderOnly) {
   const std::span<const std::int32_t> tables[] = {
-      Data::clanRanksWithEditPermission,          Data::clanRanksWithWarPermission,
-      Data::clanRanksWithKickMembersPermission,   Data::clanRanksWithAcceptJoinRequstsPermission,
+      Data::clanRanksWithEditPermission,           Data::clanRanksWithWarPermission,
+      Data::clanRanksWithKickMembersPermission,    Data::clanRanksWithAcceptJoinRequstsPermission,
       Data::clanRanksWithPromoteMembersPermission,
   };
   struct Case {

@@ -101,8 +101,8 @@ TEST_F(BaseRequests, BuildRefusals) {
          });
        },
        "cannon", 5, 5, 2},
-      {"no free builder",
-       [](BaseRequests& t) { EXPECT_EQ(t.Result(BuildRequest("cannon", 0, 0)), 1); }, "cannon", 5, 5, 5},
+      {"no free builder", [](BaseRequests& t) { EXPECT_EQ(t.Result(BuildRequest("cannon", 0, 0)), 1); }, "cannon", 5, 5,
+       5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -282,7 +282,7 @@ TEST_F(BaseRequests, FieldsThatDoNotReadAreLoggedAndDropped) {
   // A string whose count runs past the end.
   client->Send(Request(BUILD, std::string("dev-1"), std::int32_t{1000}));
   ASSERT_TRUE(server->WaitForCount(COLLECT, 1));
-  const Data::Player after = Sync();  // still answered, and the first answer since
+  const Data::Player after = Sync();     // still answered, and the first answer since
   EXPECT_EQ(client->AnswerCount(), 3u);  // AUTH, two SYNCs
   EXPECT_EQ(after.buildings, before.buildings);
   EXPECT_TRUE(Logged("request 3 (BUILD) could not be read"));

@@ -21,8 +21,8 @@ namespace {
 
 using namespace DevServerTesting;
 using B = Data::BuildingID;
-constexpr std::int32_t BATTLEFIND = 11, BATTLESTART = 12, BATTLEFRAME = 13, BATTLEEND = 14,
-                       BATTLEREPORTS = 51, BATTLEREPORT = 52, CHECKNAME = 54;
+constexpr std::int32_t BATTLEFIND = 11, BATTLESTART = 12, BATTLEFRAME = 13, BATTLEEND = 14, BATTLEREPORTS = 51,
+                       BATTLEREPORT = 52, CHECKNAME = 54;
 
 struct Deploy {
   std::int32_t frame;
@@ -355,13 +355,13 @@ TEST_F(BattleRequests, DeploymentsTheClientCouldNotMakeAreLeftOut) {
   const std::vector<Deploy> sent = {
       {2, 6000, 44, 10},
       {2, 6001, 44, 12},
-      {2, 6000, 44, 14},                           // the same unit twice
-      {2, 999, 44, 16},                            // not the player's
-      {2, 6005, 44, 18},                           // not ready
-      {3, 6003, hall.x + 1, hall.y + 1},           // on the town hall
-      {1, 6004, 44, 20},                           // a frame before the last one sent
+      {2, 6000, 44, 14},                  // the same unit twice
+      {2, 999, 44, 16},                   // not the player's
+      {2, 6005, 44, 18},                  // not ready
+      {3, 6003, hall.x + 1, hall.y + 1},  // on the town hall
+      {1, 6004, 44, 20},                  // a frame before the last one sent
       {5, 6002, 40, 40},
-      {9, 6006, 300, 300},                         // outside the grid (and not ours)
+      {9, 6006, 300, 300},  // outside the grid (and not ours)
   };
   Frames(sent);
   const ClientRun run(*opponent, s.loot, s.win, s.lose, me, defs, honest, 600);

@@ -29,8 +29,8 @@ class ClanTest : public RequestTest {
     }));
   }
   std::int32_t Save(std::int32_t id, const Form& f) {
-    return Result(Request(id, Data::EncodeString(f.name), f.minTrophies, f.minTownhallLevel, f.pattern,
-                          f.background, f.patternColor, f.backgroundColor, f.joinType));
+    return Result(Request(id, Data::EncodeString(f.name), f.minTrophies, f.minTownhallLevel, f.pattern, f.background,
+                          f.patternColor, f.backgroundColor, f.joinType));
   }
   // The current player creates a clan and leads it; its id.
   std::int64_t NewClan(const Form& f = Form{}) {

@@ -36,13 +36,12 @@ TEST_F(ClanRequests, CreatingAClanFollowsItsRules) {
        [](Form&) {}, 3},
       {"name of two letters after trimming", [](ClanRequests& t) { t.Rich(t.player); },
        [](Form& f) { f.name = "  ab  "; }, 0},
-      {"name of 31 letters", [](ClanRequests& t) { t.Rich(t.player); },
-       [](Form& f) { f.name = std::string(31, 'x'); }, 0},
+      {"name of 31 letters", [](ClanRequests& t) { t.Rich(t.player); }, [](Form& f) { f.name = std::string(31, 'x'); },
+       0},
       {"minimum trophies off the steps", [](ClanRequests& t) { t.Rich(t.player); },
        [](Form& f) { f.minTrophies = 5600; }, 0},
       {"town hall 0", [](ClanRequests& t) { t.Rich(t.player); }, [](Form& f) { f.minTownhallLevel = 0; }, 0},
-      {"colour not hex", [](ClanRequests& t) { t.Rich(t.player); }, [](Form& f) { f.patternColor = "GGGGGG"; },
-       0},
+      {"colour not hex", [](ClanRequests& t) { t.Rich(t.player); }, [](Form& f) { f.patternColor = "GGGGGG"; }, 0},
       {"join type 2", [](ClanRequests& t) { t.Rich(t.player); }, [](Form& f) { f.joinType = 2; }, 0},
   };
   int n = 0;
@@ -114,7 +113,7 @@ TEST_F(ClanRequests, JoiningFollowsTheJoinTypeAndTheRequirements) {
     std::int32_t minTrophies, minTownhallLevel;
     std::int32_t trophies;  // of the player joining
     std::int32_t code;
-    bool member;  // in the clan afterwards
+    bool member;   // in the clan afterwards
     bool request;  // a join request is pending afterwards
   };
   const Case cases[] = {
@@ -159,8 +158,8 @@ TEST_F(ClanRequests, AFullClanTakesNoOneMore) {
   const std::int64_t clan = NewClan();
   for (int i = 1; i < Data::clanMaxMembers; ++i) server->AddAccount("Filler " + std::to_string(i), "pw");
   for (int i = 1; i < Data::clanMaxMembers; ++i)
-    ASSERT_TRUE(server->UpdateAccount("Filler " + std::to_string(i),
-                                      [clan](DevServer::Account& a) { a.base.clanID = clan; }));
+    ASSERT_TRUE(
+        server->UpdateAccount("Filler " + std::to_string(i), [clan](DevServer::Account& a) { a.base.clanID = clan; }));
   ASSERT_EQ(Open(clan)->members.size(), static_cast<std::size_t>(Data::clanMaxMembers));
   LogInAs("Latecomer");
   EXPECT_EQ(Result(Request(JOINCLAN, clan)), 6);
@@ -267,7 +266,7 @@ TEST_F(ClanRequests, TheLeadPassesOnAndTheLastToLeaveEndsTheClan) {
   EXPECT_EQ(Account("Elder Rich").base.clanRank, kLeader);  // no co-leader: the elder with the most trophies
   EXPECT_EQ(Account("Elder Poor").base.clanRank, kElder);
   EXPECT_EQ(Result(Request(JOINCLAN, clan)), 3);  // the join gap
-  EXPECT_EQ(Result(Request(LEAVECLAN)), 0);        // in no clan
+  EXPECT_EQ(Result(Request(LEAVECLAN)), 0);       // in no clan
 
   for (const char* name : {"Plain", "Elder Poor", "Elder Rich"}) {
     LogInAs(name);
@@ -307,8 +306,7 @@ TEST_F(ClanRequests, ClanChatIsForMembersAndKeepsWhatWasTyped) {
   const std::int64_t clan = NewClan();
   Place("Mate", clan, kMember);
   // The client doubles each apostrophe of what was typed.
-  EXPECT_EQ(Result(Request(SENDCHAT, Data::EncodeString("it''s ours, isn''t it? ''''"), std::int32_t{2}, clan)),
-            1);
+  EXPECT_EQ(Result(Request(SENDCHAT, Data::EncodeString("it''s ours, isn''t it? ''''"), std::int32_t{2}, clan)), 1);
   EXPECT_EQ(Result(Request(SENDCHAT, Data::EncodeString("to another clan"), std::int32_t{2}, clan + 1)), 0);
   EXPECT_EQ(Result(Request(SENDCHAT, Data::EncodeString("hello world"), std::int32_t{1}, std::int64_t{0})), 1);
 
@@ -335,12 +333,11 @@ TEST_F(ClanRequests, ChatReports) {
   ASSERT_EQ(Result(Request(SENDCHAT, Data::EncodeString("mine"), std::int32_t{1}, std::int64_t{0})), 1);
   LogInAs("Reporter");
   for (int i = 0; i < 6; ++i)
-    ASSERT_EQ(Result(Request(SENDCHAT, Data::EncodeString("m" + std::to_string(i)), std::int32_t{1},
-                             std::int64_t{0})),
+    ASSERT_EQ(Result(Request(SENDCHAT, Data::EncodeString("m" + std::to_string(i)), std::int32_t{1}, std::int64_t{0})),
               1);
   const std::vector<Data::CharMessage> all = Chats(1);
   ASSERT_EQ(all.size(), 7u);
-  EXPECT_EQ(Result(Request(REPORTCHAT, all[1].id)), 0);           // one's own message
+  EXPECT_EQ(Result(Request(REPORTCHAT, all[1].id)), 0);            // one's own message
   EXPECT_EQ(Result(Request(REPORTCHAT, std::int64_t{12345})), 0);  // no such message
   LogInAs("Ann");
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(Result(Request(REPORTCHAT, all[static_cast<std::size_t>(i)].id)), 1);

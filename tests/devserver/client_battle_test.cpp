@@ -85,7 +85,8 @@ TEST_F(ClientBattle, SearchDeployAndSurrender) {
   Frames(60);
 
   battle.Surrender();
-  ASSERT_TRUE(Until([&] { return server.Count(BATTLEEND) == 1 && battle._endPanel && battle._endPanel->activeSelf(); }));
+  ASSERT_TRUE(
+      Until([&] { return server.Count(BATTLEEND) == 1 && battle._endPanel && battle._endPanel->activeSelf(); }));
   // The three deployed barbarians are spent; the seven left stay in the army.
   EXPECT_EQ(ServerUnits(), 7u);
   EXPECT_FALSE(log.Contains("Battle is not confirmed by the server."));

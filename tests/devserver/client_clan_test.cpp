@@ -18,8 +18,8 @@ namespace {
 using DevServerTesting::Request;
 using Sarnelle::Packet;
 
-constexpr std::int32_t JOINCLAN = 17, LEAVECLAN = 18, CREATECLAN = 20, JOINRESPONSE = 29, GETCHATS = 30,
-                       SENDCHAT = 31, PROMOTEMEMBER = 41;
+constexpr std::int32_t JOINCLAN = 17, LEAVECLAN = 18, CREATECLAN = 20, JOINRESPONSE = 29, GETCHATS = 30, SENDCHAT = 31,
+                       PROMOTEMEMBER = 41;
 
 class ClientClan : public DevServerTesting::ClientFixture {
  protected:
@@ -70,7 +70,8 @@ TEST_F(ClientClan, TwoAccountsCreateJoinByRequestPromoteTalkAndLeave) {
   EXPECT_EQ(joined.ReadInt(), 8);
 
   clan->Open();
-  ASSERT_TRUE(Until([&] { return driver->IsShown(W("Profile")) && driver->IsInteractable(W("Profile/JoinRequests")); }));
+  ASSERT_TRUE(
+      Until([&] { return driver->IsShown(W("Profile")) && driver->IsInteractable(W("Profile/JoinRequests")); }));
   EXPECT_EQ(Data::DecodeString(clan->profileClan->name), "Mina's Own");
   ASSERT_TRUE(Click(W("Profile/JoinRequests")));
   ASSERT_TRUE(Until([&] { return clan->requestItems().size() == 1; }));

@@ -23,9 +23,8 @@ constexpr std::int32_t BUILD = 3, SENDCHAT = 31;
 class DatabaseFile : public ::testing::Test {
  protected:
   DatabaseFile() {
-    dir = fs::temp_directory_path() /
-          ("basefront-db-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("basefront-db-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     path = (dir / "state.db").string();
@@ -35,7 +34,8 @@ class DatabaseFile : public ::testing::Test {
   std::unique_ptr<DevServer::Server> Start() {
     DevServer::Server::Options options;
     options.database = path;
-    options.logger = std::make_shared<spdlog::logger>("devserver-db", std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(100));
+    options.logger =
+        std::make_shared<spdlog::logger>("devserver-db", std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(100));
     return std::make_unique<DevServer::Server>(options);
   }
   static std::string Bytes(const std::string& file) {

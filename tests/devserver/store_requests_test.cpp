@@ -35,9 +35,8 @@ TEST_F(StoreRequests, ShieldPacks) {
     std::int32_t code, gemsAfter;
     double shieldDays;
   } cases[] = {
-      {1, 100, false, 1, 90, 1}, {2, 100, false, 1, 0, 2}, {3, 300, false, 1, 50, 7},
-      {1, 9, false, 2, 9, 0},    {1, 100, true, 3, 100, 0}, {4, 1000, false, 0, 1000, 0},
-      {0, 1000, false, 0, 1000, 0},
+      {1, 100, false, 1, 90, 1}, {2, 100, false, 1, 0, 2},     {3, 300, false, 1, 50, 7},    {1, 9, false, 2, 9, 0},
+      {1, 100, true, 3, 100, 0}, {4, 1000, false, 0, 1000, 0}, {0, 1000, false, 0, 1000, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("pack " + std::to_string(c.pack) + " with " + std::to_string(c.gems) + " gems");
@@ -70,8 +69,7 @@ TEST_F(StoreRequests, ResourcePacksBuyTheStoresAmountsForItsPrice) {
   // 1000 + 1500 gold capacity with 500 + 250 stored: 1750 free.
   const Data::Player before = Sync();
   const std::int64_t gold = GoldOf(before);
-  const Data::ResourceAmounts tenth =
-      Data::GetResourcePackAmounts(Data::BuyResourcePack::gold_10, 2500 - gold, 0, 0);
+  const Data::ResourceAmounts tenth = Data::GetResourcePackAmounts(Data::BuyResourcePack::gold_10, 2500 - gold, 0, 0);
   ASSERT_GT(tenth.gold, 0);
   const std::int32_t price = Data::GetResourceGemCost(tenth.gold, 0, 0);
 

@@ -26,8 +26,9 @@ namespace DevServerTesting {
 using namespace std::chrono_literals;
 using Sarnelle::Packet;
 
-inline bool Wait(const std::function<bool()>& cond, const std::function<void()>& pump = [] {},
-          std::chrono::milliseconds timeout = 10s) {
+inline bool Wait(
+    const std::function<bool()>& cond, const std::function<void()>& pump = [] {},
+    std::chrono::milliseconds timeout = 10s) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     pump();

@@ -13,9 +13,8 @@ namespace {
 using namespace DevServerTesting;
 using WarRequests = ClanTest;
 
-constexpr std::int32_t BATTLESTART = 12, BATTLEFRAME = 13, BATTLEEND = 14, OPENWAR = 21, STARTWAR = 22,
-                       CANCELWAR = 23, WARSTARTED = 24, WARATTACK = 25, WARREPORTLIST = 26, WARREPORT = 27,
-                       SCOUT = 43;
+constexpr std::int32_t BATTLESTART = 12, BATTLEFRAME = 13, BATTLEEND = 14, OPENWAR = 21, STARTWAR = 22, CANCELWAR = 23,
+                       WARSTARTED = 24, WARATTACK = 25, WARREPORTLIST = 26, WARREPORT = 27, SCOUT = 43;
 
 // The clan of the current player (its leader) with `others` more members; their account ids, the leader first.
 std::vector<std::int64_t> ClanOfFive(WarRequests& t, const std::string& prefix, int others = 4) {
@@ -93,9 +92,12 @@ TEST_F(WarRequests, ASearchNeedsThePermissionAndARosterOfAWarSize) {
   std::vector<std::int64_t> outsider = four;
   outsider.push_back(stranger);
   const Case cases[] = {
-      {"four", kLeader, four, 0},       {"the same member twice", kLeader, twice, 0},
-      {"an outsider", kLeader, outsider, 0}, {"an elder", kElder, five, 0},
-      {"a member", kMember, five, 0},   {"ten by a co-leader", kCoLeader, ids, 1},
+      {"four", kLeader, four, 0},
+      {"the same member twice", kLeader, twice, 0},
+      {"an outsider", kLeader, outsider, 0},
+      {"an elder", kElder, five, 0},
+      {"a member", kMember, five, 0},
+      {"ten by a co-leader", kCoLeader, ids, 1},
       {"again while searching", kLeader, five, 0},
   };
   for (const Case& c : cases) {

@@ -50,8 +50,8 @@ TEST(AppLoop, UpdatesInCreationOrderAndStartsBeforeTheFirstUpdate) {
   EXPECT_EQ(log, (std::vector<std::string>{"A.awake", "B.awake"}));
   log.clear();
   h.driver.Step();
-  EXPECT_EQ(log, (std::vector<std::string>{"A.start", "A.update", "B.start", "B.update", "C.awake", "C.start",
-                                           "C.update"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"A.start", "A.update", "B.start", "B.update", "C.awake", "C.start", "C.update"}));
   log.clear();
   h.driver.Step();
   EXPECT_EQ(log, (std::vector<std::string>{"A.update", "B.update", "C.update"}));
@@ -214,7 +214,8 @@ TEST(AppScenes, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
   Harness h;
   int built = 0;
   h.app.AddScene("start", nullptr);
-  int game = h.app.AddScene("game", [&](App&) { ++built; }, 1.0f);
+  int game = h.app.AddScene(
+      "game", [&](App&) { ++built; }, 1.0f);
   h.driver.Step();
   auto load = h.app.LoadSceneAsync(game);
   load->allowActivation = false;

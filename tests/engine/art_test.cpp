@@ -12,8 +12,8 @@ namespace Engine {
 namespace {
 
 TEST(Art, BarsClampTheirFill) {
-  const std::pair<float, float> cases[] = {{0.25f, 50}, {-1.0f, 0}, {2.0f, 200},
-                                           {std::numeric_limits<float>::quiet_NaN(), 0}};
+  const std::pair<float, float> cases[] = {
+      {0.25f, 50}, {-1.0f, 0}, {2.0f, 200}, {std::numeric_limits<float>::quiet_NaN(), 0}};
   for (auto [fill, width] : cases) {
     RecordingRenderer r;
     Art::Bar(r, {0, 0, 200, 10}, fill, {0, 0, 0, 255}, {0, 255, 0, 255});
@@ -50,8 +50,11 @@ TEST(Art, ShapesStayInsideTheirBounds) {
 // covered exactly once, and the very corners not at all.
 TEST(Art, RoundedRectCoversEachPixelOfItsShapeOnceAtAnyPlace) {
   // Places and radii whose float sums round across a pixel line.
-  const Rect places[] = {{0.3f, 0.7f, 253.3f, 69.3f}, {123.99999f, 10.5f, 91.4f, 33.33f}, {640.0f / 3.0f, 7.1f, 333.3f, 68.0f},
-                         {0.0f, 295.0f, 64.0f, 130.0f}, {10.0f, 10.0f, 40.0f, 41.0f}};
+  const Rect places[] = {{0.3f, 0.7f, 253.3f, 69.3f},
+                         {123.99999f, 10.5f, 91.4f, 33.33f},
+                         {640.0f / 3.0f, 7.1f, 333.3f, 68.0f},
+                         {0.0f, 295.0f, 64.0f, 130.0f},
+                         {10.0f, 10.0f, 40.0f, 41.0f}};
   for (const Rect& at : places) {
     for (float radius : {14.6667f, 7.3333f, 22.0f * 0.6667f, 23.4f, 1000.0f}) {
       SCOPED_TRACE(testing::Message() << at.x << "," << at.y << " " << at.w << "x" << at.h << " r " << radius);

@@ -47,7 +47,11 @@ TEST(TestDriverClick, ClicksWhatAPersonCouldAndRefusesTheRest) {
       {"hidden parent", [](Screen& s) { s.app.ui().Find("Panel")->Hide(); }, "Panel/Ok", "hidden"},
       {"disabled", [](Screen& s) { s.ok().SetInteractable(false); }, "Panel/Ok", "not interactable"},
       {"destroyed", [](Screen& s) { s.ok().Destroy(); }, "Panel/Ok", "no widget"},
-      {"off screen", [](Screen& s) { s.ok().SetPosition({5000, 20}); }, "Panel/Ok", "off the screen"},
+      {"off screen",
+       [](Screen& s) {
+         s.ok().SetPosition({5000, 20});
+       },
+       "Panel/Ok", "off the screen"},
       {"covered by an overlay",
        [](Screen& s) {
          auto& overlay = s.app.ui().root().Add<Image>("Overlay");

@@ -61,13 +61,12 @@ TEST(FrameSkipRenderer, DrawsOnlyFramesThatDiffer) {
     bool drawn;
   };
   const Step steps[] = {
-      {{1, 1, 1, 255}, 1, "a", false, true},   // the first frame always
-      {{1, 1, 1, 255}, 1, "a", false, false},  // the same again
-      {{1, 1, 1, 255}, 2, "a", false, true},   // a rectangle moved
-      {{1, 1, 1, 255}, 2, "b", false, true},   // a text changed
-      {{2, 1, 1, 255}, 2, "b", false, true},   // the clear colour changed
-      {{2, 1, 1, 255}, 2, "b", false, false},
-      {{2, 1, 1, 255}, 2, "b", true, true},    // the window lost its pixels
+      {{1, 1, 1, 255}, 1, "a", false, true},                                         // the first frame always
+      {{1, 1, 1, 255}, 1, "a", false, false},                                        // the same again
+      {{1, 1, 1, 255}, 2, "a", false, true},                                         // a rectangle moved
+      {{1, 1, 1, 255}, 2, "b", false, true},                                         // a text changed
+      {{2, 1, 1, 255}, 2, "b", false, true},                                         // the clear colour changed
+      {{2, 1, 1, 255}, 2, "b", false, false}, {{2, 1, 1, 255}, 2, "b", true, true},  // the window lost its pixels
       {{2, 1, 1, 255}, 2, "b", false, false},
   };
   int drawn = 0;

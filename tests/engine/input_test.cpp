@@ -72,8 +72,8 @@ TEST(InputPhases, TapWithMouseOrFinger) {
 TEST(InputPhases, DragCancelsTheTapAndIsNoWorldTap) {
   Harness h;
   h.driver.Drag({100, 100}, {400, 300}, 5);
-  EXPECT_EQ(h.m.log, (Log{"Move started", "Move performed", "PointerClick started", "PointerClick canceled",
-                          "Move canceled"}));
+  EXPECT_EQ(h.m.log,
+            (Log{"Move started", "Move performed", "PointerClick started", "PointerClick canceled", "Move canceled"}));
   EXPECT_EQ(h.m.pointer->ReadVec2(), (Vec2{400, 300}));
   EXPECT_TRUE(h.worldTaps.empty());
 }

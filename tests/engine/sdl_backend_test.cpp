@@ -161,7 +161,7 @@ TEST_F(SdlEvents, TextKeysAndQuit) {
     EXPECT_EQ(out[0].type, Type::KeyDown);
     EXPECT_EQ(out[0].key, c.key);
   }
-  EXPECT_TRUE(Translate(Key(SDLK_a)).empty());  // letters arrive as text
+  EXPECT_TRUE(Translate(Key(SDLK_a)).empty());              // letters arrive as text
   EXPECT_TRUE(Translate(Key(SDLK_v, KMOD_LCTRL)).empty());  // no field is taking text
 
   SDL_Event quit{};

@@ -71,11 +71,16 @@ TEST_F(SdlRender, FillsRectanglesAndBlends) {
 TEST_F(SdlRender, DrawsTrianglesWithVertexColours) {
   PixelImage img = Frame([](Renderer& r) {
     Color green{30, 200, 60, 255};
-    std::vector<Vertex> v{{{100, 100}, green}, {{300, 100}, green}, {{200, 300}, green},
+    std::vector<Vertex> v{{{100, 100}, green},
+                          {{300, 100}, green},
+                          {{200, 300}, green},
                           // a triangle with a corner at NaN is dropped, the others kept
-                          {{400, 100}, green}, {{NAN, 100}, green}, {{450, 200}, green},
+                          {{400, 100}, green},
+                          {{NAN, 100}, green},
+                          {{450, 200}, green},
                           // two stray vertices that make no triangle
-                          {{500, 100}, green}, {{600, 100}, green}};
+                          {{500, 100}, green},
+                          {{600, 100}, green}};
     r.Triangles(v);
   });
   EXPECT_TRUE(Near(img.At(200, 160), {30, 200, 60, 255}));
@@ -93,8 +98,12 @@ TEST_F(SdlRender, SharedFractionalEdgesLeaveNoGap) {
     // A triangle whose left edge is the second rectangle's right edge.
     r.Triangles(std::vector<Vertex>{{{80.76f, 10}, c}, {{80.76f, 40}, c}, {{120.2f, 25}, c}});
     // Two triangles making one quad over fractional corners.
-    r.Triangles(std::vector<Vertex>{{{10.5f, 50.5f}, c}, {{90.7f, 50.5f}, c}, {{90.7f, 90.2f}, c},
-                                    {{10.5f, 50.5f}, c}, {{90.7f, 90.2f}, c}, {{10.5f, 90.2f}, c}});
+    r.Triangles(std::vector<Vertex>{{{10.5f, 50.5f}, c},
+                                    {{90.7f, 50.5f}, c},
+                                    {{90.7f, 90.2f}, c},
+                                    {{10.5f, 50.5f}, c},
+                                    {{90.7f, 90.2f}, c},
+                                    {{10.5f, 90.2f}, c}});
   });
   for (int x = 11; x < 110; ++x) EXPECT_TRUE(Near(img.At(x, 25), c)) << x;
   for (int y = 51; y < 89; ++y) {
@@ -134,11 +143,25 @@ TEST_F(SdlRender, TranslucentRoundedBoxesShowNoSeam) {
 TEST_F(SdlRender, TranslucentTrianglesSharingEdgesBlendOnce) {
   const Color glass{255, 255, 255, 128};
   PixelImage img = Frame([&](Renderer& r) {
-    r.Triangles(std::vector<Vertex>{{{20, 20}, glass}, {{120, 20}, glass}, {{120, 80}, glass},
-                                    {{20, 20}, glass}, {{20, 80}, glass}, {{120, 80}, glass}});  // two windings
+    r.Triangles(std::vector<Vertex>{{{20, 20}, glass},
+                                    {{120, 20}, glass},
+                                    {{120, 80}, glass},
+                                    {{20, 20}, glass},
+                                    {{20, 80}, glass},
+                                    {{120, 80}, glass}});  // two windings
     const Vec2 c{250, 60}, a{200, 20}, b{300, 20}, d{300, 100}, e{200, 100};
-    r.Triangles(std::vector<Vertex>{{c, glass}, {a, glass}, {b, glass}, {c, glass}, {b, glass}, {d, glass},
-                                    {c, glass}, {d, glass}, {e, glass}, {c, glass}, {e, glass}, {a, glass}});
+    r.Triangles(std::vector<Vertex>{{c, glass},
+                                    {a, glass},
+                                    {b, glass},
+                                    {c, glass},
+                                    {b, glass},
+                                    {d, glass},
+                                    {c, glass},
+                                    {d, glass},
+                                    {e, glass},
+                                    {c, glass},
+                                    {e, glass},
+                                    {a, glass}});
   });
   const Color once = img.At(70, 50);
   EXPECT_NEAR(once.r, (255 + 20) / 2, 3);
@@ -171,7 +194,8 @@ TEST_F(SdlRender, ClipsAndClearsTheClip) {
     r.FillRect({0, 0, 640, 400}, {255, 0, 0, 255});
     r.SetClip(Rect{300, 50, 0, 100});  // empty: nothing at all
     r.FillRect({0, 0, 640, 400}, {0, 0, 255, 255});
-    r.Triangles(std::vector<Vertex>{{{0, 0}, {0, 0, 255, 255}}, {{640, 0}, {0, 0, 255, 255}}, {{0, 400}, {0, 0, 255, 255}}});
+    r.Triangles(
+        std::vector<Vertex>{{{0, 0}, {0, 0, 255, 255}}, {{640, 0}, {0, 0, 255, 255}}, {{0, 400}, {0, 0, 255, 255}}});
     r.DrawText({0, 0, 640, 400}, "clipped away", Style());
     r.SetClip(Rect{400.6f, 200, 40, 60});  // text cut at the clip's edges
     r.DrawText({380, 200, 200, 60}, "WWWWWWWW", Style());

@@ -75,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"percent_in_rtl", "100%", true, {{"100%", L, 2}}},
         RunCase{"neutral_only_rtl", "...", true, {{"...", L, 1}}},
         // The zero-width non-joiner stays inside its word.
-        RunCase{"zwnj", "می\u200cخواهم", true, {{"می\u200cخواهم", A, 1}}},
-        RunCase{"empty", "", false, {}}),
+        RunCase{"zwnj", "می\u200cخواهم", true, {{"می\u200cخواهم", A, 1}}}, RunCase{"empty", "", false, {}}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 
 TEST(VisualOrder, ReversesRightToLeftSequencesInsideLeftToRight) {
@@ -99,13 +98,17 @@ TEST(Itemize, MovesCodePointsToAFontThatHasThem) {
 }
 
 TEST(Utf8, DecodesAndReplacesWhatIsNotUtf8) {
-  EXPECT_EQ(DecodeUtf8("a\xFF" "b"), U"a\uFFFDb");
-  EXPECT_EQ(DecodeUtf8("\xE4\xBD"), U"\uFFFD");            // cut short
-  EXPECT_EQ(DecodeUtf8("\xC0\x80"), U"\uFFFD");            // overlong
-  EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD");        // a surrogate
-  EXPECT_EQ(DecodeUtf8("\xF4\x90\x80\x80"), U"\uFFFD");    // past U+10FFFF
-  EXPECT_EQ(DecodeUtf8("\xE4\xBD" "A"), U"\uFFFDA");       // the byte that broke the sequence is kept
-  EXPECT_EQ(DecodeUtf8("a\tb\r\n\x01"), U"a b\n");         // tab to space, other controls dropped
+  EXPECT_EQ(DecodeUtf8("a\xFF"
+                       "b"),
+            U"a\uFFFDb");
+  EXPECT_EQ(DecodeUtf8("\xE4\xBD"), U"\uFFFD");          // cut short
+  EXPECT_EQ(DecodeUtf8("\xC0\x80"), U"\uFFFD");          // overlong
+  EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD");      // a surrogate
+  EXPECT_EQ(DecodeUtf8("\xF4\x90\x80\x80"), U"\uFFFD");  // past U+10FFFF
+  EXPECT_EQ(DecodeUtf8("\xE4\xBD"
+                       "A"),
+            U"\uFFFDA");                            // the byte that broke the sequence is kept
+  EXPECT_EQ(DecodeUtf8("a\tb\r\n\x01"), U"a b\n");  // tab to space, other controls dropped
   EXPECT_EQ(EncodeUtf8(DecodeUtf8("سلام 你好 \U0001F600")), "سلام 你好 \U0001F600");
 }
 
@@ -115,13 +118,12 @@ TEST(LineBreaks, FallAfterSpacesAndAroundIdeographs) {
     bool can;
   };
   const Case cases[] = {
-      {U' ', U'a', true},   {U'a', U' ', false},  {U'a', U'b', false},  {U'你', U'好', true},
-      {U'a', U'你', true},  {U'你', U'。', false}, {U'。', U'你', true},  {U'「', U'你', false},
-      {U' ', U' ', false},  {0x3000, U'你', true},
+      {U' ', U'a', true},    {U'a', U' ', false},  {U'a', U'b', false},   {U'你', U'好', true}, {U'a', U'你', true},
+      {U'你', U'。', false}, {U'。', U'你', true}, {U'「', U'你', false}, {U' ', U' ', false},  {0x3000, U'你', true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CanBreakBetween(c.a, c.b), c.can) << std::hex << static_cast<unsigned>(c.a) << " "
-                                                << static_cast<unsigned>(c.b);
+    EXPECT_EQ(CanBreakBetween(c.a, c.b), c.can)
+        << std::hex << static_cast<unsigned>(c.a) << " " << static_cast<unsigned>(c.b);
   }
 }
 

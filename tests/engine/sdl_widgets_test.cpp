@@ -27,8 +27,7 @@ using SdlTest::Near;
 
 constexpr Color kPanel{52, 60, 76, 255};
 
-Text& Label(Widget& parent, const std::string& name, const std::string& text, Vec2 at, Vec2 size,
-            bool rtl = false) {
+Text& Label(Widget& parent, const std::string& name, const std::string& text, Vec2 at, Vec2 size, bool rtl = false) {
   auto& t = parent.Add<Text>(name, text);
   t.Place({0, 0}, at, size);
   t.SetPivot({0, 0});
@@ -112,12 +111,14 @@ TEST(SdlWidgets, TreeDrawnByTheFrameLoop) {
   PixelImage img = backend->Capture();
 
   // Each text has ink in its own rectangle; the Persian one sits at the right.
-  for (const char* path : {"Panel/Title", "Panel/Persian", "Panel/Chinese", "Panel/Ok/Label", "Panel/Name/Placeholder"}) {
+  for (const char* path :
+       {"Panel/Title", "Panel/Persian", "Panel/Chinese", "Panel/Ok/Label", "Panel/Name/Placeholder"}) {
     Widget* w = app.ui().Find(path);
     ASSERT_NE(w, nullptr) << path;
-    EXPECT_GT(FindInk(img, path == std::string("Panel/Ok/Label") ? Color{60, 150, 80, 255}
-                                : path == std::string("Panel/Name/Placeholder") ? Color{235, 235, 240, 255}
-                                                                                : kPanel,
+    EXPECT_GT(FindInk(img,
+                      path == std::string("Panel/Ok/Label")           ? Color{60, 150, 80, 255}
+                      : path == std::string("Panel/Name/Placeholder") ? Color{235, 235, 240, 255}
+                                                                      : kPanel,
                       w->ScreenRect())
                   .count,
               50)

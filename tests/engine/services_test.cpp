@@ -165,23 +165,23 @@ TEST(DeviceId, HashesTheMachineIdOrKeepsARandomOne) {
 }
 
 TEST(SystemServices, LanguageFromLocale) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"fa_IR.UTF-8", "fa"}, {"zh_CN.UTF-8", "zh"}, {"en_GB", "en"}, {"C", "en"}, {"POSIX", "en"},
-      {"C.UTF-8", "en"},     {"", "en"},           {"de", "de"},    {"x", "en"}};
+  const std::pair<const char*, const char*> cases[] = {{"fa_IR.UTF-8", "fa"},
+                                                       {"zh_CN.UTF-8", "zh"},
+                                                       {"en_GB", "en"},
+                                                       {"C", "en"},
+                                                       {"POSIX", "en"},
+                                                       {"C.UTF-8", "en"},
+                                                       {"", "en"},
+                                                       {"de", "de"},
+                                                       {"x", "en"}};
   for (auto [locale, lang] : cases) EXPECT_EQ(LanguageOfLocale(locale), lang) << locale;
 }
 
 TEST(SystemServices, OnlyPlainHttpAddressesOpen) {
   const std::pair<const char*, bool> cases[] = {
-      {"https://example.org/join?g=1", true},
-      {"HTTP://example.org", true},
-      {"http://", false},
-      {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},
-      {"https://a.org/ x", false},
-      {"https://a.org/\n--option", false},
-      {"-https://a.org", false},
-      {"https://a.org/é", false},
+      {"https://example.org/join?g=1", true}, {"HTTP://example.org", true},   {"http://", false},
+      {"file:///etc/passwd", false},          {"javascript:alert(1)", false}, {"https://a.org/ x", false},
+      {"https://a.org/\n--option", false},    {"-https://a.org", false},      {"https://a.org/é", false},
   };
   RecordingUrlOpener opener;
   for (auto [url, ok] : cases) {

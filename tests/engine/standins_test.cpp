@@ -28,12 +28,12 @@ TEST(CharacterSprite, AnimationsFollowScaledTimeAndContinueWhenAskedAgain) {
   EXPECT_EQ(c.frame(), 2);
   EXPECT_TRUE(c.Play("walk"));  // continues
   c.Update(0.2f);
-  EXPECT_EQ(c.frame(), 0);      // 0.5 s: frame 4 wraps to 0
-  c.Update(0.0f);               // paused time does not move it
+  EXPECT_EQ(c.frame(), 0);  // 0.5 s: frame 4 wraps to 0
+  c.Update(0.0f);           // paused time does not move it
   EXPECT_EQ(c.frame(), 0);
   EXPECT_FALSE(c.Play("fly"));
   EXPECT_EQ(c.playing(), "walk");
-  EXPECT_TRUE(c.Play("die"));   // not looping: holds the last frame
+  EXPECT_TRUE(c.Play("die"));  // not looping: holds the last frame
   EXPECT_EQ(c.frame(), 0);
   c.Update(5.0f);
   EXPECT_EQ(c.frame(), 1);
@@ -124,7 +124,7 @@ TEST(Adverts, PlaceholderCountsDownThenRewardsAndCloses) {
   EXPECT_FALSE(ad.showing());
   EXPECT_EQ(h.driver.Find("Advert"), nullptr);
   EXPECT_EQ(events, (std::vector<AdvertEvent>{AdvertEvent::Loaded, AdvertEvent::Opened, AdvertEvent::Rewarded,
-                                               AdvertEvent::Closed}));
+                                              AdvertEvent::Closed}));
   EXPECT_FALSE(ad.IsReady());  // one load, one show
 }
 

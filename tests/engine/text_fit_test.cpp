@@ -31,6 +31,7 @@ struct FitCase {
 TEST(TextFit, EachRuleShrinksCutsOrReportsAsItSays) {
   const std::string w40(40, 'W');
   const std::string persian = "\u0628\u0627\u0632\u06CC\u06A9\u0646\u0020\u0628\u0632\u0631\u06AF";  // 11 letters
+  // clang-format off
   const FitCase cases[] = {
       {"fits as it is", Overflow::ShrinkThenEllipsis, "abcd", {0, 0, 100, 30}, "abcd", 20, false, false},
       {"shrinks to the width", Overflow::ShrinkThenEllipsis, "abcdefghij", {0, 0, 60, 30}, "abcdefghij", 12, false, false},
@@ -52,6 +53,7 @@ TEST(TextFit, EachRuleShrinksCutsOrReportsAsItSays) {
        "aaaa bbbb cccc dddd eeee ffff", 12, false, true},
       {"a field's window is drawn whole", Overflow::Clip, w40, {0, 0, 60, 30}, w40, 20, false, true},
   };
+  // clang-format on
   RecordingRenderer r;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,7 +159,9 @@ TEST(LayoutCheck, NamesEachFaultWithItsWidgetAndText) {
        },
        "Panel/Title", "is cut, which its rule (wrap) does not allow"},
       {"a text wider than the panel that clips it",
-       [](Window& w) { w.title->SetSize({600, 30}); },
+       [](Window& w) {
+         w.title->SetSize({600, 30});
+       },
        "Panel/Title", "runs out of 'Panel'"},
       {"a strip over a button",
        [](Window& w) {
@@ -168,10 +172,14 @@ TEST(LayoutCheck, NamesEachFaultWithItsWidgetAndText) {
        },
        "Panel/Ok", "is covered by 'Panel/Strip'"},
       {"a panel off the screen",
-       [](Window& w) { w.panel->SetPosition({300, 0}); },
+       [](Window& w) {
+         w.panel->SetPosition({300, 0});
+       },
        "Panel", "lies partly outside the screen"},
       {"a text with no room at all",
-       [](Window& w) { w.title->SetSize({0, 30}); },
+       [](Window& w) {
+         w.title->SetSize({0, 30});
+       },
        "Panel/Title", "has no room"},
   };
   for (const auto& f : faults) {

@@ -23,11 +23,11 @@ struct RectCase {
 TEST(WidgetGeometry, AnchorsPivotAndSizeGiveTheScreenRect) {
   // Parent 400x200 at (100, 50).
   const RectCase cases[] = {
-      {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {30, 40}, {110, 70, 30, 40}},         // top-left corner
+      {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {30, 40}, {110, 70, 30, 40}},                   // top-left corner
       {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20}, {280, 140, 40, 20}},  // centred
-      {{1, 1}, {1, 1}, {1, 1}, {-5, -5}, {50, 50}, {445, 195, 50, 50}},        // bottom-right inside
-      {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50, 400, 200}},     // stretched
-      {{0, 0}, {1, 0}, {0, 0}, {0, 10}, {-20, 30}, {100, 60, 380, 30}},        // stretched across the top
+      {{1, 1}, {1, 1}, {1, 1}, {-5, -5}, {50, 50}, {445, 195, 50, 50}},                  // bottom-right inside
+      {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50, 400, 200}},               // stretched
+      {{0, 0}, {1, 0}, {0, 0}, {0, 10}, {-20, 30}, {100, 60, 380, 30}},                  // stretched across the top
   };
   Ui ui({1920, 1080});
   auto& parent = ui.root().Add<Widget>("P");
@@ -72,7 +72,7 @@ TEST(WidgetTree, DestructionIsDeferredToTheEndOfTheFrame) {
   panel.Destroy();
   EXPECT_TRUE(label.destroyed());  // through its parent
   EXPECT_FALSE(label.activeInHierarchy());
-  EXPECT_TRUE(panelHandle);        // still allocated this frame
+  EXPECT_TRUE(panelHandle);  // still allocated this frame
   RecordingRenderer r;
   r.BeginFrame({});
   ui.Draw(r);
@@ -336,10 +336,10 @@ TEST(WidgetInputField, CaretSitsAtTheReadingPositionOfTheText) {
   const Case cases[] = {
       {"abc", false, 10 + 36},
       {"abc", true, 10},
-      {"\u0633\u0644\u0627\u0645", false, 10},       // Persian: the end of the text is its left edge
-      {"\u0633\u0644\u0627\u0645", true, 10 + 48},   // and its start the right edge
-      {"\u06F1\u06F2", false, 10 + 24},               // Persian digits alone read left to right
-      {"\u0633\u0644 ab", false, 10 + 60},            // mixed text keeps the left-to-right measure
+      {"\u0633\u0644\u0627\u0645", false, 10},      // Persian: the end of the text is its left edge
+      {"\u0633\u0644\u0627\u0645", true, 10 + 48},  // and its start the right edge
+      {"\u06F1\u06F2", false, 10 + 24},             // Persian digits alone read left to right
+      {"\u0633\u0644 ab", false, 10 + 60},          // mixed text keeps the left-to-right measure
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

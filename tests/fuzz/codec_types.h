@@ -45,7 +45,7 @@ CodecType TypeOf() {
 inline const std::vector<CodecType>& CodecTypes() {
   static const std::vector<CodecType> types = [] {
     std::vector<CodecType> t;
-#define FUZZ_CODEC_TYPE(R) \
+#define FUZZ_CODEC_TYPE(R)        \
   t.push_back(TypeOf<Data::R>()); \
   t.push_back(TypeOf<std::vector<Data::R>>());
     DATA_FOR_EACH_RECORD(FUZZ_CODEC_TYPE)

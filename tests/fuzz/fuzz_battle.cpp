@@ -3,8 +3,8 @@
 // at most 400 frames, with at most 20 units and 1500 frames of units in all: no crash,
 // no undefined behaviour, no endless turn, and the stars stay 0 to 3. (Bigger battles
 // are ordinary work, but under the sanitizers a unit looking for a wall to break costs
-// half a millisecond a frame: seventeen of them for 300 frames took 2.5 s.) (Loot is not checked: a record with negative damage heals a building
-// past its health, and the server's simulation does the same.)
+// half a millisecond a frame: seventeen of them for 300 frames took 2.5 s.) (Loot is not checked: a record with
+// negative damage heals a building past its health, and the server's simulation does the same.)
 #include <cstdint>
 #include <vector>
 

@@ -19,8 +19,8 @@ namespace {
 
 void Write(const fs::path& dir, const std::string& name, const std::vector<std::uint8_t>& bytes) {
   fs::create_directories(dir);
-  std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                      static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(dir / name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   // The battle target reads its whole set-up from the bytes; a few shapes to start from.
   Write(out / "battle", "empty", {});
   Write(out / "battle", "one-building-one-unit",
-        {1, 0, 3, 20, 20, 1, 20, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200, 0, 0, 0, 0, 3, 16, 16, 16, 16, 16, 1,
-         200, 1, 10, 10, 100, 1, 0, 100, 0, 0, 0, 16, 20, 16, 16, 16, 1, 0, 16});
+        {1,  0,  3,  20, 20, 1, 20,  3, 3,  0,  0,   0, 0, 0,   0, 0, 0, 0,  0,  200, 0,  0,  0, 0, 3,
+         16, 16, 16, 16, 16, 1, 200, 1, 10, 10, 100, 1, 0, 100, 0, 0, 0, 16, 20, 16,  16, 16, 1, 0, 16});
   return 0;
 }

@@ -119,10 +119,10 @@ TEST_P(BuildingABase, PlacesMovesUpgradesFinishesBoostsCollectsAndIsToldWhyNot) 
   ASSERT_TRUE(Until([&] {
     Building* c = Find(Data::BuildingID::cannon);
     return c && c->databaseID() > 0 && HomeGrid()->unidentifiedBuildings.empty();
-  })) << "the cannon never stood after a SYNC: syncs " << server().Count(static_cast<int>(RequestsID::SYNC))
-         << ", unconfirmed " << HomeGrid()->unidentifiedBuildings.size() << ", on the grid "
-         << GridCount(Data::BuildingID::cannon) << ", on the server " << ServerCount(Data::BuildingID::cannon)
-         << ", HUD active " << AtHome();
+  })) << "the cannon never stood after a SYNC: syncs "
+      << server().Count(static_cast<int>(RequestsID::SYNC)) << ", unconfirmed "
+      << HomeGrid()->unidentifiedBuildings.size() << ", on the grid " << GridCount(Data::BuildingID::cannon)
+      << ", on the server " << ServerCount(Data::BuildingID::cannon) << ", HUD active " << AtHome();
   Building* cannon = Find(Data::BuildingID::cannon);
   EXPECT_EQ(cannon->currentX(), spot->x);
   ASSERT_TRUE(OnServer(cannon->databaseID()));

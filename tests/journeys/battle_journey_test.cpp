@@ -107,9 +107,8 @@ class BattleDay : public journey::Journey {
   }
   // The box of `layout` is open, with its first button clickable.
   bool WaitBox(int layout) {
-    return Until([&] {
-      return !BoxReader::Text(layout).empty() && driver().CanClick(BoxReader::ButtonPath(layout, 0)).ok;
-    });
+    return Until(
+        [&] { return !BoxReader::Text(layout).empty() && driver().CanClick(BoxReader::ButtonPath(layout, 0)).ok; });
   }
   // The wheel, until the camera is out as far as it goes.
   void ZoomOut() {
@@ -190,8 +189,8 @@ class BattleDay : public journey::Journey {
       ++bars;
       const Building::RoofLabel label = b->LabelOnRoof(app().camera(), *grid);
       const Engine::Rect r = bar->ScreenRect();
-      EXPECT_LE(r.y + r.h, label.top().y + 0.5f) << when << ": the bar of building " << entry.id << " at " << r.x
-                                                 << "," << r.y << " lies on its label";
+      EXPECT_LE(r.y + r.h, label.top().y + 0.5f)
+          << when << ": the bar of building " << entry.id << " at " << r.x << "," << r.y << " lies on its label";
     }
     EXPECT_GT(bars, 0) << when;
   }
@@ -313,13 +312,12 @@ TEST_P(BattleDay, AnAttack) {
   const int wantDark = std::min(dark + loot.lootedDark, home.maxDarkElixir());
   EXPECT_TRUE(Until([&] {
     return home.gold() == wantGold && home.elixir() == wantElixir && home.darkElixir() == wantDark;
-  })) << "gold " << home.gold() << " of " << wantGold << ", elixir " << home.elixir() << " of " << wantElixir
-      << ", dark " << home.darkElixir() << " of " << wantDark;
+  })) << "gold "
+      << home.gold() << " of " << wantGold << ", elixir " << home.elixir() << " of " << wantElixir << ", dark "
+      << home.darkElixir() << " of " << wantDark;
   EXPECT_EQ(app().FindObject<UI_SpellEffect>(), nullptr);
   Look("home-after-battle");
 }
-
-
 
 // Journey 5: the battle reports, the last one replayed to its end with a
 // pause, replayed again, and each time it ends as the battle did.
@@ -330,7 +328,8 @@ TEST_P(BattleDay, ReportsAndReplay) {
   const std::string opponent = TextOf("Screens/Battle/Info/Opponent/Name");
   ASSERT_NO_FATAL_FAILURE(DeployAlongAnEdge(3));
   // A while of fighting, then the white flag.
-  ASSERT_TRUE(Until([&] { return battle->battle->percentage > 0.05 || battle->battle->end; }, std::chrono::seconds(120)));
+  ASSERT_TRUE(
+      Until([&] { return battle->battle->percentage > 0.05 || battle->battle->end; }, std::chrono::seconds(120)));
   if (!battle->battle->end) {
     ASSERT_TRUE(Click("Screens/Battle/Surrender"));
   }
@@ -362,7 +361,8 @@ TEST_P(BattleDay, ReportsAndReplay) {
   EXPECT_FALSE(Shown("Screens/UI_BattleReports/Window"));
   Look("replay-ready");
   ASSERT_TRUE(Click("Screens/UI_Scout/ReportPanel/Play"));
-  ASSERT_TRUE(Until([&] { return scout->battle && scout->battle->frameCount > frames / 3; }, std::chrono::seconds(120)));
+  ASSERT_TRUE(
+      Until([&] { return scout->battle && scout->battle->frameCount > frames / 3; }, std::chrono::seconds(120)));
   Look("replay-playing");
   ASSERT_TRUE(Click("Screens/UI_Scout/ReportPanel/Pause"));
   const std::int32_t pausedAt = scout->battle->frameCount;

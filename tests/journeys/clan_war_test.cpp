@@ -122,7 +122,8 @@ TEST_P(ClanWar, StartEditAttackAndReadTheReport) {
   for (int i = 0; i < 5; ++i) Tap(*cell);
   // The units land and fight for two seconds of battle; what they win is the
   // attack journey's to check, and a sanitizer build is too slow to wait for it.
-  ASSERT_TRUE(Until([&] { return battle->battle->unitsDeployed > 0 || battle->battle->end; }, std::chrono::seconds(120)));
+  ASSERT_TRUE(
+      Until([&] { return battle->battle->unitsDeployed > 0 || battle->battle->end; }, std::chrono::seconds(120)));
   const std::int32_t landed = battle->battle->frameCount;
   ASSERT_TRUE(Until([&] { return battle->battle->frameCount >= landed + 40 || battle->battle->end; },
                     std::chrono::seconds(120)));

@@ -199,9 +199,9 @@ bool Journey::Until(const std::function<bool()>& cond, std::chrono::seconds dead
   if (!running_) return cond();
   // The network and the server run on their own threads: a short rest
   // between frames lets them answer without the clock racing ahead.
-  return testsupport::StepUntil(cond, [this] { Frames(1); },
-                                std::chrono::duration_cast<std::chrono::milliseconds>(deadline),
-                                std::chrono::milliseconds(0));
+  return testsupport::StepUntil(
+      cond, [this] { Frames(1); }, std::chrono::duration_cast<std::chrono::milliseconds>(deadline),
+      std::chrono::milliseconds(0));
 }
 
 // A frame is never shorter than a millisecond of wall clock: the game's
@@ -215,9 +215,7 @@ void Journey::Frames(int n) {
   }
 }
 
-void Journey::Seconds(double seconds) {
-  Frames(static_cast<int>(seconds / running_->driver->frameSeconds + 0.5));
-}
+void Journey::Seconds(double seconds) { Frames(static_cast<int>(seconds / running_->driver->frameSeconds + 0.5)); }
 
 bool Journey::AtHome() {
   const Player* p = Player::instanse();
@@ -349,7 +347,8 @@ std::filesystem::path Journey::PngDir() const {
   if (auto slash = suite.rfind('/'); slash != std::string::npos) suite = suite.substr(slash + 1);
   if (auto slash = test.find('/'); slash != std::string::npos) test = test.substr(0, slash);
   const char* env = std::getenv("BASEFRONT_JOURNEY_PNG");
-  const std::filesystem::path base = env && *env ? std::filesystem::path(env) : std::filesystem::path(BASEFRONT_JOURNEY_PNG);
+  const std::filesystem::path base =
+      env && *env ? std::filesystem::path(env) : std::filesystem::path(BASEFRONT_JOURNEY_PNG);
   return base / (suite + "." + test);
 }
 

@@ -153,7 +153,9 @@ class Journey : public ::testing::TestWithParam<LanguageCase> {
   void Seconds(double seconds);
   // The client reached the base: connected, synced, the HUD shown.
   bool AtHome();
-  bool WaitForHome() { return Until([this] { return AtHome(); }); }
+  bool WaitForHome() {
+    return Until([this] { return AtHome(); });
+  }
 
   // ---- acting (each waits for its widget, then fails the test with the reason)
   bool Click(std::string_view path);
@@ -213,8 +215,7 @@ class Journey : public ::testing::TestWithParam<LanguageCase> {
 }  // namespace journey
 
 // Runs the journeys of `Suite` once in each language: Suite.Test/en, /fa, /zh.
-#define JOURNEY_IN_EVERY_LANGUAGE(Suite)                                                                      \
-  INSTANTIATE_TEST_SUITE_P(, Suite, ::testing::Values(::journey::kEnglish, ::journey::kPersian, ::journey::kChinese), \
-                           [](const ::testing::TestParamInfo<::journey::LanguageCase>& info) {                 \
-                             return std::string(info.param.code);                                              \
-                           })
+#define JOURNEY_IN_EVERY_LANGUAGE(Suite)                                                         \
+  INSTANTIATE_TEST_SUITE_P(                                                                      \
+      , Suite, ::testing::Values(::journey::kEnglish, ::journey::kPersian, ::journey::kChinese), \
+      [](const ::testing::TestParamInfo<::journey::LanguageCase>& info) { return std::string(info.param.code); })

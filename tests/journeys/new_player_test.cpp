@@ -72,8 +72,8 @@ TEST_P(NewPlayer, MakesAnAccountPlaysTheTutorialAndKeepsBothAfterARestart) {
   const Engine::Vec2 aim = CenterOf(hole);
   Tap(aim);
   Frames(2);
-  ASSERT_EQ(Building::selectedInstanse(), hall) << "a tap at the hole's centre (" << aim.x << ", " << aim.y
-                                                << ") did not select the town hall";
+  ASSERT_EQ(Building::selectedInstanse(), hall)
+      << "a tap at the hole's centre (" << aim.x << ", " << aim.y << ") did not select the town hall";
 
   // ---- step 3: drag the town hall somewhere free
   ASSERT_TRUE(WaitShown(std::string(kGuide) + "/Step3/Hint"));

@@ -150,9 +150,10 @@ TEST_P(StoreAndSettings, BuysRenamesMutesSwitchesLanguageBindsAnEmailAndRecovers
   const Switch english{journey::kEnglish, "Shop", "Settings"}, persian{journey::kPersian, "فروشگاه", "تنظیمات"},
       chinese{journey::kChinese, "商店", "Settings"};
   std::vector<Switch> order{persian, chinese, english};  // each run ends in its own language
-  std::rotate(order.begin(), order.begin() + (language().id == journey::kPersian.id   ? 1
-                                             : language().id == journey::kChinese.id ? 2
-                                                                                      : 0),
+  std::rotate(order.begin(),
+              order.begin() + (language().id == journey::kPersian.id   ? 1
+                               : language().id == journey::kChinese.id ? 2
+                                                                       : 0),
               order.end());
   for (const Switch& to : order) {
     SCOPED_TRACE(to.to.code);

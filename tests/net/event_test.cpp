@@ -12,81 +12,81 @@ namespace {
 using Sarnelle::Event;
 
 TEST(EventTest, SubscribersRunInSubscriptionOrder) {
-    Event<int> event;
-    std::vector<int> calls;
-    event.Subscribe([&](int v) { calls.push_back(10 + v); });
-    event.Subscribe([&](int v) { calls.push_back(20 + v); });
-    event.Raise(1);
-    EXPECT_EQ(calls, (std::vector<int>{11, 21}));
+  Event<int> event;
+  std::vector<int> calls;
+  event.Subscribe([&](int v) { calls.push_back(10 + v); });
+  event.Subscribe([&](int v) { calls.push_back(20 + v); });
+  event.Raise(1);
+  EXPECT_EQ(calls, (std::vector<int>{11, 21}));
 }
 
 TEST(EventTest, TheSameCallbackTwiceRunsTwiceAndUnsubscribingRemovesOne) {
-    Event<> event;
-    int calls = 0;
-    auto callback = [&] { ++calls; };
-    const auto first = event.Subscribe(callback);
-    event.Subscribe(callback);
-    event.Raise();
-    EXPECT_EQ(calls, 2);
-    EXPECT_TRUE(event.Unsubscribe(first));
-    EXPECT_FALSE(event.Unsubscribe(first));
-    event.Raise();
-    EXPECT_EQ(calls, 3);
+  Event<> event;
+  int calls = 0;
+  auto callback = [&] { ++calls; };
+  const auto first = event.Subscribe(callback);
+  event.Subscribe(callback);
+  event.Raise();
+  EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(event.Unsubscribe(first));
+  EXPECT_FALSE(event.Unsubscribe(first));
+  event.Raise();
+  EXPECT_EQ(calls, 3);
 }
 
 TEST(EventTest, RaisingWithoutSubscribersDoesNothing) {
-    Event<int> event;
-    EXPECT_FALSE(event.HasSubscribers());
-    event.Raise(1);
+  Event<int> event;
+  EXPECT_FALSE(event.HasSubscribers());
+  event.Raise(1);
 }
 
 TEST(EventTest, ChangesDuringARaiseShowFromTheNextRaise) {
-    Event<> event;
-    std::vector<int> calls;
-    Event<>::Id self = 0;
-    self = event.Subscribe([&] {
-        calls.push_back(1);
-        event.Unsubscribe(self);
-        event.Subscribe([&] { calls.push_back(3); });
-    });
-    event.Subscribe([&] { calls.push_back(2); });
-    event.Raise();
-    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
-    event.Raise();
-    EXPECT_EQ(calls, (std::vector<int>{1, 2, 2, 3}));
+  Event<> event;
+  std::vector<int> calls;
+  Event<>::Id self = 0;
+  self = event.Subscribe([&] {
+    calls.push_back(1);
+    event.Unsubscribe(self);
+    event.Subscribe([&] { calls.push_back(3); });
+  });
+  event.Subscribe([&] { calls.push_back(2); });
+  event.Raise();
+  EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+  event.Raise();
+  EXPECT_EQ(calls, (std::vector<int>{1, 2, 2, 3}));
 }
 
 TEST(EventTest, AThrowingSubscriberDoesNotStopTheOthers) {
-    Event<> event;
-    int calls = 0;
-    event.Subscribe([] { throw std::runtime_error("boom"); });
-    event.Subscribe([&] { ++calls; });
-    event.Raise();
-    EXPECT_EQ(calls, 1);
+  Event<> event;
+  int calls = 0;
+  event.Subscribe([] { throw std::runtime_error("boom"); });
+  event.Subscribe([&] { ++calls; });
+  event.Raise();
+  EXPECT_EQ(calls, 1);
 }
 
 TEST(EventTest, SubscribingFromManyThreadsLosesNoSubscriber) {
-    Event<> event;
-    std::atomic<int> calls{0};
-    std::atomic<bool> stop{false};
-    std::thread raiser([&] {
-        while (!stop) event.Raise();
+  Event<> event;
+  std::atomic<int> calls{0};
+  std::atomic<bool> stop{false};
+  std::thread raiser([&] {
+    while (!stop) event.Raise();
+  });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 200; ++i) {
+        const auto id = event.Subscribe([&] { ++calls; });
+        if (i % 2 == 0) event.Unsubscribe(id);
+      }
     });
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 200; ++i) {
-                const auto id = event.Subscribe([&] { ++calls; });
-                if (i % 2 == 0) event.Unsubscribe(id);
-            }
-        });
-    for (auto& th : threads) th.join();
-    stop = true;
-    raiser.join();
-    EXPECT_EQ(event.Count(), 400u);
-    calls = 0;
-    event.Raise();
-    EXPECT_EQ(calls, 400);
+  for (auto& th : threads) th.join();
+  stop = true;
+  raiser.join();
+  EXPECT_EQ(event.Count(), 400u);
+  calls = 0;
+  event.Raise();
+  EXPECT_EQ(calls, 400);
 }
 
 }  // namespace

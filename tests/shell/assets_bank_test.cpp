@@ -136,8 +136,9 @@ TEST(AssetsPreloader, MakesEachTemplateOnceForASecondThenLeaves) {
     ++made;
     return &a.Create<Warm>("Warm");
   };
-  app.Create<AssetsPreloader>("Preloader", std::vector<AssetsPreloader::Template>{
-                                               make, make, nullptr, [](Engine::App&) -> Engine::Object* { return nullptr; }});
+  app.Create<AssetsPreloader>(
+      "Preloader", std::vector<AssetsPreloader::Template>{make, make, nullptr,
+                                                          [](Engine::App&) -> Engine::Object* { return nullptr; }});
   EXPECT_EQ(made, 2);
   driver.Step();
   EXPECT_EQ(app.FindObject<AssetsPreloader>(), nullptr);

@@ -151,11 +151,20 @@ TEST_F(ChineseShellApp, SwitchBoxInChinese) {
 
 TEST(PlatformLanguageName, FromLocaleCodes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"en", "English"},           {"en_US.UTF-8", "English"},      {"zh", "ChineseSimplified"},
-      {"zh_CN", "ChineseSimplified"}, {"zh-Hans", "ChineseSimplified"}, {"zh_TW", "ChineseTraditional"},
-      {"zh_HK.UTF-8", "ChineseTraditional"}, {"zh-Hant-TW", "ChineseTraditional"}, {"fa_IR", "Persian"},
-      {"ar", "Arabic"},            {"de_DE@euro", "German"},        {"", "Unknown"},
-      {"zhx", "Unknown"},          {"C", "Unknown"},
+      {"en", "English"},
+      {"en_US.UTF-8", "English"},
+      {"zh", "ChineseSimplified"},
+      {"zh_CN", "ChineseSimplified"},
+      {"zh-Hans", "ChineseSimplified"},
+      {"zh_TW", "ChineseTraditional"},
+      {"zh_HK.UTF-8", "ChineseTraditional"},
+      {"zh-Hant-TW", "ChineseTraditional"},
+      {"fa_IR", "Persian"},
+      {"ar", "Arabic"},
+      {"de_DE@euro", "German"},
+      {"", "Unknown"},
+      {"zhx", "Unknown"},
+      {"C", "Unknown"},
   };
   for (auto [code, name] : cases) EXPECT_EQ(Shell::PlatformLanguageName(code), name) << code;
 }

@@ -107,8 +107,8 @@ TEST(LanguageNames, RightToLeftLanguages) {
 
 TEST(LanguageNames, OwnNamesOfLanguages) {
   const std::pair<int, const char*> cases[] = {
-      {0, "English"}, {1, "فارسی"},    {2, "Русский"},  {3, "العربية"}, {4, "Española"}, {5, "Français"},
-      {6, "Italiana"}, {7, "Deutsch"}, {8, "中文"},      {9, "English"}, {-1, "English"}, {42, "English"},
+      {0, "English"},  {1, "فارسی"},   {2, "Русский"}, {3, "العربية"}, {4, "Española"}, {5, "Français"},
+      {6, "Italiana"}, {7, "Deutsch"}, {8, "中文"},    {9, "English"}, {-1, "English"}, {42, "English"},
   };
   for (auto [id, name] : cases) EXPECT_EQ(Language::GetLanguageName(static_cast<L>(id)), name) << id;
 }

@@ -152,8 +152,9 @@ TEST_F(MessageBoxTest, OwnerClosingFromItsCallbackHearsMinusOneOnce) {
 
 TEST_F(MessageBoxTest, NewBoxReplacesTheShownOne) {
   Calls first;
-  MessageBox::Open(3, 0.8f, true, [&](int l, int b) { first.emplace_back(l, b); },
-                   std::vector<std::string>{"First?"}, std::vector<std::string>{"Yes", "No"});
+  MessageBox::Open(
+      3, 0.8f, true, [&](int l, int b) { first.emplace_back(l, b); }, std::vector<std::string>{"First?"},
+      std::vector<std::string>{"Yes", "No"});
   MessageBox::Open(1, 0.8f, true, Record(), std::vector<std::string>{"Second"}, std::vector<std::string>{"OK"});
   EXPECT_EQ(MessageBox::activeLayout(), 1);
   EXPECT_FALSE(box->layouts()[3].panel->activeSelf());
@@ -171,8 +172,9 @@ TEST_F(MessageBoxTest, CallbackThatOpensAnotherBoxFromItsOwnCall) {
   MessageBox::Open(3, 0.8f, true, [&](int layout, int button) {
     calls.emplace_back(layout, button);
     if (button == 0) {
-      MessageBox::Open(4, 0.8f, false, [&](int l, int b) { second.emplace_back(l, b); },
-                       std::vector<std::string>{"Name?"}, std::vector<std::string>{"Confirm", "Cancel"});
+      MessageBox::Open(
+          4, 0.8f, false, [&](int l, int b) { second.emplace_back(l, b); }, std::vector<std::string>{"Name?"},
+          std::vector<std::string>{"Confirm", "Cancel"});
     }
   });
   ASSERT_TRUE(ClickAt(ui, Path(3, "Button0")));
@@ -255,8 +257,9 @@ TEST(MessageBoxScene, FillsOnlyWhatBothSidesHaveAndSkipsMissingElements) {
   MessageBox::Layout holes;  // no panel, a missing text and a missing button
   holes.texts.emplace_back();
   holes.buttons.emplace_back();
-  auto box = std::make_unique<MessageBox>(Engine::Handle<Engine::Widget>(&root), Engine::Handle<Engine::Image>(),
-                                          Engine::Handle<Engine::Button>(), std::vector<MessageBox::Layout>{two, holes});
+  auto box =
+      std::make_unique<MessageBox>(Engine::Handle<Engine::Widget>(&root), Engine::Handle<Engine::Image>(),
+                                   Engine::Handle<Engine::Button>(), std::vector<MessageBox::Layout>{two, holes});
 
   MessageBox::Open(0, 2.0f, true, nullptr, std::vector<std::string>{"one"});
   EXPECT_EQ(a.text(), "one");
@@ -307,14 +310,17 @@ TEST(MessageBoxInApp, TypedNameIsReadFromTheCallbackBeforeClosing) {
 
   std::vector<std::pair<int, int>> calls;
   std::string name;
-  MessageBox::Open(4, 0.8f, false, [&](int layout, int button) {
-    calls.emplace_back(layout, button);
-    if (layout == 4 && button == 0) {
-      name = MessageBox::GetInputValue(4, 0);
-      MessageBox::Close();
-    }
-  }, std::vector<std::string>{"New name"}, std::vector<std::string>{"Confirm", "Cancel"}, std::nullopt,
-                   std::vector<std::string>{"Name"});
+  MessageBox::Open(
+      4, 0.8f, false,
+      [&](int layout, int button) {
+        calls.emplace_back(layout, button);
+        if (layout == 4 && button == 0) {
+          name = MessageBox::GetInputValue(4, 0);
+          MessageBox::Close();
+        }
+      },
+      std::vector<std::string>{"New name"}, std::vector<std::string>{"Confirm", "Cancel"}, std::nullopt,
+      std::vector<std::string>{"Name"});
   driver.Step();
   EXPECT_EQ(driver.TextOf("MessageBox/TextInput/Input0/Placeholder"), "Name");
   ASSERT_TRUE(driver.Type("MessageBox/TextInput/Input0", "Rostam"));

@@ -18,7 +18,8 @@ constexpr std::int32_t kSync = ToInt(RequestsID::SYNC);
 std::string Str(const std::optional<std::int64_t>& v) { return v ? std::to_string(*v) : "null"; }
 
 // Every screen at once, recording its calls as text.
-struct FakeScreens final : Engine::Tracked, Seams::StoreScreen,
+struct FakeScreens final : Engine::Tracked,
+                           Seams::StoreScreen,
                            Seams::ResearchScreen,
                            Seams::SettingsScreen,
                            Seams::SearchScreen,
@@ -57,11 +58,12 @@ struct FakeScreens final : Engine::Tracked, Seams::StoreScreen,
   void FindResponded(std::int64_t t, std::optional<Data::OpponentData> o) override {
     Call("FindResponded", t, o ? Str(o->id) : "null");
   }
-  void StartBattleConfirm(bool c, std::optional<std::vector<Data::BattleStartBuildingData>> b, int w,
-                          int l) override {
+  void StartBattleConfirm(bool c, std::optional<std::vector<Data::BattleStartBuildingData>> b, int w, int l) override {
     Call("StartBattleConfirm", c, b ? std::to_string(b->size()) : "null", w, l);
   }
-  void BattleEnded(int a, int b, int c, int d, int e, int f, int g) override { Call("BattleEnded", a, b, c, d, e, f, g); }
+  void BattleEnded(int a, int b, int c, int d, int e, int f, int g) override {
+    Call("BattleEnded", a, b, c, d, e, f, g);
+  }
   void Open(Data::Player p, Data::BattleType t, std::optional<Data::BattleReport> r) override {
     Call("ScoutOpen", p.id, static_cast<int>(t), r ? "report" : "null");
   }
@@ -178,11 +180,15 @@ std::vector<Row> Rows() {
       {"BUYSHIELD failed has no pack", [] { return P(R::BUYSHIELD, I{0}); }, {"ShieldPurchased(0,0)"}, false},
       {"BUYGEM ok", [] { return P(R::BUYGEM, I{1}, I{77}); }, {"GemPurchased()"}, true},
       {"BUYGEM failed", [] { return P(R::BUYGEM, I{2}); }, {}, false},
-      {"BUYRESOURCE failed keeps its pack", [] { return P(R::BUYRESOURCE, I{0}, I{4}); }, {"ResourcePurchased(0,4)"},
+      {"BUYRESOURCE failed keeps its pack",
+       [] { return P(R::BUYRESOURCE, I{0}, I{4}); },
+       {"ResourcePurchased(0,4)"},
        false},
       {"BUYRESOURCE ok", [] { return P(R::BUYRESOURCE, I{1}, I{2}); }, {"ResourcePurchased(1,2)"}, true},
       {"EMAILCODE", [] { return P(R::EMAILCODE, I{1}, I{300}); }, {"EmailSendResponse(1,300)"}, false},
-      {"EMAILCONFIRM", [] { return P(R::EMAILCONFIRM, I{1}, std::string("pw12")); }, {"EmailConfirmResponse(1,4)"},
+      {"EMAILCONFIRM",
+       [] { return P(R::EMAILCONFIRM, I{1}, std::string("pw12")); },
+       {"EmailConfirmResponse(1,4)"},
        false},
       {"BATTLEFIND none", [] { return P(R::BATTLEFIND, L{0}); }, {"FindResponded(0,null)"}, false},
       {"BATTLEFIND negative", [] { return P(R::BATTLEFIND, L{-3}); }, {"FindResponded(-3,null)"}, false},
@@ -203,7 +209,8 @@ std::vector<Row> Rows() {
        },
        {"StartBattleConfirm(1,2,30,12)"},
        false},
-      {"BATTLEEND", [] { return P(R::BATTLEEND, I{3}, I{10}, I{100}, I{200}, I{5}, I{25}, I{480}); },
+      {"BATTLEEND",
+       [] { return P(R::BATTLEEND, I{3}, I{10}, I{100}, I{200}, I{5}, I{25}, I{480}); },
        {"BattleEnded(3,10,100,200,5,25,480)"},
        false},
       {"SCOUT refused", [] { return P(R::SCOUT, I{0}); }, {}, false},
@@ -444,7 +451,8 @@ TEST_F(PlayerAnswers, BadAnswersAreLoggedWithTheirIdAndChangeNothing) {
       {"SYNC gzip cut short",
        [&] {
          Packet p = P(R::SYNC, std::int32_t{1});
-         const std::vector<std::uint8_t> half(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+         const std::vector<std::uint8_t> half(good.begin(),
+                                              good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
          Data::WriteCompressedBytes(p, half);
          return p;
        },

@@ -83,7 +83,11 @@ struct FakeCloud final : Engine::Tracked, Seams::OpeningCloud {
   void PlayOn() override { ++played; }
 };
 
-struct FakeActive final : Engine::Tracked, Seams::WarLayoutScreen, Seams::TrainScreen, Seams::SpellScreen, Seams::ScoutScreen {
+struct FakeActive final : Engine::Tracked,
+                          Seams::WarLayoutScreen,
+                          Seams::TrainScreen,
+                          Seams::SpellScreen,
+                          Seams::ScoutScreen {
   bool active = false;
   int synced = 0;
   std::vector<std::pair<Data::Player, Data::BattleType>> opened;
@@ -164,7 +168,8 @@ class PlayerGame : public ::testing::Test {
 
   // Steps frames until cond holds or 10 s of wall-clock time pass.
   bool StepUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 10s) {
-    return testsupport::StepUntil(cond, [this] { driver->Step(); }, timeout);
+    return testsupport::StepUntil(
+        cond, [this] { driver->Step(); }, timeout);
   }
 
   static bool WaitReal(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 10s) {
@@ -213,9 +218,7 @@ class PlayerGame : public ::testing::Test {
   }
 
   std::string BoxText(int layout) { return BoxReader::Text(layout); }
-  std::string BoxButtonPath(int layout, int button = 0) {
-    return BoxReader::ButtonPath(layout, button);
-  }
+  std::string BoxButtonPath(int layout, int button = 0) { return BoxReader::ButtonPath(layout, button); }
 
   Engine::HeadlessBackend backend;
   Engine::Services services;

@@ -123,9 +123,8 @@ TEST_F(PlayerSync, SyncAnswerAppliesTheStartingBase) {
 TEST_F(PlayerSync, TheStoredNameFollowsTheSyncedOne) {
   StoreAccount("Cy", std::string("pw"));
   LogIn();
-  ASSERT_TRUE(server->UpdateAccount("Cy", [](DevServer::Account& a) {
-    a.name = a.base.name = Data::EncodeString("Cyrus");
-  }));
+  ASSERT_TRUE(
+      server->UpdateAccount("Cy", [](DevServer::Account& a) { a.name = a.base.name = Data::EncodeString("Cyrus"); }));
   player->RushSyncRequest();
   ASSERT_TRUE(StepUntil([&] { return Data::DecodeString(player->data.name) == "Cyrus"; }));
   EXPECT_EQ(app->preferences().GetString(Player::username_key, ""), Data::EncodeString("Cyrus"));
@@ -353,7 +352,6 @@ TEST_F(PlayerSync, LogNeverHoldsThePasswordOrTheDeviceId) {
   EXPECT_FALSE(log.Contains(password));
   EXPECT_FALSE(log.Contains(kDevice));
 }
-
 
 // A SYNC answer that does not read clears the outstanding flag: asked again
 // after a pause, and the loop goes on once one reads.

@@ -104,13 +104,23 @@ TEST_F(PlayerTotals, TotalsAreSummedAndClampedIntoTheirCapacities) {
       {"storages add to the hall",
        {Hall(2, 500, 1000, 300, 1000, 20, 100), Storage(B::goldstorage, 250, 1500),
         Storage(B::elixirstorage, 100, 1500), Storage(B::darkelixirstorage, 30, 200)},
-       750, 2500, 400, 2500, 50, 300},
+       750,
+       2500,
+       400,
+       2500,
+       50,
+       300},
       {"above capacity shows the capacity", {Hall(1, 5000, 1000, 1001, 1000, 7, 5)}, 1000, 1000, 1000, 1000, 5, 5},
       {"negative shows 0", {Hall(1, -10, 1000, -1, 1000, -5, 5)}, 0, 1000, 0, 1000, 0, 5},
       {"mines are not part of the totals",
        {Hall(1, 10, 1000, 10, 1000, 0, 0), Storage(B::goldmine, 400, 500), Storage(B::elixirmine, 400, 500),
         Storage(B::darkelixirmine, 40, 50)},
-       10, 1000, 10, 1000, 0, 0},
+       10,
+       1000,
+       10,
+       1000,
+       0,
+       0},
       {"a storage's other resources count for nothing",
        {[] {
          Data::Building b = Storage(B::goldstorage, 100, 1000);
@@ -118,10 +128,20 @@ TEST_F(PlayerTotals, TotalsAreSummedAndClampedIntoTheirCapacities) {
          b.elixirCapacity = 500;
          return b;
        }()},
-       100, 1000, 0, 0, 0, 0},
+       100,
+       1000,
+       0,
+       0,
+       0,
+       0},
       {"capacities beyond int32 saturate",
        {Hall(1, 2000000000, 2000000000, 0, 0, 0, 0), Storage(B::goldstorage, 2000000000, 2000000000)},
-       2147483647, 2147483647, 0, 0, 0, 0},
+       2147483647,
+       2147483647,
+       0,
+       0,
+       0,
+       0},
       {"no town hall and no storages", {Make(B::cannon), Make(B::wall)}, 0, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -196,7 +216,7 @@ TEST_F(PlayerTotals, UnconfirmedPlacementsAreDeductedOnlyWhileTheHudIsShown) {
   EXPECT_EQ(player->gold(), 650);
   EXPECT_EQ(player->elixir(), 0);  // 500 - 600 is clamped
   EXPECT_EQ(player->darkElixir(), 7);
-  EXPECT_EQ(player->data.gems, 45);  // gems are not clamped
+  EXPECT_EQ(player->data.gems, 45);     // gems are not clamped
   ASSERT_EQ(hud.resources.size(), 2u);  // before and after the deduction
   EXPECT_EQ(hud.resources.back().gold, "650");
   EXPECT_EQ(hud.resources.back().gems, "45");

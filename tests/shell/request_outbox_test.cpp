@@ -28,7 +28,9 @@ Bytes Body(RequestsID id, const std::string& text) {
 // Debug lines on for the test's lifetime; the previous level after.
 class DebugLog {
  public:
-  DebugLog() : previous_(spdlog::default_logger()->level()) { spdlog::default_logger()->set_level(spdlog::level::debug); }
+  DebugLog() : previous_(spdlog::default_logger()->level()) {
+    spdlog::default_logger()->set_level(spdlog::level::debug);
+  }
   ~DebugLog() { spdlog::default_logger()->set_level(previous_); }
   DebugLog(const DebugLog&) = delete;
   DebugLog& operator=(const DebugLog&) = delete;

@@ -31,7 +31,7 @@ struct Texts {
 struct Script {
   const char* name;
   const char* typed;  // typed into the text input of layout 4
-  int language;  // stored choice
+  int language;       // stored choice
   Texts layouts[5];
 };
 
@@ -71,51 +71,55 @@ const Script kScripts[] = {
 TEST(SdlMessageBox, EveryLayoutInThreeScriptsAndTwoSizes) {
   const std::filesystem::path dir = OutputDir();
   for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
-  for (const Script& script : kScripts) {
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    auto backend = Engine::SdlTest::Offscreen(width, height);
-    ASSERT_TRUE(backend);
-    Engine::Services services = Engine::MakeMemoryServices(script.name);
-    services.preferences->SetInt("language", script.language);
-    Engine::App app(*backend, services);
-    app.clearColor = {60, 96, 60, 255};
-    Shell::Attach(app);
-    // Something behind the box, to show the dimming.
-    auto& hud = app.ui().root().Add<Engine::Text>("Hud");
-    hud.Place({0.0f, 0.0f}, {40.0f, 40.0f}, {900.0f, 80.0f});
-    hud.SetPivot({0.0f, 0.0f});
-    hud.SetFontSize(48.0f);
-    hud.SetText("Gold 12500   Elixir 8300   Gems 250");
-    auto& box = app.Create<MessageBox>("MessageBox", app.ui().root());
+    for (const Script& script : kScripts) {
+      const std::string size = std::to_string(width) + "x" + std::to_string(height);
+      auto backend = Engine::SdlTest::Offscreen(width, height);
+      ASSERT_TRUE(backend);
+      Engine::Services services = Engine::MakeMemoryServices(script.name);
+      services.preferences->SetInt("language", script.language);
+      Engine::App app(*backend, services);
+      app.clearColor = {60, 96, 60, 255};
+      Shell::Attach(app);
+      // Something behind the box, to show the dimming.
+      auto& hud = app.ui().root().Add<Engine::Text>("Hud");
+      hud.Place({0.0f, 0.0f}, {40.0f, 40.0f}, {900.0f, 80.0f});
+      hud.SetPivot({0.0f, 0.0f});
+      hud.SetFontSize(48.0f);
+      hud.SetText("Gold 12500   Elixir 8300   Gems 250");
+      auto& box = app.Create<MessageBox>("MessageBox", app.ui().root());
 
-    for (int layout = 0; layout < 5; ++layout) {
-      const Texts& t = script.layouts[layout];
-      MessageBox::Open(layout, 0.8f, true, [](int, int) {}, t.text, t.buttons, std::nullopt,
-                       t.inputs.empty() ? MessageBox::Strings() : MessageBox::Strings(t.inputs));
-      if (layout == 4) box.layouts()[4].inputs[0]->SetText(script.typed);
-      app.Frame();
-      const std::string file =
-          (dir / ("message_box_" + std::string(script.name) + "_" + std::to_string(layout) + "_" + size + ".png"))
-              .string();
-      ASSERT_TRUE(backend->SaveScreenshot(file)) << file;
+      for (int layout = 0; layout < 5; ++layout) {
+        const Texts& t = script.layouts[layout];
+        MessageBox::Open(
+            layout, 0.8f, true, [](int, int) {}, t.text, t.buttons, std::nullopt,
+            t.inputs.empty() ? MessageBox::Strings() : MessageBox::Strings(t.inputs));
+        if (layout == 4) box.layouts()[4].inputs[0]->SetText(script.typed);
+        app.Frame();
+        const std::string file =
+            (dir / ("message_box_" + std::string(script.name) + "_" + std::to_string(layout) + "_" + size + ".png"))
+                .string();
+        ASSERT_TRUE(backend->SaveScreenshot(file)) << file;
 
-      const Engine::PixelImage image = backend->Capture();
-      Engine::SdlTest::ExpectLayoutFits(app, std::string(script.name) + " layout " + std::to_string(layout) + " " + size);
-      const auto& l = box.layouts()[static_cast<std::size_t>(layout)];
-      const Engine::Color panel{34, 42, 62, 255};
-      EXPECT_GT(CountInk(image, l.texts[0]->ScreenRect(), panel), 200) << script.name << " layout " << layout << " text";
-      for (const auto& button : l.buttons) {
-        Engine::Rect r = button->label()->ScreenRect();
-        EXPECT_GT(CountInk(image, r, button->color()), 0) << script.name << " layout " << layout << " " << button->name();
+        const Engine::PixelImage image = backend->Capture();
+        Engine::SdlTest::ExpectLayoutFits(app,
+                                          std::string(script.name) + " layout " + std::to_string(layout) + " " + size);
+        const auto& l = box.layouts()[static_cast<std::size_t>(layout)];
+        const Engine::Color panel{34, 42, 62, 255};
+        EXPECT_GT(CountInk(image, l.texts[0]->ScreenRect(), panel), 200)
+            << script.name << " layout " << layout << " text";
+        for (const auto& button : l.buttons) {
+          Engine::Rect r = button->label()->ScreenRect();
+          EXPECT_GT(CountInk(image, r, button->color()), 0)
+              << script.name << " layout " << layout << " " << button->name();
+        }
+        for (const auto& input : l.inputs) {
+          Engine::Text& shown = input->text().empty() ? input->placeholder() : input->textComponent();
+          EXPECT_GT(CountInk(image, shown.ScreenRect(), {236, 238, 244, 255}), 50)
+              << script.name << " layout " << layout << " input";
+        }
       }
-      for (const auto& input : l.inputs) {
-        Engine::Text& shown = input->text().empty() ? input->placeholder() : input->textComponent();
-        EXPECT_GT(CountInk(image, shown.ScreenRect(), {236, 238, 244, 255}), 50)
-            << script.name << " layout " << layout << " input";
-      }
+      Shell::Detach();
     }
-    Shell::Detach();
-  }
   }
   ThreadDispatcher::Shutdown();
 }
@@ -137,7 +141,8 @@ TEST(SdlAssetsBank, IconSheet) {
   for (int id = 0; id <= 37; ++id)
     if (auto icon = AssetsBank::GetBuildingIcon(static_cast<Data::BuildingID>(id), 1)) icons.push_back(icon);
   for (int level : {2, 6, 11}) icons.push_back(AssetsBank::GetBuildingIcon(Data::BuildingID::wall, level));
-  for (int level = 2; level <= 5; ++level) icons.push_back(AssetsBank::GetBuildingIcon(Data::BuildingID::obstacle, level));
+  for (int level = 2; level <= 5; ++level)
+    icons.push_back(AssetsBank::GetBuildingIcon(Data::BuildingID::obstacle, level));
   for (int id = 0; id <= 26; ++id) icons.push_back(AssetsBank::GetUnitIcon(static_cast<Data::UnitID>(id)));
   for (int id = 0; id <= 10; ++id) icons.push_back(AssetsBank::GetSpellIcon(static_cast<Data::SpellID>(id)));
   for (int id = 0; id <= 7; ++id) icons.push_back(AssetsBank::GetLanguageIcon(static_cast<Language::LanguageID>(id)));
@@ -216,8 +221,8 @@ void InEachScript(const std::function<void(const std::string& name, Engine::App&
 // usual window size (sdl_output/refusal_<lang>.png): in their box, whole.
 TEST(SdlRequestRefusals, ReasonsFitTheirBox) {
   InEachScript([](const std::string& name, Engine::App& app, Engine::SdlBackend& backend) {
-    for (const auto& [request, code] : {std::pair{RequestsID::BUILD, 6}, std::pair{RequestsID::INSTANTBUILD, 0},
-                                        std::pair{RequestsID::UPGRADE, 3}}) {
+    for (const auto& [request, code] :
+         {std::pair{RequestsID::BUILD, 6}, std::pair{RequestsID::INSTANTBUILD, 0}, std::pair{RequestsID::UPGRADE, 3}}) {
       RequestRefusals::Show(request, code);
       app.Frame();
       EXPECT_EQ(MessageBox::activeLayout(), 1) << name;

@@ -39,10 +39,30 @@ TEST(SoundManager, MuteFlagsFromStoredValues) {
   };
   const Case cases[] = {
       {"missing", [](Engine::Preferences&) {}, false, false},
-      {"both 1", [](Engine::Preferences& p) { p.SetInt("music_mute", 1); p.SetInt("sound_mute", 1); }, true, true},
-      {"music only", [](Engine::Preferences& p) { p.SetInt("music_mute", 1); p.SetInt("sound_mute", 0); }, true, false},
-      {"other ints", [](Engine::Preferences& p) { p.SetInt("music_mute", 2); p.SetInt("sound_mute", -1); }, false, false},
-      {"text", [](Engine::Preferences& p) { p.SetString("music_mute", "1"); p.SetInt("sound_mute", 1); }, false, true},
+      {"both 1",
+       [](Engine::Preferences& p) {
+         p.SetInt("music_mute", 1);
+         p.SetInt("sound_mute", 1);
+       },
+       true, true},
+      {"music only",
+       [](Engine::Preferences& p) {
+         p.SetInt("music_mute", 1);
+         p.SetInt("sound_mute", 0);
+       },
+       true, false},
+      {"other ints",
+       [](Engine::Preferences& p) {
+         p.SetInt("music_mute", 2);
+         p.SetInt("sound_mute", -1);
+       },
+       false, false},
+      {"text",
+       [](Engine::Preferences& p) {
+         p.SetString("music_mute", "1");
+         p.SetInt("sound_mute", 1);
+       },
+       false, true},
   };
   for (const auto& c : cases) {
     Rig rig;

@@ -155,8 +155,8 @@ TEST_F(StartGame, NameRules) {
       {"     ", false, "Name is not valid."},
       {"", false, "Name is not valid."},
       {std::string(19, 'c') + "\xF0\x9F\x98\x80", false, "Name length is longer that 20 characters."},  // 19 + 2 units
-      {std::string(18, 'd') + "\xF0\x9F\x98\x80", true, ""},                                          // 18 + 2 units
-      {"\xE5\x8B\x87\xE5\xA3\xAB", true, ""},                                                         // 勇士
+      {std::string(18, 'd') + "\xF0\x9F\x98\x80", true, ""},                                            // 18 + 2 units
+      {"\xE5\x8B\x87\xE5\xA3\xAB", true, ""},                                                           // 勇士
   };
   StartServer();
   server->ForceResult(ToInt(RequestsID::CHECKNAME), 0);
@@ -194,10 +194,10 @@ TEST(StartText, TrimAndUtf16Length) {
       {"", "", 0},
       {"  a b  ", "a b", 3},
       {"\t\n x \r", "x", 1},
-      {"\xC2\xA0name\xE3\x80\x80", "name", 4},         // no-break space, ideographic space
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", 2},      // outside the basic plane
+      {"\xC2\xA0name\xE3\x80\x80", "name", 4},                                      // no-break space, ideographic space
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", 2},                                  // outside the basic plane
       {"\xD8\xB1\xD8\xB3\xD8\xAA\xD9\x85", "\xD8\xB1\xD8\xB3\xD8\xAA\xD9\x85", 4},  // رستم
-      {" \xFF ", "\xFF", 1},                            // a stray byte counts once
+      {" \xFF ", "\xFF", 1},                                                        // a stray byte counts once
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);

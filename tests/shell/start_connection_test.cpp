@@ -63,7 +63,6 @@ TEST_F(StartGame, LostConnectionShowsOneBoxAndTryAgainReconnects) {
   EXPECT_FALSE(log.Contains("lost-and-Found-7"));
 }
 
-
 TEST_F(StartGame, LostConnectionOnTheAccountPanelShowsTheBoxAndTryAgainReconnects) {
   Launch();
   ASSERT_TRUE(driver->IsShown(path::kPanel));
@@ -75,9 +74,9 @@ TEST_F(StartGame, LostConnectionOnTheAccountPanelShowsTheBoxAndTryAgainReconnect
   EXPECT_EQ(driver->TextOf(BoxButtonPath(0)), "Try Again");
 
   Click(BoxButtonPath(0).c_str());
-  ASSERT_TRUE(StepUntil([&] { return server->HandshakesCompleted() == 2 && !MessageBox::isActive() &&
-                                     driver->IsShown(path::kPanel); }))
-      << "Try Again did not connect again";
+  ASSERT_TRUE(StepUntil([&] {
+    return server->HandshakesCompleted() == 2 && !MessageBox::isActive() && driver->IsShown(path::kPanel);
+  })) << "Try Again did not connect again";
   EXPECT_EQ(app->activeScene(), GameScenes::kStartScene);
 }
 

@@ -154,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, PasswordCheck,
     ::testing::Values(
         PasswordCase{Lang::english, "رمزی", "The password may only hold English letters, digits and signs."},
-        PasswordCase{Lang::persian, "pass-۱۲۳", "رمز عبور فقط می‌تواند حروف انگلیسی، رقم و نشانه داشته باشد."},
+        PasswordCase{
+            Lang::persian, "pass-۱۲۳",
+            "رمز عبور فقط می‌تواند حروف انگلیسی، رقم و نشانه داشته باشد."},
         PasswordCase{Lang::chinese, "密码", "密码只能包含英文字母、数字和符号。"},
         PasswordCase{Lang::english, "caf\xC3\xA9", "The password may only hold English letters, digits and signs."},
         PasswordCase{Lang::english, "Plain ASCII ~!@#$%^&*()_+ 0", ""}));

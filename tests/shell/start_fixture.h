@@ -107,14 +107,17 @@ class StartGame : public ::testing::Test {
 
   // Steps frames until cond holds or 10 s of wall-clock time pass.
   bool StepUntil(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 10s) {
-    return testsupport::StepUntil(cond, [this] { driver->Step(); }, timeout);
+    return testsupport::StepUntil(
+        cond, [this] { driver->Step(); }, timeout);
   }
 
   bool InGame() {
     const Player* p = Player::instanse();
     return app->activeScene() == GameScenes::kGameScene && p && p->connected() && !p->firstSyncPending();
   }
-  bool WaitInGame() { return StepUntil([&] { return InGame(); }); }
+  bool WaitInGame() {
+    return StepUntil([&] { return InGame(); });
+  }
 
   // Everything the client sent before has reached the server when this
   // returns (TCP keeps order): the reserved BYUGOLD is recorded, left

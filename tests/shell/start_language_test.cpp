@@ -9,7 +9,7 @@ namespace starttest {
 namespace {
 
 struct Script {
-  int stored;               // the stored language choice
+  int stored;                // the stored language choice
   const char* createPrompt;  // after "new account"
   const char* recoverPrompt;
   const char* badName;
@@ -47,13 +47,13 @@ TEST_P(PanelLanguage, TextsAndDirection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, PanelLanguage,
-    ::testing::Values(
-        Script{0, "Enter a name for your new account:", "Please enter your account recovery email.",
-               "Name is not valid.", false},
-        Script{1, "یک نام برای حساب جدید خود وارد کنید:", "لطفاً ایمیل متصل به حساب خود را وارد کنید:",
-               "این نام معتبر نیست.", true},
-        // Chinese has its own prompt for a new name only; the rest falls back to English.
-        Script{8, "请输入名字", "Please enter your account recovery email.", "Name is not valid.", false}),
+    ::testing::Values(Script{0, "Enter a name for your new account:", "Please enter your account recovery email.",
+                             "Name is not valid.", false},
+                      Script{1, "یک نام برای حساب جدید خود وارد کنید:", "لطفاً ایمیل متصل به حساب خود را وارد کنید:",
+                             "این نام معتبر نیست.", true},
+                      // Chinese has its own prompt for a new name only; the rest falls back to English.
+                      Script{8, "请输入名字", "Please enter your account recovery email.", "Name is not valid.",
+                             false}),
     [](const ::testing::TestParamInfo<Script>& info) {
       return info.param.stored == 1 ? std::string("persian") : info.param.stored == 8 ? "chinese" : "english";
     });

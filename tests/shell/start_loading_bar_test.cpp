@@ -28,8 +28,8 @@ class LoadingBar : public StartGame {
     for (int i = 0; i < 600 && app->activeScene() == GameScenes::kStartScene; ++i) {
       driver->Step();
       StartLoading* s = StartLoading::instanse();
-      out.push_back({app->time().realtimeSinceStartup - t0, s ? s->progressBar()->fillAmount() : 1.0f,
-                     app->activeScene()});
+      out.push_back(
+          {app->time().realtimeSinceStartup - t0, s ? s->progressBar()->fillAmount() : 1.0f, app->activeScene()});
     }
     return out;
   }

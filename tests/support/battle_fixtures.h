@@ -26,9 +26,8 @@ inline Data::Building MakeBuilding(Data::BuildingID id, std::int32_t x, std::int
 }
 
 // A defence that shoots ground and air units.
-inline Data::Building MakeDefence(Data::BuildingID id, std::int32_t x, std::int32_t y, std::int32_t size,
-                                  float damage, float speed, float radius, float rangedSpeed = 0.0f,
-                                  std::int64_t databaseID = 0) {
+inline Data::Building MakeDefence(Data::BuildingID id, std::int32_t x, std::int32_t y, std::int32_t size, float damage,
+                                  float speed, float radius, float rangedSpeed = 0.0f, std::int64_t databaseID = 0) {
   Data::Building b = MakeBuilding(id, x, y, size, size, 100, databaseID);
   b.damage = damage;
   b.speed = speed;

@@ -118,7 +118,8 @@ inline PixelImage SaveFrame(App& app, SdlBackend& backend, const std::string& na
 // Frames until `done` holds; false once `seconds` of wall clock have gone by.
 // The offscreen clock is real time, so waits are on conditions, not counts.
 inline bool FramesUntil(App& app, const std::function<bool()>& done, int seconds = 10) {
-  return testsupport::StepUntil(done, [&app] { app.Frame(); }, std::chrono::seconds(seconds), std::chrono::milliseconds(5));
+  return testsupport::StepUntil(
+      done, [&app] { app.Frame(); }, std::chrono::seconds(seconds), std::chrono::milliseconds(5));
 }
 
 }  // namespace Engine::SdlTest

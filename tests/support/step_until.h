@@ -12,7 +12,8 @@ namespace testsupport {
 // `timeout` of wall-clock time has gone by. `done` is asked before the first
 // step, so nothing runs when it already holds.
 inline bool StepUntil(const std::function<bool()>& done, const std::function<void()>& step,
-                      std::chrono::milliseconds timeout, std::chrono::milliseconds pause = std::chrono::milliseconds(1)) {
+                      std::chrono::milliseconds timeout,
+                      std::chrono::milliseconds pause = std::chrono::milliseconds(1)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;

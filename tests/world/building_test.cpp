@@ -157,12 +157,9 @@ TEST_F(BuildingTest, CollectButtonShowsFromTheMinimumWhenThereIsRoom) {
     bool shown;
     const char* why;
   } cases[] = {
-      {9, 0, 1000, false, false, false, "below the minimum"},
-      {10, 0, 1000, false, false, true, "at the minimum"},
-      {500, 1000, 1000, false, false, false, "storages full"},
-      {500, 999, 1000, false, false, true, "room for one"},
-      {500, 0, 1000, true, false, false, "collecting"},
-      {500, 0, 1000, false, true, false, "under construction"},
+      {9, 0, 1000, false, false, false, "below the minimum"},  {10, 0, 1000, false, false, true, "at the minimum"},
+      {500, 1000, 1000, false, false, false, "storages full"}, {500, 999, 1000, false, false, true, "room for one"},
+      {500, 0, 1000, true, false, false, "collecting"},        {500, 0, 1000, false, true, false, "under construction"},
   };
   for (const Case& c : cases) {
     SetTotals(c.total, c.capacity);

@@ -33,8 +33,8 @@ TEST_F(CameraTest, BoundsClampTheZoomToWhatTheAreaCanShow) {
   struct Case {
     float right, left, up, down, zoom, expected;
   } cases[] = {
-      {10, 10, 10, 10, 6, 5},     // the horizontal test decides: 20 < 2 * 6 * 2
-      {11, 11, 5, 5, 6, 5.5f},    // step 2 gives 5, step 3 gives 5.5, which stays
+      {10, 10, 10, 10, 6, 5},         // the horizontal test decides: 20 < 2 * 6 * 2
+      {11, 11, 5, 5, 6, 5.5f},        // step 2 gives 5, step 3 gives 5.5, which stays
       {100, 100, 100, 100, 0.2f, 1},  // below the smallest zoom
       {100, 100, 100, 100, 40, 10},   // above the largest
       {100, 100, 100, 100, 4, 4},

@@ -135,8 +135,9 @@ TEST_F(ControlsTest, FindingActionsAndBindings) {
 
 TEST_F(ControlsTest, ADefinitionWithoutTheMapOrAnActionIsRefused) {
   EXPECT_THROW(Controls(app->input(), R"({"name": "Controls", "maps": []})"), std::logic_error);
-  EXPECT_THROW(Controls(app->input(), R"({"name": "Controls", "maps": [{"name": "Main", "actions": [], "bindings": []}]})"),
-               std::logic_error);
+  EXPECT_THROW(
+      Controls(app->input(), R"({"name": "Controls", "maps": [{"name": "Main", "actions": [], "bindings": []}]})"),
+      std::logic_error);
 }
 
 TEST_F(ControlsTest, MoveStartsOnPressAndCancelsOnRelease) {

@@ -136,9 +136,7 @@ TEST(SdlBase, ASmallBaseReads) {
     EXPECT_GT(g.g, g.r);
     EXPECT_GT(g.g, g.b);
     // The bar's fill and the button have ink.
-    auto ink = [&](const Engine::Rect& r) {
-      return Engine::SdlTest::FindInk(image, app.clearColor, r).count;
-    };
+    auto ink = [&](const Engine::Rect& r) { return Engine::SdlTest::FindInk(image, app.clearColor, r).count; };
     EXPECT_GT(ink(bar.ScreenRect()), 200);
     EXPECT_GT(ink(collect.ScreenRect()), 200);
     // The town hall's roof holds its label: light text on a dark plate.

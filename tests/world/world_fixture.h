@@ -196,8 +196,8 @@ class WorldTest : public ::testing::Test {
   }
 
   // A synced building on the home grid, made as the HUD makes one.
-  Building& Place(Data::BuildingID id, int x, int y, int columns, int rows, std::int64_t databaseID,
-                  int level = 1, Data::Building record = {}) {
+  Building& Place(Data::BuildingID id, int x, int y, int columns, int rows, std::int64_t databaseID, int level = 1,
+                  Data::Building record = {}) {
     Building& b = app->Create<Building>("Building", BuildingTemplates::Make(id));
     b.setRows(rows);
     b.setColumns(columns);
@@ -222,9 +222,7 @@ class WorldTest : public ::testing::Test {
   Engine::Vec2 ScreenOf(int x, int y) const {
     return app->camera().WorldToScreen(grid->grid.CellCenter(Engine::Cell{x, y}));
   }
-  Engine::Vec2 ScreenOf(float x, float y) const {
-    return app->camera().WorldToScreen(grid->grid.CellToWorld(x, y));
-  }
+  Engine::Vec2 ScreenOf(float x, float y) const { return app->camera().WorldToScreen(grid->grid.CellToWorld(x, y)); }
 
   std::vector<std::string> Effects() { return backend.recordingAudio().audibleEffects; }
 

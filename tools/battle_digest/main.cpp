@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
   ReferenceBattle::Outcome outcome = ReferenceBattle::RunScripted();
   if (replay) outcome = ReferenceBattle::Replay(outcome.frames_played, outcome.frames);
 
-  for (size_t i = 1; i <= outcome.frameDigests.size(); ++i) std::printf("%s\n", ReferenceBattle::FrameLine(outcome, i).c_str());
+  for (size_t i = 1; i <= outcome.frameDigests.size(); ++i)
+    std::printf("%s\n", ReferenceBattle::FrameLine(outcome, i).c_str());
   std::printf("%s\n", ReferenceBattle::FinalLine(outcome).c_str());
   return 0;
 }

@@ -18,25 +18,25 @@
 namespace Sarnelle {
 
 class Demo {
-public:
-    Demo(Client& client, Events& events, std::string deviceName, Quaternion rotation = {});
-    ~Demo();
-    Demo(const Demo&) = delete;
-    Demo& operator=(const Demo&) = delete;
+ public:
+  Demo(Client& client, Events& events, std::string deviceName, Quaternion rotation = {});
+  ~Demo();
+  Demo(const Demo&) = delete;
+  Demo& operator=(const Demo&) = delete;
 
-    void Start();
+  void Start();
 
-private:
-    void ConnectionResult(bool successful);
-    void PacketReceived(Packet& packet);
+ private:
+  void ConnectionResult(bool successful);
+  void PacketReceived(Packet& packet);
 
-    Client& client_;
-    Events& events_;
-    std::string deviceName_;
-    Quaternion rotation_;
-    std::optional<Event<>::Id> disconnected_;
-    std::optional<Event<bool>::Id> connected_;
-    std::optional<Event<Packet&>::Id> packet_;
+  Client& client_;
+  Events& events_;
+  std::string deviceName_;
+  Quaternion rotation_;
+  std::optional<Event<>::Id> disconnected_;
+  std::optional<Event<bool>::Id> connected_;
+  std::optional<Event<Packet&>::Id> packet_;
 };
 
 }  // namespace Sarnelle

@@ -118,8 +118,8 @@ std::optional<Packet> Build(World& w, Caller& c, Packet& in) {
     return Result(kBuild, 1);
   }
 
-  const int have = static_cast<int>(
-      std::count_if(base.buildings.begin(), base.buildings.end(), [&](const Data::Building& b) { return b.id == *id; }));
+  const int have = static_cast<int>(std::count_if(base.buildings.begin(), base.buildings.end(),
+                                                  [&](const Data::Building& b) { return b.id == *id; }));
   const auto limit = Data::GetBuildingLimits(TownHallLevel(base), kind);
   std::int32_t code = 1;
   Price price = PriceOf(*def);

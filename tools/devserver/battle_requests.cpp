@@ -42,8 +42,7 @@ namespace DevServer::Requests {
 namespace {
 
 using B = Data::BuildingID;
-constexpr std::int32_t kBattleFind = 11, kBattleStart = 12, kBattleEnd = 14, kBattleReports = 51,
-                       kBattleReport = 52;
+constexpr std::int32_t kBattleFind = 11, kBattleStart = 12, kBattleEnd = 14, kBattleReports = 51, kBattleReport = 52;
 constexpr std::int64_t kFirstBot = 900'000'000;  // + town-hall level
 constexpr std::size_t kReportsKept = 30;
 constexpr std::size_t kFramesKept = 2400;
@@ -353,8 +352,8 @@ std::optional<Packet> BattleFrame(World& w, Caller& c, Packet& in) {
   }
   const std::size_t asked = frame->units.size() + frame->spells.size();
   if (kept.units.size() + kept.spells.size() < asked)
-    w.log.info("client {}: BATTLEFRAME {}: {} of {} deployments are not ready units or spells of the player",
-               c.session, frame->frame, asked - kept.units.size() - kept.spells.size(), asked);
+    w.log.info("client {}: BATTLEFRAME {}: {} of {} deployments are not ready units or spells of the player", c.session,
+               frame->frame, asked - kept.units.size() - kept.spells.size(), asked);
   if (!kept.units.empty() || !kept.spells.empty()) frames.push_back(std::move(kept));
   return std::nullopt;
 }
@@ -392,8 +391,8 @@ std::optional<Packet> BattleEnd(World& w, Caller& c, Packet& in) {
     std::erase_if(base.spells, [&](const Data::Spell& s) { return Used<Data::Spell>(r.frames, s.databaseID); });
     StoreReport(w, *account, defender, c.battle, r);
     w.log.info("client {}: BATTLEEND{} at frame {} (run to {}): {} stars, {:.1f} %, loot {}/{}/{}, trophies {}",
-               c.session, surrender ? " (surrender)" : "", frame, r.frame, r.stars, r.percentage * 100.0,
-               r.lootedGold, r.lootedElixir, r.lootedDark, r.trophies);
+               c.session, surrender ? " (surrender)" : "", frame, r.frame, r.stars, r.percentage * 100.0, r.lootedGold,
+               r.lootedElixir, r.lootedDark, r.trophies);
     if (c.battle.war > 0) CountWarAttack(w, c, r.stars);
   } else {
     w.log.info("client {}: BATTLEEND outside a battle", c.session);

@@ -104,10 +104,8 @@ struct ClanForm {
       why = "the name";
     else if (minTrophies < 0 || minTrophies > 5500 || minTownhallLevel < 1 || minTownhallLevel > 15)
       why = "the requirements";
-    else if (pattern < 0 || pattern > 99 || background < 0 || background > 99 || !pc || !bc)
-      why = "the emblem";
-    else if (joinType < -1 || joinType > 1)
-      why = "the join type";
+    else if (pattern < 0 || pattern > 99 || background < 0 || background > 99 || !pc || !bc) why = "the emblem";
+    else if (joinType < -1 || joinType > 1) why = "the join type";
     if (!why.empty()) return false;
     const std::string stored = Data::EncodeString(trimmed);
     for (const auto& [id, other] : w.social.clans)
@@ -335,8 +333,7 @@ std::optional<Packet> EditClan(World& w, Caller& c, Packet& in) {
   const ClanForm form = ClanForm::Read(in);
   Account* a = w.Find(c);
   Data::Clan* clan = a ? ClanOf(w, *a) : nullptr;
-  if (!clan || !Data::RankHasPermission(Data::clanRanksWithEditPermission, a->base.clanRank))
-    return Code(kEditClan, 2);
+  if (!clan || !Data::RankHasPermission(Data::clanRanksWithEditPermission, a->base.clanRank)) return Code(kEditClan, 2);
   std::string why;
   if (!form.Apply(w, *clan, why)) {
     w.log.info("client {}: EDITCLAN refused: {}", c.session, why);
@@ -355,8 +352,7 @@ std::optional<Packet> JoinClan(World& w, Caller& c, Packet& in) {
   auto it = w.social.clans.find(id);
   if (it == w.social.clans.end()) return Code(kJoinClan, 5);
   const Data::Clan& clan = it->second;
-  if (a->base.trophies < clan.minTrophies || TownHallLevel(a->base) < clan.minTownhallLevel)
-    return Code(kJoinClan, 4);
+  if (a->base.trophies < clan.minTrophies || TownHallLevel(a->base) < clan.minTownhallLevel) return Code(kJoinClan, 4);
   if (MembersOf(w, id).size() >= static_cast<std::size_t>(Data::clanMaxMembers)) return Code(kJoinClan, 6);
   switch (clan.joinType) {
     case Data::ClanJoinType::NotAcceptingNewMembers: return Code(kJoinClan, 7);

@@ -171,7 +171,8 @@ Database::State Database::Load() {
       a.settled = Data::DateTime(s.Int(5), static_cast<Data::DateTimeKind>(s.Int(6)));
       auto base = Data::Desrialize<Data::Player>(s.Text(7));
       auto research = Data::Desrialize<std::vector<Data::Research>>(s.Text(8));
-      if (!base || !research) throw DatabaseError("database " + path_ + ": account " + std::to_string(a.id) + " is null");
+      if (!base || !research)
+        throw DatabaseError("database " + path_ + ": account " + std::to_string(a.id) + " is null");
       a.base = std::move(*base);
       a.research = std::move(*research);
       savedAccounts_[a.id] = RowOf(a);

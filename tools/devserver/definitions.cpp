@@ -44,8 +44,8 @@ struct BuildingRow {
   float damage, speed, radius;  // per shot, seconds per shot, range in cells
   T target;
   float blindRange, splashRange, rangedSpeed;
-  std::int32_t gold, elixir, dark;  // price at level 1
-  std::int32_t buildTime;           // seconds at level 1
+  std::int32_t gold, elixir, dark;                                    // price at level 1
+  std::int32_t buildTime;                                             // seconds at level 1
   std::int32_t goldCapacity, elixirCapacity, darkCapacity, capacity;  // at level 1
 };
 

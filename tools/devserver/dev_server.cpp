@@ -30,18 +30,19 @@ using Sarnelle::Packet;
 
 constexpr std::int32_t kAuth = 1, kSync = 2, kBuild = 3, kReplace = 4, kCollect = 5, kUpgrade = 7, kInstantBuild = 8,
                        kTrain = 9, kCancelTrain = 10, kBattleFind = 11, kBattleStart = 12, kBattleFrame = 13,
-                       kBattleEnd = 14, kOpenClan = 15, kGetClans = 16, kGetChats = 30, kSendChat = 31,
-                       kSendCode = 32, kConfirmCode = 33, kBrew = 38, kCancelBrew = 39, kResearch = 40,
-                       kPlayersRank = 48, kBattleReports = 51, kBattleReport = 52, kCheckName = 54;
-constexpr std::int32_t kJoinClan = 17, kLeaveClan = 18, kEditClan = 19, kCreateClan = 20, kOpenWar = 21,
-                       kStartWar = 22, kCancelWar = 23, kWarAttack = 25, kWarReportList = 26, kWarReport = 27,
-                       kJoinRequests = 28, kJoinResponse = 29, kKickMember = 37, kPromoteMember = 41,
-                       kDemoteMember = 42, kScout = 43, kReportChat = 47;
+                       kBattleEnd = 14, kOpenClan = 15, kGetClans = 16, kGetChats = 30, kSendChat = 31, kSendCode = 32,
+                       kConfirmCode = 33, kBrew = 38, kCancelBrew = 39, kResearch = 40, kPlayersRank = 48,
+                       kBattleReports = 51, kBattleReport = 52, kCheckName = 54;
+constexpr std::int32_t kJoinClan = 17, kLeaveClan = 18, kEditClan = 19, kCreateClan = 20, kOpenWar = 21, kStartWar = 22,
+                       kCancelWar = 23, kWarAttack = 25, kWarReportList = 26, kWarReport = 27, kJoinRequests = 28,
+                       kJoinResponse = 29, kKickMember = 37, kPromoteMember = 41, kDemoteMember = 42, kScout = 43,
+                       kReportChat = 47;
 constexpr std::int32_t kEmailCode = 34, kEmailConfirm = 35, kLogout = 36, kBuyShield = 44, kBuyGem = 45, kBoost = 49,
                        kBuyResource = 50, kRename = 53;
 constexpr std::int32_t kMaxFrame = 16 * 1024 * 1024;
 
 const char* Name(std::int32_t id) {
+  // clang-format off
   static const char* names[] = {
       "",           "AUTH",         "SYNC",          "BUILD",        "REPLACE",      "COLLECT",       "PREUPGRADE",
       "UPGRADE",    "INSTANTBUILD", "TRAIN",         "CANCELTRAIN",  "BATTLEFIND",   "BATTLESTART",   "BATTLEFRAME",
@@ -152,6 +153,7 @@ struct Server::Impl {
     Bytes pending;
     std::array<std::uint8_t, 4096> buffer{};
   };
+  // clang-format on
   struct Code {
     std::string code;
     std::chrono::steady_clock::time_point expires;
@@ -210,11 +212,19 @@ struct Server::Impl {
   void Send(const std::shared_ptr<Session>& s, const Bytes& bytes);
   // The handlers' view of the state; called with the lock held.
   Requests::World MakeWorld(std::vector<Requests::Notice>& notices) {
-    return Requests::World{accounts, definitions, *log, Now(), nextRecordId, chat, botTurn, social, notices,
-                           socialRules, [this](const std::string& name) -> Account& {
-                             return Create(name, Data::RandomCode(20), "");
-                           },
-                           reports};
+    return Requests::World{
+        accounts,
+        definitions,
+        *log,
+        Now(),
+        nextRecordId,
+        chat,
+        botTurn,
+        social,
+        notices,
+        socialRules,
+        [this](const std::string& name) -> Account& { return Create(name, Data::RandomCode(20), ""); },
+        reports};
   }
   // To every session logged in as the notice's account; called without the lock.
   void SendNotices(std::vector<Requests::Notice>& notices);
@@ -379,28 +389,28 @@ void Server::Impl::Custom(const std::shared_ptr<Session>& s, Packet& packet) {
         answer->Write(*w->second);
       }
     } else try {
-      switch (id) {
-        case kAuth: answer = Auth(*s, packet); break;
-        case kSync: answer = Sync(*s, packet); break;
-        case kCheckName: answer = CheckName(packet); break;
-        case kSendCode: answer = SendCode(packet); break;
-        case kConfirmCode: answer = ConfirmCode(packet); break;
-        case kEmailCode: answer = EmailCode(*s, packet); break;
-        case kEmailConfirm: answer = EmailConfirm(*s, packet); break;
-        case kLogout: Logout(*s, packet); break;
-        default:
-          if (Handler handler = HandlerFor(id)) {
-            Requests::Caller caller{s->id, s->account, s->battle};
-            Requests::World world = MakeWorld(notices);
-            answer = handler(world, caller, packet);
-            break;
-          }
-          log->warn("client {}: request {} ({}) is not supported by the development server; no answer", s->id, id,
-                    Name(id));
+        switch (id) {
+          case kAuth: answer = Auth(*s, packet); break;
+          case kSync: answer = Sync(*s, packet); break;
+          case kCheckName: answer = CheckName(packet); break;
+          case kSendCode: answer = SendCode(packet); break;
+          case kConfirmCode: answer = ConfirmCode(packet); break;
+          case kEmailCode: answer = EmailCode(*s, packet); break;
+          case kEmailConfirm: answer = EmailConfirm(*s, packet); break;
+          case kLogout: Logout(*s, packet); break;
+          default:
+            if (Handler handler = HandlerFor(id)) {
+              Requests::Caller caller{s->id, s->account, s->battle};
+              Requests::World world = MakeWorld(notices);
+              answer = handler(world, caller, packet);
+              break;
+            }
+            log->warn("client {}: request {} ({}) is not supported by the development server; no answer", s->id, id,
+                      Name(id));
+        }
+      } catch (const std::exception& e) {
+        log->warn("client {}: request {} ({}) could not be read: {}", s->id, id, Name(id), e.what());
       }
-    } catch (const std::exception& e) {
-      log->warn("client {}: request {} ({}) could not be read: {}", s->id, id, Name(id), e.what());
-    }
     if (answer) {
       const auto bytes = answer->Bytes();
       if (bytes.size() >= 4) answered.push_back(Request{s->id, id, Bytes(bytes.begin() + 4, bytes.end())});
@@ -461,9 +471,7 @@ Account& Server::Impl::Create(const std::string& base64Name, const std::string& 
   return accounts[id] = std::move(a);
 }
 
-Data::DateTime Server::Impl::Now() const {
-  return frozenAt.value_or(UtcNow()).AddSeconds(clockOffset.count());
-}
+Data::DateTime Server::Impl::Now() const { return frozenAt.value_or(UtcNow()).AddSeconds(clockOffset.count()); }
 
 Packet Server::Impl::Auth(Session& s, Packet& in) {
   // device id, password, name (Base64, may be empty)
@@ -909,10 +917,10 @@ Data::Player Server::StartingBase(std::int64_t accountId, const std::string& bas
     int x, y, size;
     std::int32_t gold, elixir;
   };
-  const Start starts[] = {{B::townhall, 20, 20, 4, 500, 500},   {B::goldmine, 12, 14, 3, 120, 0},
-                          {B::elixirmine, 12, 28, 3, 0, 80},    {B::goldstorage, 28, 14, 3, 250, 0},
+  const Start starts[] = {{B::townhall, 20, 20, 4, 500, 500},    {B::goldmine, 12, 14, 3, 120, 0},
+                          {B::elixirmine, 12, 28, 3, 0, 80},     {B::goldstorage, 28, 14, 3, 250, 0},
                           {B::elixirstorage, 28, 28, 3, 0, 250}, {B::buildershut, 34, 20, 2, 0, 0},
-                          {B::armycamp, 20, 8, 4, 0, 0},        {B::barracks, 20, 33, 3, 0, 0}};
+                          {B::armycamp, 20, 8, 4, 0, 0},         {B::barracks, 20, 33, 3, 0, 0}};
   int n = 0;
   for (const Start& s : starts) {
     Data::Building b = Requests::NewBuilding(accountId * 1000 + ++n, s.id, 1, s.x, s.y, s.size);

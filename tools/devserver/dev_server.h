@@ -71,7 +71,7 @@ struct Account {
   std::string password;
   std::string email;
   std::string deviceId;
-  Data::Player base;  // the synced record (its banned flag included)
+  Data::Player base;                     // the synced record (its banned flag included)
   std::vector<Data::Research> research;  // handed out at AUTH
   Data::DateTime settled;                // the base is up to date until here
   // A field added here is stored only once database.cpp writes it too.

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   int port = 0;
   std::string database;
   cli.add_option("--host", host, "Numeric address to listen on")->capture_default_str();
-  cli.add_option("--port", port, "Port for TCP and UDP; 0 picks a free one")->check(CLI::Range(0, 65535))
+  cli.add_option("--port", port, "Port for TCP and UDP; 0 picks a free one")
+      ->check(CLI::Range(0, 65535))
       ->capture_default_str();
   int startTownHall = 1;
   cli.add_option("--start-townhall", startTownHall,

@@ -55,9 +55,9 @@ struct BattleState {
   std::int32_t winTrophies = 0;
   std::int32_t loseTrophies = 0;
   std::vector<Data::BattleStartBuildingData> loot;  // confirmed at BATTLESTART
-  std::vector<Data::BattleFrame> frames;  // deployments as they arrived, our records attached
-  std::int64_t war = 0;          // a war battle: the war's id (0: a normal battle)
-  std::int64_t warDefender = 0;  // and the member attacked
+  std::vector<Data::BattleFrame> frames;            // deployments as they arrived, our records attached
+  std::int64_t war = 0;                             // a war battle: the war's id (0: a normal battle)
+  std::int64_t warDefender = 0;                     // and the member attacked
 };
 
 // A battle kept for the reports of both sides.
@@ -87,7 +87,7 @@ struct World {
   const Data::InitializationData& definitions;
   spdlog::logger& log;
   Data::DateTime now;
-  std::int64_t& nextRecordId;  // database ids of new buildings, units, spells, research, messages
+  std::int64_t& nextRecordId;            // database ids of new buildings, units, spells, research, messages
   std::vector<Data::CharMessage>& chat;  // the global chat, oldest first
   std::int32_t& botTurn;                 // which bot base the next search offers
   Social& social;                        // clans, their chat, wars
@@ -95,7 +95,7 @@ struct World {
   const SocialRules& rules;
   // Makes an account that no one can log in to (a clan's helper), with the server's starting base.
   std::function<Account&(const std::string& base64Name)> newAccount;
-  std::vector<StoredReport>& reports;    // every stored battle, oldest first
+  std::vector<StoredReport>& reports;  // every stored battle, oldest first
 
   Account* Find(const Caller& caller);
   std::int64_t NewId() { return nextRecordId++; }

@@ -89,7 +89,8 @@ std::optional<Packet> GetChats(World& w, Caller& c, Packet& in) {
   } else if (type == Data::ToInt(Data::ChatType::clan)) {
     const Account* a = w.Find(c);
     const std::int64_t clan = a ? a->base.clanID : 0;
-    if (clan > 0) messages = Newer(w.social.clanChat, newest, [&](const Data::CharMessage& m) { return m.clanID == clan; });
+    if (clan > 0)
+      messages = Newer(w.social.clanChat, newest, [&](const Data::CharMessage& m) { return m.clanID == clan; });
   }
   Packet out(kGetChats);
   Data::WriteCompressed(out, messages);
@@ -155,8 +156,7 @@ std::optional<Packet> ReportChat(World& w, Caller& c, Packet& in) {
   };
   const Data::CharMessage* message = nullptr;
   if (auto g = find(w.chat); g != w.chat.end()) message = &*g;
-  if (auto k = find(w.social.clanChat); k != w.social.clanChat.end() && a && k->clanID == a->base.clanID)
-    message = &*k;
+  if (auto k = find(w.social.clanChat); k != w.social.clanChat.end() && a && k->clanID == a->base.clanID) message = &*k;
   if (a) {
     const Data::DateTime dayAgo = w.now.AddSeconds(-24 * 3600);
     const auto recent = std::count_if(w.social.chatReports.begin(), w.social.chatReports.end(),
@@ -165,8 +165,7 @@ std::optional<Packet> ReportChat(World& w, Caller& c, Packet& in) {
       code = 2;
     } else if (message && message->accountID != a->id) {
       w.social.chatReports.push_back(ChatReport{a->id, id, w.now});
-      w.log.info("client {}: account {} reported message {} of account {}", c.session, a->id, id,
-                 message->accountID);
+      w.log.info("client {}: account {} reported message {} of account {}", c.session, a->id, id, message->accountID);
       code = 1;
     }
   }

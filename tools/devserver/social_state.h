@@ -39,9 +39,9 @@ struct WarSearch {
 // One clan's side of a war.
 struct WarSide {
   std::int64_t clan = 0;
-  bool bot = false;  // a clan the server made up, whose members are bots
-  Data::Clan record;  // name, emblem and level as the war began (made up for a bot clan)
-  std::vector<Data::ClanMember> roster;  // warPos set, in war-map order
+  bool bot = false;                          // a clan the server made up, whose members are bots
+  Data::Clan record;                         // name, emblem and level as the war began (made up for a bot clan)
+  std::vector<Data::ClanMember> roster;      // warPos set, in war-map order
   std::vector<Data::ClanWarAttack> attacks;  // made by this side's members
 };
 

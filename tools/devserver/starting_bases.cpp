@@ -190,8 +190,8 @@ void FillArmy(Data::Player& base, const Data::InitializationData& defs, std::int
 Data::Player BotBase(std::int64_t botId, std::int32_t townHall) {
   static const char* const names[] = {"Goblin Camp", "Quiet Farm", "Stone Keep", "Marsh Fort", "Red Hill"};
   Data::Player p = BaseOfTownHall(botId, townHall, false, botId * 1000 + 1);
-  p.name = Data::EncodeString(std::string(names[static_cast<std::size_t>(townHall) % 5]) + " " +
-                              std::to_string(townHall));
+  p.name =
+      Data::EncodeString(std::string(names[static_cast<std::size_t>(townHall) % 5]) + " " + std::to_string(townHall));
   p.trophies = 20 + 40 * (townHall - 1);
   for (Data::Building& b : p.buildings) {
     // Half full, so there is something to take.

@@ -74,7 +74,7 @@ std::string Trimmed(std::string_view text) {
 std::int32_t GemPackReward(std::int32_t pack) {
   constexpr std::array<std::int32_t, 3> rewards{10, 25, 50};
   return pack >= 1 && pack <= static_cast<std::int32_t>(rewards.size()) ? rewards[static_cast<std::size_t>(pack - 1)]
-                                                                       : 0;
+                                                                        : 0;
 }
 
 std::optional<Packet> BuyShield(World& w, Caller& c, Packet& in) {

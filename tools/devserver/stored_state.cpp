@@ -88,12 +88,12 @@ std::map<std::string, Database::Rows> ToRows(const StoredState& state) {
                            {"stars", {war.stars[0], war.stars[1]}}}
                           .dump();
   for (const Requests::StoredReport& r : state.reports)
-    rows["battlereport"][r.item.id] = Json{{"item", Data::Serialize(r.item)},
-                                           {"report", Data::Serialize(r.report)},
-                                           {"attacker", r.attackerName},
-                                           {"defender", r.defenderName},
-                                           {"seen", r.seenByDefender}}
-                                          .dump();
+    rows["battlereport"][r.item.id] = Json{
+        {"item", Data::Serialize(r.item)},
+        {"report", Data::Serialize(r.report)},
+        {"attacker", r.attackerName},
+        {"defender", r.defenderName},
+        {"seen", r.seenByDefender}}.dump();
   return rows;
 }
 
@@ -121,8 +121,9 @@ void FromRows(const std::map<std::string, Database::Rows>& rows, const StoredSta
     for (const auto& [id, xml] : kind("clan")) social.clans[id] = Read<Data::Clan>(xml, "clan");
     for (const auto& [n, text] : kind("joinrequest")) {
       const Json j = Json::parse(text);
-      social.joinRequests.push_back(ClanJoinRequest{
-          j.at("clan").get<std::int64_t>(), Read<Data::JoinRequest>(j.at("request").get<std::string>(), "join request")});
+      social.joinRequests.push_back(
+          ClanJoinRequest{j.at("clan").get<std::int64_t>(),
+                          Read<Data::JoinRequest>(j.at("request").get<std::string>(), "join request")});
     }
     for (const auto& [n, text] : kind("chatreport")) {
       const Json j = Json::parse(text);

@@ -25,8 +25,8 @@ const char* ScriptName(FontScript s) {
 char32_t ProbeOf(FontScript s) {
   switch (s) {
     case FontScript::Latin: return U'A';
-    case FontScript::Arabic: return 0x0633;  // seen
-    case FontScript::Han: return 0x4F60;     // you
+    case FontScript::Arabic: return 0x0633;   // seen
+    case FontScript::Han: return 0x4F60;      // you
     case FontScript::Symbol: return 0x1F600;  // grinning face
   }
   return U'A';

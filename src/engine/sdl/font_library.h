@@ -21,8 +21,8 @@ namespace Engine {
 struct FontSource {
   std::string family;  // asked of fontconfig, with `lang`
   std::string lang;
-  std::string file;    // when set, used as is instead of fontconfig
-  int index = 0;       // face within a collection file
+  std::string file;  // when set, used as is instead of fontconfig
+  int index = 0;     // face within a collection file
 };
 
 struct FontChoices {

@@ -81,7 +81,8 @@ Mix_Chunk* SdlAudio::ChunkFor(const AudioClip& clip) {
   }
 
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.sampleRate, format_, static_cast<Uint8>(channels_), frequency_) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.sampleRate, format_, static_cast<Uint8>(channels_), frequency_) <
+      0) {
     Log::Error("audio: clip {} cannot be converted: {}", clip.name, SDL_GetError());
     return nullptr;
   }
@@ -113,7 +114,7 @@ Mix_Chunk* SdlAudio::ChunkFor(const AudioClip& clip) {
   while (clips_.size() > capacity_) {
     auto victim = std::prev(clips_.end());
     if (victim->chunk == music_) victim = std::prev(victim);  // the music playing stays
-    Mix_FreeChunk(victim->chunk);                              // halts any channel still on it
+    Mix_FreeChunk(victim->chunk);                             // halts any channel still on it
     clips_.erase(victim);
   }
   return clips_.front().chunk;

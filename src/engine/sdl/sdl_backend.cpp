@@ -45,7 +45,8 @@ InputEvent::Key KeyOf(SDL_Keycode k) {
     case SDLK_RIGHT: return InputEvent::Key::Right;
     case SDLK_HOME: return InputEvent::Key::Home;
     case SDLK_END: return InputEvent::Key::End;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return InputEvent::Key::Enter;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return InputEvent::Key::Enter;
     case SDLK_ESCAPE: return InputEvent::Key::Escape;
     case SDLK_TAB: return InputEvent::Key::Tab;
     default: return InputEvent::Key::None;
@@ -152,9 +153,7 @@ Vec2 SdlBackend::MouseToPixels(int x, int y) const {
 void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) const {
   InputEvent ev;
   switch (e.type) {
-    case SDL_QUIT:
-      ev.type = InputEvent::Type::Quit;
-      break;
+    case SDL_QUIT: ev.type = InputEvent::Type::Quit; break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return;  // made up from a touch
       ev.type = InputEvent::Type::MouseMove;
@@ -182,7 +181,7 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) con
     case SDL_FINGERUP: {
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // made up from the mouse
       if (!std::isfinite(e.tfinger.x) || !std::isfinite(e.tfinger.y)) return;
-      ev.type = e.type == SDL_FINGERDOWN   ? InputEvent::Type::TouchDown
+      ev.type = e.type == SDL_FINGERDOWN ? InputEvent::Type::TouchDown
                 : e.type == SDL_FINGERUP ? InputEvent::Type::TouchUp
                                          : InputEvent::Type::TouchMove;
       Vec2 size = ScreenSize();
@@ -215,8 +214,7 @@ void SdlBackend::Translate(const SDL_Event& e, std::vector<InputEvent>& out) con
       if (ev.key == InputEvent::Key::None) return;
       break;
     }
-    default:
-      return;
+    default: return;
   }
   out.push_back(std::move(ev));
 }
@@ -241,8 +239,8 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
     Log::Error("screenshot: no frame to save to {}", path);
     return false;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
-                                                      image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32, image.width * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     Log::Error("screenshot: {}", SDL_GetError());
     return false;
@@ -253,9 +251,7 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
   return ok;
 }
 
-double SdlBackend::RealTime() const {
-  return static_cast<double>(SDL_GetPerformanceCounter() - start_) / frequency_;
-}
+double SdlBackend::RealTime() const { return static_cast<double>(SDL_GetPerformanceCounter() - start_) / frequency_; }
 
 void SdlBackend::SetKeepScreenOn(bool on) {
   keepScreenOn_ = on;

@@ -163,7 +163,8 @@ void SdlRenderer::EndFrame() {
 }
 
 void SdlRenderer::FillDirectlyInto(SDL_Surface* surface) {
-  direct_ = surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface) ? surface : nullptr;
+  direct_ =
+      surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface) ? surface : nullptr;
   texts_.Clear();
   texts_.DrawDirectlyInto(direct_);
 }
@@ -214,7 +215,8 @@ void SdlRenderer::Triangles(std::span<const Vertex> vertices) {
   snapped_.clear();
   for (std::size_t i = 0; i < count; i += 3) {
     bool finite = true;
-    for (std::size_t k = 0; k < 3; ++k) finite = finite && Finite(vertices[i + k].position.x) && Finite(vertices[i + k].position.y);
+    for (std::size_t k = 0; k < 3; ++k)
+      finite = finite && Finite(vertices[i + k].position.x) && Finite(vertices[i + k].position.y);
     if (!finite) continue;  // a corner at infinity or NaN drops its triangle only
     for (std::size_t k = 0; k < 3; ++k) {
       Vertex v = vertices[i + k];
@@ -245,7 +247,8 @@ void SdlRenderer::Triangles(std::span<const Vertex> vertices) {
       for (std::size_t i = 0; i < snapped_.size(); i += 3) {
         const Vertex* t = &snapped_[i];
         bool near = true;
-        for (int k = 0; k < 3; ++k) near = near && std::fabs(t[k].position.x) < kNear && std::fabs(t[k].position.y) < kNear;
+        for (int k = 0; k < 3; ++k)
+          near = near && std::fabs(t[k].position.x) < kNear && std::fabs(t[k].position.y) < kNear;
         if (near) FillTriangle<std::int64_t>(direct_, t, x0, y0, x1, y1);
         else FillTriangle<Wide>(direct_, t, x0, y0, x1, y1);
       }

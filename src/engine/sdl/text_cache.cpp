@@ -160,8 +160,7 @@ TextLayout TextCache::Build(std::string_view utf8, int size, int wrapWidth, bool
     }
   };
   // Width and height of part of one run.
-  auto measurePart = [&](std::u32string_view p, const TextRun& run, std::size_t a, std::size_t b,
-                         int* height) -> int {
+  auto measurePart = [&](std::u32string_view p, const TextRun& run, std::size_t a, std::size_t b, int* height) -> int {
     TTF_Font* f = fonts.Get(run.font);
     std::string s = EncodeUtf8(p.substr(a, b - a));
     int w = 0, h = 0;
@@ -343,7 +342,8 @@ void TextCache::Draw(const Rect& box, std::string_view utf8, const TextStyle& st
   const int size = std::clamp(RoundToInt(style.size), 1, 512);
   const int wrap = style.wrap && box.w >= 1.0f ? std::max(1, FloorToInt(box.w)) : 0;
   const Color c = style.color;
-  const std::uint32_t packed = (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
+  const std::uint32_t packed =
+      (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
   Entry& e = Find(utf8, size, wrap, style.rightToLeft, packed);
   TextLayout& layout = e.layout;
 

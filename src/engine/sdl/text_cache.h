@@ -36,9 +36,9 @@ struct TextPiece {
   FontScript font = FontScript::Latin;
   const char* script = "Latn";
   bool rightToLeft = false;
-  bool blank = false;    // only spaces: nothing to draw
-  float x = 0.0f;        // from the line's left edge
-  float y = 0.0f;        // from the line's top
+  bool blank = false;  // only spaces: nothing to draw
+  float x = 0.0f;      // from the line's left edge
+  float y = 0.0f;      // from the line's top
   int width = 0, height = 0;
   SDL_Texture* texture = nullptr;  // with a renderer target
   SDL_Surface* surface = nullptr;  // drawing straight into a surface

@@ -97,6 +97,7 @@ const char* ScriptTagOf(char32_t c) {
 bool IsStrongForNeutrals(Bidi b) { return b == Bidi::L || b == Bidi::R || b == Bidi::EN || b == Bidi::AN; }
 Bidi AsNeutralNeighbour(Bidi b) { return b == Bidi::L ? Bidi::L : Bidi::R; }
 
+// clang-format off
 bool IsOpening(char32_t c) {
   switch (c) {
     case '(': case '[': case '{': case 0x3008: case 0x300A: case 0x300C: case 0x300E: case 0x3010:
@@ -106,7 +107,9 @@ bool IsOpening(char32_t c) {
       return false;
   }
 }
+// clang-format on
 
+// clang-format off
 bool IsClosing(char32_t c) {
   switch (c) {
     case ')': case ']': case '}': case ',': case '.': case '!': case '?': case ':': case ';':
@@ -118,6 +121,7 @@ bool IsClosing(char32_t c) {
       return false;
   }
 }
+// clang-format on
 
 bool IsIdeographic(char32_t c) {
   return IsHanBlock(c) && !In(c, 0x3000, 0x303F) && !In(c, 0xFF00, 0xFFEF) && !In(c, 0xFE30, 0xFE4F);
@@ -237,7 +241,8 @@ std::vector<int> ResolveLevels(std::u32string_view text, bool rightToLeft) {
     std::size_t j = i;
     while (j < n && t[j] == Bidi::ET) ++j;
     bool touches = (i > 0 && t[i - 1] == Bidi::EN) || (j < n && t[j] == Bidi::EN);
-    if (touches) std::fill(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(j), Bidi::EN);
+    if (touches)
+      std::fill(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(j), Bidi::EN);
     i = j;
   }
   // W6: what is left of separators is neutral.
@@ -308,8 +313,7 @@ std::vector<TextRun> ItemizeParagraph(std::u32string_view text, bool rightToLeft
     }
   }
   if (hasGlyph) {
-    static constexpr FontScript kOrder[] = {FontScript::Latin, FontScript::Arabic, FontScript::Han,
-                                            FontScript::Symbol};
+    static constexpr FontScript kOrder[] = {FontScript::Latin, FontScript::Arabic, FontScript::Han, FontScript::Symbol};
     for (std::size_t i = 0; i < n; ++i) {
       if (hasGlyph(font[i], text[i])) continue;
       for (FontScript f : kOrder) {
@@ -379,9 +383,7 @@ std::vector<std::size_t> VisualOrder(const std::vector<int>& levels) {
   return order;
 }
 
-bool IsBreakSpace(char32_t c) {
-  return c == ' ' || c == 0x3000 || In(c, 0x2000, 0x2006) || In(c, 0x2008, 0x200B);
-}
+bool IsBreakSpace(char32_t c) { return c == ' ' || c == 0x3000 || In(c, 0x2000, 0x2006) || In(c, 0x2008, 0x200B); }
 
 bool CanBreakBetween(char32_t a, char32_t b) {
   if (IsBreakSpace(a)) return !IsBreakSpace(b);

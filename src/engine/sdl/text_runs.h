@@ -23,8 +23,8 @@ inline constexpr int kFontScriptCount = 4;
 struct TextRun {
   std::size_t begin = 0, end = 0;  // code point indices, end exclusive
   FontScript font = FontScript::Latin;
-  int level = 0;                   // odd: right to left
-  const char* script = "Latn";     // four-letter tag for the shaper
+  int level = 0;                // odd: right to left
+  const char* script = "Latn";  // four-letter tag for the shaper
   bool rightToLeft() const { return (level & 1) != 0; }
 };
 
@@ -43,8 +43,7 @@ using GlyphTest = std::function<bool(FontScript, char32_t)>;
 // script (spaces, digits, punctuation) use the family of a neighbour at the
 // same level. With `hasGlyph`, a code point whose family lacks it moves to
 // the first family (Latin, Arabic, Han, Symbol) that has it.
-std::vector<TextRun> ItemizeParagraph(std::u32string_view text, bool rightToLeft,
-                                      const GlyphTest& hasGlyph = {});
+std::vector<TextRun> ItemizeParagraph(std::u32string_view text, bool rightToLeft, const GlyphTest& hasGlyph = {});
 
 // Resolved embedding level of each code point of a paragraph.
 std::vector<int> ResolveLevels(std::u32string_view text, bool rightToLeft);

@@ -36,11 +36,11 @@ struct UnitNode {
 struct BattleUnitTemplate {
   Data::UnitID id = Data::UnitID::barbarian;
   Engine::Color body{200, 200, 200, 255};
-  float height = 0.5f;     // figure height in world units
-  float flying = 0.0f;     // height above the ground in world units (0 on foot)
+  float height = 0.5f;                                // figure height in world units
+  float flying = 0.0f;                                // height above the ground in world units (0 on foot)
   const UI_Projectile* projectileTemplate = nullptr;  // what a ranged unit fires
   std::optional<UnitNode> targetPoint, shootPoint, baseTransform, moveEffect, transitionEffect;
-  bool sprite = true;      // has the animated character
+  bool sprite = true;  // has the animated character
 };
 
 class BattleUnit : public Engine::Object {

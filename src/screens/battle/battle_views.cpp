@@ -45,9 +45,11 @@ Engine::Vec3 Normalized(Engine::Vec3 v) {
 BattleViews::BattleViews()
     : arrow_(std::make_unique<UI_Projectile>(ProjectileLook{ProjectileLook::Shape::arrow, {250, 240, 210, 255}, 0.4f})),
       bolt_(std::make_unique<UI_Projectile>(ProjectileLook{ProjectileLook::Shape::bolt, {255, 150, 60, 255}, 0.22f})),
-      cannonball_(std::make_unique<UI_Projectile>(ProjectileLook{ProjectileLook::Shape::shell, {40, 40, 46, 255}, 0.2f})),
+      cannonball_(
+          std::make_unique<UI_Projectile>(ProjectileLook{ProjectileLook::Shape::shell, {40, 40, 46, 255}, 0.2f})),
       shell_(std::make_unique<UI_Projectile>(ProjectileLook{ProjectileLook::Shape::shell, {90, 70, 50, 255}, 0.3f})),
-      magic_(std::make_unique<UI_Projectile>(ProjectileLook{ProjectileLook::Shape::bolt, {120, 190, 255, 255}, 0.25f})) {
+      magic_(
+          std::make_unique<UI_Projectile>(ProjectileLook{ProjectileLook::Shape::bolt, {120, 190, 255, 255}, 0.25f})) {
   battleUnits = BattleUnitTemplates::All({arrow_.get(), bolt_.get()});
 }
 
@@ -101,7 +103,8 @@ const BattleUnitTemplate* BattleViews::GetUnitTemplate(Data::UnitID id) const {
 UI_Bar* BattleViews::NewHealthBar(bool unit) {
   Engine::Widget* grid = healthBarGrid.get();
   if (!grid) return nullptr;
-  auto& bar = grid->Add<UI_Bar>("HealthBar", unit ? Engine::Color{110, 230, 90, 255} : Engine::Color{90, 200, 255, 255});
+  auto& bar =
+      grid->Add<UI_Bar>("HealthBar", unit ? Engine::Color{110, 230, 90, 255} : Engine::Color{90, 200, 255, 255});
   bar.height = unit ? 0.011f : 0.014f;
   bar.aspect = unit ? 4.5f : 6.0f;
   bar.SetRaycastTarget(false);
@@ -154,7 +157,8 @@ void BattleViews::BuildingAttackCallBack(std::int64_t id, std::int64_t target) {
   shot.position = *muzzle;
   const Engine::Vec3 along = Normalized(unit->position - *muzzle);
   shot.rotation = UI_Projectile::LookAtTarget({along.x, along.y});
-  shot.Initialize(*muzzle, unit->AimPoint(), record.rangedSpeed * CellSize(), UI_Projectile::GetCutveHeight(building->id));
+  shot.Initialize(*muzzle, unit->AimPoint(), record.rangedSpeed * CellSize(),
+                  UI_Projectile::GetCutveHeight(building->id));
 }
 
 void BattleViews::BuildingDamageCallBack(std::int64_t, float) { UpdateLoots(); }
@@ -173,7 +177,10 @@ void BattleViews::BuildingDestroyedCallBack(std::int64_t id, double percentage) 
 void BattleViews::StarGained() {
   if (!battle) return;
   const int s = battle->stars();
-  Engine::Widget* star = s == 1 ? labels.star1.get() : s == 2 ? labels.star2.get() : s == 3 ? labels.star3.get() : nullptr;
+  Engine::Widget* star = s == 1   ? labels.star1.get()
+                         : s == 2 ? labels.star2.get()
+                         : s == 3 ? labels.star3.get()
+                                  : nullptr;
   if (star) star->Show();
 }
 
@@ -215,7 +222,8 @@ void BattleViews::UnitAttackCallBack(std::int64_t id, std::int64_t target) {
     unit->Attack();
     return;
   }
-  if (app_ && unit->projectileTemplate && unit->shootPoint && unit->data.attackRange > 0.0f && unit->data.rangedSpeed > 0.0f) {
+  if (app_ && unit->projectileTemplate && unit->shootPoint && unit->data.attackRange > 0.0f &&
+      unit->data.rangedSpeed > 0.0f) {
     auto& shot = app_->Create<UI_Projectile>("Projectile", unit->projectileTemplate->look);
     shot.Initialize(unit->ShootPointWorld(), BuildingAim(*building), unit->data.rangedSpeed * CellSize(), 0.0f);
   }

@@ -305,8 +305,7 @@ void UI_Battle::Build() {
   scroll.SetColor({0, 0, 0, 0});
   scroll.vertical = false;
   scroll.horizontal = true;
-  auto& items =
-      static_cast<Engine::HorizontalLayout&>(scroll.SetContent(std::make_unique<Engine::HorizontalLayout>()));
+  auto& items = static_cast<Engine::HorizontalLayout&>(scroll.SetContent(std::make_unique<Engine::HorizontalLayout>()));
   items.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
   items.SetSize({0.0f, 0.0f});
   items.padding = {12.0f * s, 0.0f, 12.0f * s, 0.0f};
@@ -515,12 +514,13 @@ bool UI_Battle::Display(const std::optional<Data::Player>& player,
   // 3. Spells alone do not allow an attack.
   if (units.empty()) {
     if (Chinese())
-      MessageBox::Open(1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
-                       std::vector<std::string>{"您没有军队可供攻击"}, std::vector<std::string>{"好滴"});
+      MessageBox::Open(
+          1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
+          std::vector<std::string>{"您没有军队可供攻击"}, std::vector<std::string>{"好滴"});
     else
-      MessageBox::Open(1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
-                       std::vector<std::string>{"You do not have any units for battle."},
-                       std::vector<std::string>{"OK"});
+      MessageBox::Open(
+          1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
+          std::vector<std::string>{"You do not have any units for battle."}, std::vector<std::string>{"OK"});
     return false;
   }
 
@@ -833,11 +833,12 @@ void UI_Battle::StartBattleConfirm(bool confirmed, std::optional<std::vector<Dat
     // Nothing more will come for this attack: the player may go home.
     SetShown(_surrenderButton, false);
     SetShown(_closeButton, true);
-    MessageBox::Open(1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
-                     std::vector<std::string>{Say("The server did not start this battle. Close it to go back home.",
-                                                  "سرور این نبرد را آغاز نکرد. برای بازگشت به خانه آن را ببندید.",
-                                                  "服务器没有开始这场战斗。关闭后返回基地。")},
-                     std::vector<std::string>{Say("OK", "باشه", "好的")});
+    MessageBox::Open(
+        1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
+        std::vector<std::string>{Say("The server did not start this battle. Close it to go back home.",
+                                     "سرور این نبرد را آغاز نکرد. برای بازگشت به خانه آن را ببندید.",
+                                     "服务器没有开始这场战斗。关闭后返回基地。")},
+        std::vector<std::string>{Say("OK", "باشه", "好的")});
     return;
   }
   startSent_ = false;
@@ -913,7 +914,9 @@ void UI_Battle::RunFrame() {
         me->AssignServerSpell(record);
         battle->AddSpell(
             record, it->x, it->y,
-            [v](std::int64_t db, Data::SpellID id, Battle::BattleVector2 at, float r) { v->SpellSpawnCallBack(db, id, at, r); },
+            [v](std::int64_t db, Data::SpellID id, Battle::BattleVector2 at, float r) {
+              v->SpellSpawnCallBack(db, id, at, r);
+            },
             [v](std::int64_t id) { v->SpellPalseCallBack(id); }, [v](std::int64_t id) { v->SpellEndCallBack(id); });
         Data::BattleFrameSpell entry;
         entry.id = record.databaseID;
@@ -1002,12 +1005,14 @@ void UI_Battle::Find() {
 void UI_Battle::NoTarget() {
   Close();
   if (Chinese())
-    MessageBox::Open(1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
-                     std::vector<std::string>{"没有玩家可以攻击"}, std::vector<std::string>{"好吧"});
+    MessageBox::Open(
+        1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); }, std::vector<std::string>{"没有玩家可以攻击"},
+        std::vector<std::string>{"好吧"});
   else
-    MessageBox::Open(1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
-                     std::vector<std::string>{"There is no target to attack at this moment. Please try again later."},
-                     std::vector<std::string>{"OK"});
+    MessageBox::Open(
+        1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
+        std::vector<std::string>{"There is no target to attack at this moment. Please try again later."},
+        std::vector<std::string>{"OK"});
 }
 
 void UI_Battle::Close() {

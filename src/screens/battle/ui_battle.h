@@ -171,13 +171,12 @@ class UI_Battle : public Engine::Object, public Seams::BattleScreen, public Seam
   void HomeStatus(bool status);
   void ApplyLanguage();
 
-
   Engine::Widget* layer_;
   std::future<std::vector<std::uint8_t>> snapshot_;
   std::uint64_t displayGeneration_ = 0;
   std::uint64_t snapshotGeneration_ = 0;
-  bool startSent_ = false;   // BATTLESTART went out; its answer is due
-  bool endSent_ = false;     // BATTLEEND went out; its answer is due
+  bool startSent_ = false;  // BATTLESTART went out; its answer is due
+  bool endSent_ = false;    // BATTLEEND went out; its answer is due
   bool registered_ = false;
 };
 

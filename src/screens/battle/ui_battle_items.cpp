@@ -56,8 +56,7 @@ bool UI_BattleItem::highlighted() const {
 }
 
 void UI_BattleItem::SetCount(bool withX) {
-  if (Engine::Text* text = _haveText.get())
-    text->SetText((withX ? "x" : "") + std::to_string(entries_.size()));
+  if (Engine::Text* text = _haveText.get()) text->SetText((withX ? "x" : "") + std::to_string(entries_.size()));
   // A spent button greys out.
   if (Engine::Image* icon = _icon.get())
     icon->SetColor(entries_.empty() ? Engine::Color{110, 110, 110, 255} : Engine::Color{255, 255, 255, 255});

@@ -78,7 +78,8 @@ void UI_BattleReports::Build(Engine::Widget& layer) {
 
 void UI_BattleReports::Start() {
   Shell::scene().screens.Put<Seams::BattleReportsScreen>(*this);
-  if (!Shell::scene().screens.Has<Seams::BattleReportsWindow>()) Shell::scene().screens.Put<Seams::BattleReportsWindow>(*this);
+  if (!Shell::scene().screens.Has<Seams::BattleReportsWindow>())
+    Shell::scene().screens.Put<Seams::BattleReportsWindow>(*this);
 }
 
 void UI_BattleReports::OnDestroy() {

@@ -34,7 +34,8 @@
 #include "shell/shell.h"
 #include "world/world_seams.h"
 
-class UI_BattleReports : public Engine::Object, public Seams::BattleReportsScreen,
+class UI_BattleReports : public Engine::Object,
+                         public Seams::BattleReportsScreen,
                          public Seams::BattleReportsWindow,
                          public Seams::BattleReportsOpener {
  public:

@@ -74,7 +74,8 @@ void UI_Projectile::Fly(float dt) {
   movePosition = {nextX, baseY + _height, position.z};
   rotation = LookAtTarget({movePosition.x - position.x, movePosition.y - position.y});
   position = movePosition;
-  if (std::fabs(movePosition.x - _lastKnowPosition.x) <= 0.1f && std::fabs(movePosition.y - _lastKnowPosition.y) <= 0.1f &&
+  if (std::fabs(movePosition.x - _lastKnowPosition.x) <= 0.1f &&
+      std::fabs(movePosition.y - _lastKnowPosition.y) <= 0.1f &&
       std::fabs(movePosition.z - _lastKnowPosition.z) <= 0.1f)
     Destroy();
 }
@@ -92,9 +93,10 @@ void UI_Projectile::DrawWorld(Engine::Renderer& renderer) {
       const Engine::Vec2 tail{at.x - dx * px, at.y - dy * px};
       const float w = px * 0.09f + 1.0f;
       const Engine::Vec2 n{-dy * w, dx * w};
-      const Engine::Vertex v[6] = {{{tail.x + n.x, tail.y + n.y}, look.color}, {{at.x + n.x, at.y + n.y}, look.color},
-                                   {{at.x - n.x, at.y - n.y}, look.color},     {{tail.x + n.x, tail.y + n.y}, look.color},
-                                   {{at.x - n.x, at.y - n.y}, look.color},     {{tail.x - n.x, tail.y - n.y}, look.color}};
+      const Engine::Vertex v[6] = {
+          {{tail.x + n.x, tail.y + n.y}, look.color}, {{at.x + n.x, at.y + n.y}, look.color},
+          {{at.x - n.x, at.y - n.y}, look.color},     {{tail.x + n.x, tail.y + n.y}, look.color},
+          {{at.x - n.x, at.y - n.y}, look.color},     {{tail.x - n.x, tail.y - n.y}, look.color}};
       renderer.Triangles(v);
       Engine::Art::Arrow(renderer, at, dx, dy, px * 0.3f + 3.0f, Engine::Art::Shade(look.color, 0.7f));
       break;

@@ -60,9 +60,7 @@ WorldPoint BuildingAim(Building& building) {
 
 UI_Scout::UI_Scout(Engine::Widget& layer) : layer_(layer) {}
 
-UI_Scout::~UI_Scout() {
-  Shell::scene().screens.Remove<UI_Scout>(*this);
-}
+UI_Scout::~UI_Scout() { Shell::scene().screens.Remove<UI_Scout>(*this); }
 
 // ---- building the view
 
@@ -233,7 +231,8 @@ Building* UI_Scout::MakeBuilding(const Data::Building& record, int x, int y, boo
     return nullptr;
   }
   const Player* player = Player::instanse();
-  const std::optional<Data::ServerBuilding> definition = player ? player->GetServerBuilding(record.id, 1) : std::nullopt;
+  const std::optional<Data::ServerBuilding> definition =
+      player ? player->GetServerBuilding(record.id, 1) : std::nullopt;
   if (!definition) {
     Engine::Log::Warn("UI_Scout: no level-1 definition for building kind {}; not drawn", static_cast<int>(record.id));
     return nullptr;

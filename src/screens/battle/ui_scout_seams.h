@@ -42,8 +42,8 @@ struct Attack {
   virtual ~Attack() = default;
   // Sets up and shows the attack; false when the player has no ready unit
   // (the battle screen's box is open then).
-  virtual bool Display(const Data::Player& player, const std::vector<Data::Building>& buildings,
-                       std::int64_t defender, Data::BattleType type) = 0;
+  virtual bool Display(const Data::Player& player, const std::vector<Data::Building>& buildings, std::int64_t defender,
+                       Data::BattleType type) = 0;
   // Closes the battle screen, returns to the base and says that there is
   // no opponent.
   virtual void NoTarget() = 0;

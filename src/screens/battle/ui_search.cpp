@@ -91,7 +91,8 @@ void UI_Search::Build(Engine::Widget& layer) {
   close.AddListener([this] { Close(); });
   _closeButton = &close;
 
-  auto& caption = ScoutLook::AddText(window, "CostCaption", "Search cost", 22.0f, s, HAlign::Center, PanelStyle::kMuted);
+  auto& caption =
+      ScoutLook::AddText(window, "CostCaption", "Search cost", 22.0f, s, HAlign::Center, PanelStyle::kMuted);
   ScoutLook::PlaceTopLeft(caption, Vec2{0.0f, 94.0f} * s, Vec2{size.x, 30.0f} * s);
   ScoutLook::Translate(caption, {{L::persian, "هزینه جستجو"}, {L::chinese, "搜索费用"}});
 
@@ -113,9 +114,7 @@ void UI_Search::Build(Engine::Widget& layer) {
   _elements = &root;
 }
 
-void UI_Search::Start() {
-  Shell::scene().screens.Put<Seams::SearchScreen>(*this);
-}
+void UI_Search::Start() { Shell::scene().screens.Put<Seams::SearchScreen>(*this); }
 
 void UI_Search::OnDestroy() {
   Shell::scene().screens.Remove<Seams::SearchScreen>(*this);
@@ -182,7 +181,8 @@ void UI_Search::FindResponded(std::int64_t target, std::optional<Data::OpponentD
   // The battle screen needs the opponent's record and base; an answer that
   // names an opponent without them counts as no opponent.
   const bool complete = opponent && opponent->data && opponent->buildings;
-  if (target > 0 && opponent && !complete) Engine::Log::Error("BATTLEFIND answer names opponent {} without its base", target);
+  if (target > 0 && opponent && !complete)
+    Engine::Log::Error("BATTLEFIND answer names opponent {} without its base", target);
 
   if (target > 0 && complete && target != lastTarget) {
     _active = false;

@@ -34,7 +34,10 @@
 #include "shell/screen_seams.h"
 #include "world/world_seams.h"
 
-class UI_Search : public Engine::Object, public Seams::SearchScreen, public BattleSeams::Search, public Seams::SearchOpener {
+class UI_Search : public Engine::Object,
+                  public Seams::SearchScreen,
+                  public BattleSeams::Search,
+                  public Seams::SearchOpener {
  public:
   explicit UI_Search(Engine::Widget& layer);
   ~UI_Search() override;

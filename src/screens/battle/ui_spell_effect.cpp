@@ -86,8 +86,8 @@ void SpellPulseFlash::DrawWorld(Engine::Renderer& renderer) {
       const float length = Engine::Length(d);
       if (length <= 0.0f) continue;
       const Engine::Vec2 n{-d.y / length * width, d.x / length * width};
-      const Engine::Vertex v[6] = {{p[i] + n, color},     {p[i + 1] + n, color}, {p[i + 1] - n, color},
-                                   {p[i] + n, color},     {p[i + 1] - n, color}, {p[i] - n, color}};
+      const Engine::Vertex v[6] = {{p[i] + n, color}, {p[i + 1] + n, color}, {p[i + 1] - n, color},
+                                   {p[i] + n, color}, {p[i + 1] - n, color}, {p[i] - n, color}};
       renderer.Triangles(v);
     }
   }

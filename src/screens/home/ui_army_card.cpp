@@ -54,6 +54,4 @@ std::pair<int, int> ArmyCard::BuildingLevels(Data::BuildingID a, Data::BuildingI
   return {levelA, levelB};
 }
 
-void ArmyCard::ClickSound() {
-  SoundManager::Click();
-}
+void ArmyCard::ClickSound() { SoundManager::Click(); }

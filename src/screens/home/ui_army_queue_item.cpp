@@ -18,8 +18,8 @@ ArmyQueueItem::ArmyQueueItem(float side, Engine::Color barColor) {
   _bar->SetFillMethod(Engine::FillMethod::Horizontal);
   _bar->SetFillAmount(0.0f);
 
-  _buttonRemove = &ArmyLook::RoundButton(*this, "Remove", {0.0f, 0.0f}, {0.0f, 0.0f}, ArmyLook::kClose, "-",
-                                         0.24f * side);
+  _buttonRemove =
+      &ArmyLook::RoundButton(*this, "Remove", {0.0f, 0.0f}, {0.0f, 0.0f}, ArmyLook::kClose, "-", 0.24f * side);
   _buttonRemove->SetAnchor({1.0f, 0.0f});
   _buttonRemove->SetPivot({1.0f, 0.0f});
   _buttonRemove->SetPosition({0.0f, 0.0f});
@@ -30,6 +30,4 @@ void ArmyQueueItem::ShowIcon(const Engine::SpritePtr& icon) {
   if (icon) _icon->SetSprite(icon);
 }
 
-void ArmyQueueItem::ClickSound() {
-  SoundManager::Click();
-}
+void ArmyQueueItem::ClickSound() { SoundManager::Click(); }

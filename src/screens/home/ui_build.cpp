@@ -150,9 +150,7 @@ void UI_Build::OnDestroy() {
   if (Engine::Widget* root = _elements.get()) root->Destroy();
 }
 
-void UI_Build::Unregister() {
-  Shell::scene().screens.Remove<Seams::BuildPanel>(*this);
-}
+void UI_Build::Unregister() { Shell::scene().screens.Remove<Seams::BuildPanel>(*this); }
 
 void UI_Build::SetStatus(bool status) {
   if (Engine::Widget* root = _elements.get()) root->SetActive(status);
@@ -347,6 +345,7 @@ void UI_Build::SendBuild(const std::string& deviceId, Data::BuildingID id, std::
   packet.Write(placingID);
   Outbox().Send(packet);
   // The device identifier stays out of the log.
-  spdlog::debug("是否发送了 {{\"request\":\"BUILD\",\"building\":\"{}\",\"x\":{},\"y\":{},\"layout\":{},\"placingID\":{}}}",
-                name, x, y, layout, placingID);
+  spdlog::debug(
+      "是否发送了 {{\"request\":\"BUILD\",\"building\":\"{}\",\"x\":{},\"y\":{},\"layout\":{},\"placingID\":{}}}", name,
+      x, y, layout, placingID);
 }

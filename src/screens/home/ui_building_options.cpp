@@ -54,9 +54,7 @@ void UI_BuildingOptions::OnDestroy() {
   Shell::scene().screens.Remove<UI_BuildingOptions>(*this);
 }
 
-void UI_BuildingOptions::Unregister() {
-  Shell::scene().screens.Remove<Seams::BuildingOptions>(*this);
-}
+void UI_BuildingOptions::Unregister() { Shell::scene().screens.Remove<Seams::BuildingOptions>(*this); }
 
 const Engine::Widget* UI_BuildingOptions::button(ButtonKind kind) const {
   switch (kind) {
@@ -101,7 +99,8 @@ void UI_BuildingOptions::SetStatus(bool status) {
   };
 
   show(infoPanel, hud);
-  show(upgradePanel, !pending && !constructing && hud && kind != BuildingID::buildershut && kind != BuildingID::obstacle);
+  show(upgradePanel,
+       !pending && !constructing && hud && kind != BuildingID::buildershut && kind != BuildingID::obstacle);
 
   std::int32_t instant = 0;
   if (constructing) {
@@ -125,7 +124,8 @@ void UI_BuildingOptions::SetStatus(bool status) {
       } else if (d.requiredElixir >= 1) {
         cost = d.requiredElixir, have = player->elixir(), icon = HomeLook::ResourceIcon(HomeLook::Resource::elixir);
       } else if (d.requiredDarkElixir >= 1) {
-        cost = d.requiredDarkElixir, have = player->darkElixir(), icon = HomeLook::ResourceIcon(HomeLook::Resource::dark);
+        cost = d.requiredDarkElixir, have = player->darkElixir(),
+        icon = HomeLook::ResourceIcon(HomeLook::Resource::dark);
       }
       if (have < cost) _canDo = false;
       price(removeCost, cost, have >= cost);
@@ -180,15 +180,24 @@ void UI_BuildingOptions::Build() {
   const Entry entries[] = {
       {"Info", Pick("Info", "اطلاعات", "信息"), "i", {70, 110, 170, 255}, &infoPanel, &infoButton, nullptr},
       {"Upgrade", Pick("Upgrade", "ارتقا", "升级"), "^", {60, 150, 70, 255}, &upgradePanel, &upgradeButton, nullptr},
-      {"Instant", Pick("Finish now", "اتمام فوری", "立即完成"), ">>", {40, 150, 110, 255}, &instantPanel,
-       &instantButton, &instantCost},
+      {"Instant",
+       Pick("Finish now", "اتمام فوری", "立即完成"),
+       ">>",
+       {40, 150, 110, 255},
+       &instantPanel,
+       &instantButton,
+       &instantCost},
       {"Train", Pick("Train", "آموزش", "训练"), "T", {180, 90, 60, 255}, &trainPanel, &trainButton, nullptr},
       {"Clan", Pick("Clan", "قبیله", "部落"), "C", {150, 110, 60, 255}, &clanPanel, &clanButton, nullptr},
       {"Spell", Pick("Brew", "معجون", "法术"), "S", {150, 70, 190, 255}, &spellPanel, &spellButton, nullptr},
-      {"Research", Pick("Research", "پژوهش", "研究"), "R", {60, 130, 170, 255}, &researchPanel, &researchButton,
+      {"Research",
+       Pick("Research", "پژوهش", "研究"),
+       "R",
+       {60, 130, 170, 255},
+       &researchPanel,
+       &researchButton,
        nullptr},
-      {"Remove", Pick("Remove", "پاکسازی", "移除"), "X", {150, 120, 80, 255}, &removePanel, &removeButton,
-       &removeCost},
+      {"Remove", Pick("Remove", "پاکسازی", "移除"), "X", {150, 120, 80, 255}, &removePanel, &removeButton, &removeCost},
       {"Boost", Pick("Boost", "تقویت", "加速"), "B", {200, 150, 40, 255}, &boostPanel, &boostButton, &boostCost},
   };
   const float w = 124.0f * s, b = 112.0f * s;

@@ -100,9 +100,7 @@ void UI_BuildingUpgrade::OnDestroy() {
   Shell::scene().screens.Remove<UI_BuildingUpgrade>(*this);
 }
 
-void UI_BuildingUpgrade::Unregister() {
-  Shell::scene().screens.Remove<Seams::UpgradeWindow>(*this);
-}
+void UI_BuildingUpgrade::Unregister() { Shell::scene().screens.Remove<Seams::UpgradeWindow>(*this); }
 
 void UI_BuildingUpgrade::ClearRows() {
   for (auto& row : _buildings)
@@ -226,7 +224,8 @@ void UI_BuildingUpgrade::Open() {
     if (reqDark) reqDark->SetText(std::to_string(next.requiredDarkElixir));
     if (reqGems) reqGems->SetText(std::to_string(next.requiredGems));
     if (!affordable && button) button->SetInteractable(false);
-    if (reqTime) reqTime->SetText("升级所需消耗时间:" + Tools::SecondsToTimeFormat(static_cast<long long>(next.buildTime)));
+    if (reqTime)
+      reqTime->SetText("升级所需消耗时间:" + Tools::SecondsToTimeFormat(static_cast<long long>(next.buildTime)));
   }
   if (_maxLevelPanel) _maxLevelPanel->SetActive(maxLevel);
   if (_detailsPanel) _detailsPanel->SetActive(!maxLevel);
@@ -307,8 +306,8 @@ void UI_BuildingUpgrade::Build() {
   auto& details = panel.Add<Engine::Widget>("Details");
   details.Stretch(0.0f, 80.0f * s, 0.0f, 0.0f);
   _detailsPanel = &details;
-  auto& costCaption = HomeLook::Label(details, "CostCaption", Pick("Upgrade cost", "هزینه ارتقا", "升级费用"), 24.0f * s,
-                                      PanelStyle::kMuted, Engine::HAlign::Left);
+  auto& costCaption = HomeLook::Label(details, "CostCaption", Pick("Upgrade cost", "هزینه ارتقا", "升级费用"),
+                                      24.0f * s, PanelStyle::kMuted, Engine::HAlign::Left);
   costCaption.Place({0.0f, 0.0f}, {280.0f * s, 16.0f * s}, {540.0f * s, 30.0f * s});
   struct Price {
     const char* name;
@@ -347,8 +346,9 @@ void UI_BuildingUpgrade::Build() {
   auto& required = details.Add<Engine::Widget>("Required");
   required.Place({0.5f, 0.0f}, {0.0f, 236.0f * s}, {800.0f * s, 150.0f * s});
   _requiredBuildingPanel = &required;
-  auto& requiredCaption = HomeLook::Label(required, "Caption", Pick("Build these first", "ابتدا این‌ها را بسازید", "需要先建造"),
-                                          22.0f * s, PanelStyle::kAccent, Engine::HAlign::Left);
+  auto& requiredCaption = HomeLook::Label(
+      required, "Caption", Pick("Build these first", "ابتدا این‌ها را بسازید", "需要先建造"),
+      22.0f * s, PanelStyle::kAccent, Engine::HAlign::Left);
   requiredCaption.Place({0.0f, 0.0f}, {0.0f, 0.0f}, {800.0f * s, 28.0f * s});
   auto& rows = required.Add<Engine::HorizontalLayout>("Grid");
   rows.spacing = 10.0f * s;
@@ -364,8 +364,9 @@ void UI_BuildingUpgrade::Build() {
 
   auto& maxLevel = panel.Add<Engine::Widget>("MaxLevel");
   maxLevel.Stretch(260.0f * s, 80.0f * s, 20.0f * s, 20.0f * s);
-  auto& maxText = HomeLook::Label(maxLevel, "Text", Pick("Maximum level reached", "به بالاترین سطح رسیده است", "已达到最高等级"),
-                                  32.0f * s, PanelStyle::kAccent);
+  auto& maxText =
+      HomeLook::Label(maxLevel, "Text", Pick("Maximum level reached", "به بالاترین سطح رسیده است", "已达到最高等级"),
+                      32.0f * s, PanelStyle::kAccent);
   maxText.Stretch();
   _maxLevelPanel = &maxLevel;
   maxLevel.Hide();

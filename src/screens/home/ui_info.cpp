@@ -25,10 +25,10 @@ std::string Choose(const Description* d, Language::LanguageID language) {
 
 const Description* ForBuilding(Data::BuildingID id) {
   using B = Data::BuildingID;
-  static const Description
-      townhall{"The heart of your village. Upgrading it unlocks new buildings and higher levels for the others, and it "
-               "stores some of every resource.",
-               "村庄的核心。升级大本营可以解锁新的建筑和更高的建筑等级，它也储存一部分资源。"},
+  static const Description townhall{
+      "The heart of your village. Upgrading it unlocks new buildings and higher levels for the others, and it "
+      "stores some of every resource.",
+      "村庄的核心。升级大本营可以解锁新的建筑和更高的建筑等级，它也储存一部分资源。"},
       goldmine{"Digs gold out of the ground over time. Collect it often so the mine keeps working.",
                "随时间开采金币。经常收集，金矿才会持续生产。"},
       goldstorage{"Keeps your gold safe from raiders. Upgrade it to hold more gold.",
@@ -90,25 +90,20 @@ const Description* ForBuilding(Data::BuildingID id) {
 
 const Description* ForUnit(Data::UnitID id) {
   using U = Data::UnitID;
-  static const Description
-      barbarian{"A fearless warrior with a sword who charges at the nearest building.",
-                "无畏的剑士，冲向最近的建筑。"},
-      archer{"Shoots arrows from a distance and can hit targets behind walls.",
-             "远距离射箭，可以攻击城墙后的目标。"},
+  static const Description barbarian{"A fearless warrior with a sword who charges at the nearest building.",
+                                     "无畏的剑士，冲向最近的建筑。"},
+      archer{"Shoots arrows from a distance and can hit targets behind walls.", "远距离射箭，可以攻击城墙后的目标。"},
       goblin{"A fast little thief who goes for resource buildings first and deals extra damage to them.",
              "速度很快的小偷，优先攻击资源建筑，并对其造成额外伤害。"},
       healer{"A flying unit with no attacking capabilities, but can heal any ground troops.",
              "没有攻击能力的空中单位，但能治疗地面部队。"},
       wallbreaker{"Runs at the nearest wall and blows it open, sacrificing himself.",
                   "冲向最近的城墙并将其炸开，自己也随之牺牲。"},
-      giant{"A big, tough fighter who ignores everything but defences.",
-            "高大强壮的战士，只攻击防御建筑。"},
+      giant{"A big, tough fighter who ignores everything but defences.", "高大强壮的战士，只攻击防御建筑。"},
       miner{"These units can burrow their way underground and appear anywhere in the arena.",
             "这些单位可以在地下挖洞前进，并出现在战场的任何地方。"},
-      balloon{"Drops heavy bombs on defences from the air.",
-              "从空中向防御建筑投下重型炸弹。"},
-      wizard{"Hurls fireballs that hit everything around the target.",
-             "投掷火球，对目标周围的一切造成伤害。"},
+      balloon{"Drops heavy bombs on defences from the air.", "从空中向防御建筑投下重型炸弹。"},
+      wizard{"Hurls fireballs that hit everything around the target.", "投掷火球，对目标周围的一切造成伤害。"},
       dragon{"A flying beast that breathes fire on ground and air targets alike.",
              "会飞的巨兽，对地面和空中目标喷火。"},
       pekka{"Heavily armoured and very slow, but each swing of her sword destroys almost anything.",
@@ -134,9 +129,8 @@ const Description* ForUnit(Data::UnitID id) {
 
 const Description* ForSpell(Data::SpellID id) {
   using S = Data::SpellID;
-  static const Description
-      lightning{"This spell damages enemy buildings and troops in a small radius.",
-                "这个法术在一个小范围内对敌方建筑和部队造成伤害。"},
+  static const Description lightning{"This spell damages enemy buildings and troops in a small radius.",
+                                     "这个法术在一个小范围内对敌方建筑和部队造成伤害。"},
       healing{"This spell heals your troops inside its ring for a while.",
               "这个法术在一段时间内治疗范围内的己方部队。"},
       rage{"This spell makes your troops inside its ring faster and stronger for a while.",

@@ -156,9 +156,7 @@ void UI_Main::Unregister() {
   Shell::scene().screens.Remove<Seams::HudStatus>(*this);
 }
 
-void UI_Main::ClickSound() const {
-  SoundManager::Click();
-}
+void UI_Main::ClickSound() const { SoundManager::Click(); }
 
 // ---------------------------------------------------------------------------
 // Shown and hidden
@@ -200,8 +198,7 @@ void UI_Main::UpdateShield() {
   if (!text || !player) return;
   if (player->data.shield > player->data.nowTime)
     text->SetText(Tools::SecondsToTimeFormat(WholeSeconds(player->data.shield, player->data.nowTime)));
-  else
-    text->SetText("无");
+  else text->SetText("无");
 }
 
 // ---------------------------------------------------------------------------
@@ -556,9 +553,10 @@ void UI_Main::Build(Engine::Widget& canvas) {
                     {44.0f * s, 44.0f * s});
   _buyResourceButton = &buyResource;
   auto& addGems = HomeLook::PlusButton(root, "AddGems", 44.0f * s);
-  addGems.Place({1.0f, 0.0f},
-                {-(barW + iconW + 22.0f * s), 12.0f * s + 3.0f * (rowH + 10.0f * s) + 14.0f * s + rowH * 0.5f - 22.0f * s},
-                {44.0f * s, 44.0f * s});
+  addGems.Place(
+      {1.0f, 0.0f},
+      {-(barW + iconW + 22.0f * s), 12.0f * s + 3.0f * (rowH + 10.0f * s) + 14.0f * s + rowH * 0.5f - 22.0f * s},
+      {44.0f * s, 44.0f * s});
   _addGemsButton = &addGems;
 
   // ---- bottom left: attack, reports, chat

@@ -80,15 +80,14 @@ class UI_Main : public Engine::Object,
   Engine::Handle<Engine::Button> _shopButton, _battleButton, _chatButton, _settingsButton, _rankingButton;
   Engine::Handle<Engine::Text> _buildersText;
   Engine::Handle<Engine::Text> _shieldText;
-  Engine::Handle<Engine::Button> _addGemsButton, _addShieldButton, _buyResourceButton, _adButton,
-      _battleReportsButton;
+  Engine::Handle<Engine::Button> _addGemsButton, _addShieldButton, _buyResourceButton, _adButton, _battleReportsButton;
   Engine::Handle<Engine::Widget> _battleReportsNew;
   Engine::Handle<BuildGrid> _grid;
   std::vector<BuildingTemplate> _buildingTemplates;
   // Parent of the floating bars and buttons (spans the screen).
   Engine::Handle<Engine::Widget> buttonsParent;
   // Makers of the three collect buttons and the construction bar.
-  std::function<UI_Button&(Engine::Widget& parent)> buttonCollectGold, buttonCollectElixir, buttonCollectDarkElixir;
+  std::function<UI_Button&(Engine::Widget&parent)> buttonCollectGold, buttonCollectElixir, buttonCollectDarkElixir;
   std::function<UI_Bar&(Engine::Widget& parent)> barBuild;
   bool _active = true;
   int workers = 0;

@@ -95,10 +95,18 @@ Engine::Color ResourceColor(Resource r) {
 Engine::SpritePtr ResourceIcon(Resource r) {
   if (AssetsBank* bank = AssetsBank::instanse()) {
     switch (r) {
-      case Resource::gold: if (bank->goldIcon) return bank->goldIcon; break;
-      case Resource::elixir: if (bank->elixirIcon) return bank->elixirIcon; break;
-      case Resource::dark: if (bank->darkIcon) return bank->darkIcon; break;
-      case Resource::gems: if (bank->gemsIcon) return bank->gemsIcon; break;
+      case Resource::gold:
+        if (bank->goldIcon) return bank->goldIcon;
+        break;
+      case Resource::elixir:
+        if (bank->elixirIcon) return bank->elixirIcon;
+        break;
+      case Resource::dark:
+        if (bank->darkIcon) return bank->darkIcon;
+        break;
+      case Resource::gems:
+        if (bank->gemsIcon) return bank->gemsIcon;
+        break;
     }
   }
   const char* letters[] = {"G", "E", "D", "+"};

@@ -61,9 +61,7 @@ void UI_PrivacyPolicy::Start() {
   if (Engine::Button* close = _closeButton.get()) close->AddListener([this] { Close(); });
 }
 
-void UI_PrivacyPolicy::OnDestroy() {
-  Shell::scene().screens.Remove<UI_PrivacyPolicy>(*this);
-}
+void UI_PrivacyPolicy::OnDestroy() { Shell::scene().screens.Remove<UI_PrivacyPolicy>(*this); }
 
 void UI_PrivacyPolicy::Build() {
   Engine::Widget* layer = layer_.get();

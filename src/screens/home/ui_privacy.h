@@ -41,5 +41,4 @@ class UI_PrivacyPolicy : public Engine::Object {
   Engine::Handle<Engine::Widget> _elements;
   Engine::Handle<Engine::Button> _closeButton;
   bool _active = false;
-
 };

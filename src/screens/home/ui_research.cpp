@@ -94,8 +94,7 @@ UI_ResearchRow<Kind>::UI_ResearchRow(Kind id, Engine::Vec2 cell) : _id(id) {
   _button->AddListener([this] { Clicked(); });
 
   _titleText = &Label(*this, "Title", {0.06f, 0.03f}, {0.95f, 0.2f}, 0.1f * h, Engine::HAlign::Left);
-  _buttonInfo = &ArmyLook::RoundButton(*this, "Info", {0.0f, 0.0f}, {0.0f, 0.0f}, {70, 110, 170, 255}, "i",
-                                       0.11f * h);
+  _buttonInfo = &ArmyLook::RoundButton(*this, "Info", {0.0f, 0.0f}, {0.0f, 0.0f}, {70, 110, 170, 255}, "i", 0.11f * h);
   _buttonInfo->SetAnchor({1.0f, 0.0f});
   _buttonInfo->SetPivot({1.0f, 0.0f});
   _buttonInfo->SetPosition({-0.04f * w, 0.24f * h});
@@ -128,8 +127,8 @@ UI_ResearchRow<Kind>::UI_ResearchRow(Kind id, Engine::Vec2 cell) : _id(id) {
   _resourceText = &Label(strip, "Cost", {0.0f, 0.0f}, {0.95f, 1.0f}, 0.1f * h, Engine::HAlign::Right);
 
   _maxPanel = &makePanel("Max");
-  _maxLevelText = &Label(*_maxPanel, "Level", {0.06f, 0.58f}, {0.45f, 0.74f}, 0.1f * h, Engine::HAlign::Left,
-                         {240, 196, 72, 255});
+  _maxLevelText =
+      &Label(*_maxPanel, "Level", {0.06f, 0.58f}, {0.45f, 0.74f}, 0.1f * h, Engine::HAlign::Left, {240, 196, 72, 255});
   auto& maxStrip = Picture(*_maxPanel, "MaxStrip", {0.05f, 0.77f}, {0.95f, 0.96f});
   maxStrip.SetSprite(Engine::MakeBox({70, 60, 30, 235}, 0.05f * w));
   Label(maxStrip, "Caption", {0.0f, 0.0f}, {1.0f, 1.0f}, 0.1f * h, Engine::HAlign::Center, {240, 196, 72, 255})
@@ -138,8 +137,8 @@ UI_ResearchRow<Kind>::UI_ResearchRow(Kind id, Engine::Vec2 cell) : _id(id) {
   _researchingPanel = &makePanel("Researching");
   auto& runStrip = Picture(*_researchingPanel, "TimeStrip", {0.05f, 0.77f}, {0.95f, 0.96f});
   runStrip.SetSprite(Engine::MakeBox({30, 70, 50, 235}, 0.05f * w));
-  _timeText = &Label(runStrip, "TimeLeft", {0.0f, 0.0f}, {1.0f, 1.0f}, 0.1f * h, Engine::HAlign::Center,
-                     {140, 230, 160, 255});
+  _timeText =
+      &Label(runStrip, "TimeLeft", {0.0f, 0.0f}, {1.0f, 1.0f}, 0.1f * h, Engine::HAlign::Center, {140, 230, 160, 255});
 }
 
 template <class Kind>
@@ -269,10 +268,10 @@ void UI_Research::Start() {
   const float H = _elements ? ArmyLook::ScreenHeight(*_elements) : 720.0f;
   const ArmyLook::CardCell cell = ArmyLook::MakeCardCell(H, kListTop, 3);
 
-  const std::vector<Data::UnitID> unitKinds = UI_Train::instanse() ? UI_Train::instanse()->unitsList()
-                                                                   : UI_Train::DefaultUnits();
-  const std::vector<Data::SpellID> spellKinds = UI_Spell::instanse() ? UI_Spell::instanse()->spellsList()
-                                                                     : UI_Spell::DefaultSpells();
+  const std::vector<Data::UnitID> unitKinds =
+      UI_Train::instanse() ? UI_Train::instanse()->unitsList() : UI_Train::DefaultUnits();
+  const std::vector<Data::SpellID> spellKinds =
+      UI_Spell::instanse() ? UI_Spell::instanse()->spellsList() : UI_Spell::DefaultSpells();
   auto& grid = static_cast<ArmyLook::ColumnGrid&>(*_listLayout);
   ArmyScreen::AddRows(grid, "Unit_", unitKinds, cell.size, units);
   ArmyScreen::AddRows(grid, "Spell_", spellKinds, cell.size, spells);

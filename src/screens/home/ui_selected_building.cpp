@@ -59,8 +59,8 @@ void UI_SelectedBuilding::Update() {
   const Engine::Vec3 d = camera->planDownLeft, t = camera->planTopRight;
   if (t.x == d.x || t.y == d.y) return;
   const Engine::Vec2 screen = app().ui().screenSize();
-  SetAnchoredFromLowerLeft(*name, {(e.x - d.x) / (t.x - d.x) * screen.x,
-                                   (e.y - d.y) / (t.y - d.y) * screen.y + name->size().y * 0.5f});
+  SetAnchoredFromLowerLeft(
+      *name, {(e.x - d.x) / (t.x - d.x) * screen.x, (e.y - d.y) / (t.y - d.y) * screen.y + name->size().y * 0.5f});
 }
 
 void UI_SelectedBuilding::Show(const std::string& name) {
@@ -83,9 +83,7 @@ void UI_SelectedBuilding::OnDestroy() {
   Shell::scene().screens.Remove<UI_SelectedBuilding>(*this);
 }
 
-void UI_SelectedBuilding::Unregister() {
-  Shell::scene().screens.Remove<Seams::SelectedBuildingLabel>(*this);
-}
+void UI_SelectedBuilding::Unregister() { Shell::scene().screens.Remove<Seams::SelectedBuildingLabel>(*this); }
 
 // ---------------------------------------------------------------------------
 

@@ -225,7 +225,8 @@ void UI_Settings::Build() {
   // Pages and the log-out.
   auto& more = panel.Add<Engine::Widget>("More");
   At(more, 32, 460, RW, 64, s);
-  _privacyButton = &button(more, "Privacy", PanelStyle::kNeutral, rx(0, 290), 0, 290, 60, text("Privacy", "حریم خصوصی"));
+  _privacyButton =
+      &button(more, "Privacy", PanelStyle::kNeutral, rx(0, 290), 0, 290, 60, text("Privacy", "حریم خصوصی"));
   _videoButton = &button(more, "Video", PanelStyle::kNeutral, rx(323, 290), 0, 290, 60, text("Videos", "ویدیوها"));
   _chatButton = &button(more, "Chat", PanelStyle::kNeutral, rx(646, 290), 0, 290, 60, text("Chat group", "گروه گفتگو"));
   _logoutButton = &button(panel, "LogOut", kDanger, (W - 300) / 2, 560, 300, 64, text("Log Out", "خروج"));
@@ -323,9 +324,7 @@ void UI_Settings::MessageResponded(int layoutIndex, int buttonIndex) {
       }
       return;
     }
-    case 1:
-      MessageBox::Close();
-      return;
+    case 1: MessageBox::Close(); return;
     case 2: {  // confirmation code
       if (buttonIndex != 0) {
         emailState_ = EmailState::editing;
@@ -351,7 +350,8 @@ void UI_Settings::MessageResponded(int layoutIndex, int buttonIndex) {
         packet.Write(app().services().deviceId);
         Send(packet);
         app().preferences().DeleteAll();
-        if (!app().secrets().Delete(Player::password_key)) Engine::Log::Warn("The stored password could not be deleted");
+        if (!app().secrets().Delete(Player::password_key))
+          Engine::Log::Warn("The stored password could not be deleted");
         Player::RestartGame(app());
       }
       MessageBox::Close();
@@ -364,8 +364,7 @@ void UI_Settings::MessageResponded(int layoutIndex, int buttonIndex) {
         SetSaveCancelInteractable(true);
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -429,10 +428,8 @@ void UI_Settings::EmailRefused(int response) {
   const bool fa = Persian();
   emailState_ = EmailState::editing;
   SetSaveCancelInteractable(true);
-  if (response == 3)
-    OpenMessage(fa ? "ایمیل به یک حساب دیگر متصل است." : "Email is in sync with another account.");
-  else
-    OpenMessage(fa ? "کد معتبر نمی باشد." : "Code is not valid.");
+  if (response == 3) OpenMessage(fa ? "ایمیل به یک حساب دیگر متصل است." : "Email is in sync with another account.");
+  else OpenMessage(fa ? "کد معتبر نمی باشد." : "Code is not valid.");
 }
 
 void UI_Settings::EmailSendResponse(int response, int expiration) {

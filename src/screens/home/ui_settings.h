@@ -104,8 +104,8 @@ class UI_Settings : public Engine::Object, public Seams::SettingsScreen, public 
 
   Engine::Handle<Engine::Widget> layer_;
   Engine::Handle<Engine::Widget> _elements;
-  Engine::Handle<Engine::Button> _closeButton, _editButton, _privacyButton, _cancelButton, _saveButton,
-      _logoutButton, _languageButton, _renameButton, _videoButton, _chatButton;
+  Engine::Handle<Engine::Button> _closeButton, _editButton, _privacyButton, _cancelButton, _saveButton, _logoutButton,
+      _languageButton, _renameButton, _videoButton, _chatButton;
   Engine::Handle<Engine::Image> _languageIcon;
   Engine::Handle<Engine::Text> _languageText;
   Engine::Handle<Engine::InputField> _emailInput;
@@ -114,5 +114,4 @@ class UI_Settings : public Engine::Object, public Seams::SettingsScreen, public 
   bool _active = false;
   EmailState emailState_ = EmailState::showing;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-
 };

@@ -40,16 +40,21 @@ bool TutorialRunning(Engine::App& app) {
 }  // namespace
 
 std::vector<BuildingID> UI_Shop::DefaultBuildings() {
-  return {BuildingID::buildershut,  BuildingID::armycamp,        BuildingID::barracks,
-          BuildingID::darkbarracks, BuildingID::spellfactory,    BuildingID::darkspellfactory,
-          BuildingID::laboratory,   BuildingID::clancastle,      BuildingID::goldmine,
-          BuildingID::elixirmine,   BuildingID::darkelixirmine,  BuildingID::goldstorage,
-          BuildingID::elixirstorage, BuildingID::darkelixirstorage, BuildingID::cannon,
-          BuildingID::archertower,  BuildingID::mortor,          BuildingID::airdefense,
-          BuildingID::wizardtower,  BuildingID::airsweeper,      BuildingID::hiddentesla,
-          BuildingID::bombtower,    BuildingID::xbow,            BuildingID::infernotower,
-          BuildingID::wall,         BuildingID::boomb,           BuildingID::springtrap,
-          BuildingID::airbomb,      BuildingID::giantbomb,       BuildingID::seekingairmine,
+  return {BuildingID::buildershut,    BuildingID::armycamp,
+          BuildingID::barracks,       BuildingID::darkbarracks,
+          BuildingID::spellfactory,   BuildingID::darkspellfactory,
+          BuildingID::laboratory,     BuildingID::clancastle,
+          BuildingID::goldmine,       BuildingID::elixirmine,
+          BuildingID::darkelixirmine, BuildingID::goldstorage,
+          BuildingID::elixirstorage,  BuildingID::darkelixirstorage,
+          BuildingID::cannon,         BuildingID::archertower,
+          BuildingID::mortor,         BuildingID::airdefense,
+          BuildingID::wizardtower,    BuildingID::airsweeper,
+          BuildingID::hiddentesla,    BuildingID::bombtower,
+          BuildingID::xbow,           BuildingID::infernotower,
+          BuildingID::wall,           BuildingID::boomb,
+          BuildingID::springtrap,     BuildingID::airbomb,
+          BuildingID::giantbomb,      BuildingID::seekingairmine,
           BuildingID::skeletontrap};
 }
 

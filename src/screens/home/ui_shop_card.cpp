@@ -196,5 +196,6 @@ void UI_Building::LayOutPrice() {
   const float textWidth = std::max(1.0f, digits) * price->fontSize() * 0.6f;
   const float total = iconSize + gap + textWidth;
   icon->Place({0.5f, 0.5f}, {-total / 2.0f + iconSize / 2.0f, 0.0f}, {iconSize, iconSize});
-  price->Place({0.5f, 0.5f}, {-total / 2.0f + iconSize + gap + textWidth / 2.0f, 0.0f}, {textWidth + 8.0f * s, 36.0f * s});
+  price->Place({0.5f, 0.5f}, {-total / 2.0f + iconSize + gap + textWidth / 2.0f, 0.0f},
+               {textWidth + 8.0f * s, 36.0f * s});
 }

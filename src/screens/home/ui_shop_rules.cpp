@@ -13,8 +13,8 @@ int TownHallLevel(const Data::Player& player) {
 }
 
 int CountOf(const Data::Player& player, Data::BuildingID id) {
-  return static_cast<int>(
-      std::count_if(player.buildings.begin(), player.buildings.end(), [id](const Data::Building& b) { return b.id == id; }));
+  return static_cast<int>(std::count_if(player.buildings.begin(), player.buildings.end(),
+                                        [id](const Data::Building& b) { return b.id == id; }));
 }
 
 std::int32_t HutGemPrice(int built) {
@@ -29,8 +29,8 @@ std::int32_t HutGemPrice(int built) {
 
 namespace {
 std::int32_t Held(std::int64_t r) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(r, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(r, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 }  // namespace
 
@@ -38,6 +38,8 @@ std::int32_t Subtract(std::int32_t a, std::int32_t b) {
   return Held(static_cast<std::int64_t>(a) - static_cast<std::int64_t>(b));
 }
 
-std::int32_t Add(std::int32_t a, std::int32_t b) { return Held(static_cast<std::int64_t>(a) + static_cast<std::int64_t>(b)); }
+std::int32_t Add(std::int32_t a, std::int32_t b) {
+  return Held(static_cast<std::int64_t>(a) + static_cast<std::int64_t>(b));
+}
 
 }  // namespace ShopRules

@@ -24,8 +24,8 @@ namespace Seams {
 // UI_Main as the shop and the placement bar use it.
 struct ShopHome {
   struct Template {
-    const BuildingTemplate* building = nullptr;         // the kind's template, or null
-    std::optional<Data::ServerBuilding> definition;     // the kind's level-1 definition
+    const BuildingTemplate* building = nullptr;      // the kind's template, or null
+    std::optional<Data::ServerBuilding> definition;  // the kind's level-1 definition
   };
   virtual ~ShopHome() = default;
   // Both halves empty when the kind has no template or no level-1 definition.

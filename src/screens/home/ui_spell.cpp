@@ -78,7 +78,9 @@ void UI_Spell::OnDestroy() {
 
 void UI_Spell::Unregister() { slots_.Unregister(*this); }
 
-int UI_Spell::ArmyFree() const { return ArmyLook::Saturate(static_cast<std::int64_t>(_availableHousing) - _occupiedHousing); }
+int UI_Spell::ArmyFree() const {
+  return ArmyLook::Saturate(static_cast<std::int64_t>(_availableHousing) - _occupiedHousing);
+}
 
 void UI_Spell::SetStatus(bool status) {
   ClearBrewingItems();

@@ -14,9 +14,8 @@ void UI_SpellBrewing::Initialize(Data::SpellID kind) {
   _bar->SetFillAmount(0.0f);
   _spell.reset();
   if (const Player* player = Player::instanse()) {
-    const Data::ServerSpell* row = PlaceholderDefinition(player->initializationData.serverSpells,
-                                                         player->initializationData.research,
-                                                         Data::ResearchType::spell, kind);
+    const Data::ServerSpell* row = PlaceholderDefinition(
+        player->initializationData.serverSpells, player->initializationData.research, Data::ResearchType::spell, kind);
     if (row) {
       Data::Spell spell;
       spell.id = kind;

@@ -139,8 +139,8 @@ void UI_Store::Build() {
   panel.Place({0.5f, 0.5f}, {0.0f, 0.0f}, Engine::Vec2{1120.0f, 660.0f} * s);
   panel.SetSprite(Engine::MakeBox({34, 42, 62, 255}, 24.0f * s));
 
-  auto& title = Label(panel, "Title", Caption("Store", "فروشگاه", "商店"), 40, s, Engine::HAlign::Center,
-                      PanelStyle::kAccent);
+  auto& title =
+      Label(panel, "Title", Caption("Store", "فروشگاه", "商店"), 40, s, Engine::HAlign::Center, PanelStyle::kAccent);
   At(title, 120, 14, 880, 56, s);
 
   auto& close = PanelStyle::AddButton(panel, "Close", kClose, {64.0f, 64.0f}, s);
@@ -358,7 +358,8 @@ void UI_Store::ShieldPurchased(bool success, int pack) {
       [alive, this](int layout, int button) {
         if (alive.lock()) MessageResponded(layout, button);
       },
-      std::vector<std::string>{chinese ? "护盾购买成功并且已启动" : "Target shield purchased and activated successfully."},
+      std::vector<std::string>{chinese ? "护盾购买成功并且已启动"
+                                       : "Target shield purchased and activated successfully."},
       std::vector<std::string>{chinese ? "收到" : "OK"});
 }
 

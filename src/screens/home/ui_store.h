@@ -112,5 +112,4 @@ class UI_Store : public Engine::Object, public Seams::StoreScreen, public Seams:
   bool resourceRequest_ = false;
   int gemRequests_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-
 };

@@ -16,8 +16,7 @@ RewardedAdSettings& RewardedAdScript::settings() {
   return values;
 }
 
-RewardedAdScript::RewardedAdScript(std::unique_ptr<Engine::AdvertProvider> provider)
-    : provider_(std::move(provider)) {
+RewardedAdScript::RewardedAdScript(std::unique_ptr<Engine::AdvertProvider> provider) : provider_(std::move(provider)) {
   assert(provider_ && "the advert driver needs a provider");
 }
 
@@ -62,7 +61,8 @@ void RewardedAdScript::ShowRewardAD() {
   // A load still running is not repeated: the player taps again later.
   if (loadFailed_) LoadRewardAD();
   MessageBox::Open(
-      0, 0.8f, true, [](int layout, int button) {
+      0, 0.8f, true,
+      [](int layout, int button) {
         if (RewardedAdScript* self = RewardedAdScript::instanse()) self->MessageResponded(layout, button);
       },
       std::vector<std::string>{"正在加载广告"}, std::vector<std::string>{"请等一秒重新点击观看"});

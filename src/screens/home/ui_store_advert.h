@@ -60,5 +60,4 @@ class RewardedAdScript : public Engine::Object {
 
   std::unique_ptr<Engine::AdvertProvider> provider_;
   bool loadFailed_ = false;
-
 };

@@ -196,9 +196,7 @@ UI_GemPack::UI_GemPack(UI_Store& store, StorePackWidgets widgets, int pack, std:
   if (Engine::Button* b = widgets_.button.get()) b->AddListener([this] { Clicked(); });
 }
 
-UI_GemPack::~UI_GemPack() {
-  Shell::scene().screens.Remove<UI_GemPack>(*this);
-}
+UI_GemPack::~UI_GemPack() { Shell::scene().screens.Remove<UI_GemPack>(*this); }
 
 void UI_GemPack::Clicked() {
   SoundManager::Click();

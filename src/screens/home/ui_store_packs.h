@@ -133,5 +133,4 @@ class UI_GemPack : public Engine::Tracked {
   StorePackWidgets widgets_;
   int _pack = 1;
   std::string _id = "id";
-
 };

@@ -37,11 +37,10 @@ std::string Title() {
 
 std::vector<Data::UnitID> UI_Train::DefaultUnits() {
   using U = Data::UnitID;
-  return {U::barbarian, U::archer,   U::giant,         U::goblin,   U::wallbreaker, U::balloon,
-          U::wizard,    U::healer,   U::dragon,        U::pekka,    U::babydragon,  U::miner,
-          U::electrodragon, U::yeti, U::dragonrider,   U::electrotitan, U::minion,  U::hogrider,
-          U::valkyrie,  U::golem,    U::witch,         U::lavahound, U::bowler,     U::icegolem,
-          U::headhunter};
+  return {U::barbarian,   U::archer,       U::giant,    U::goblin,     U::wallbreaker, U::balloon,       U::wizard,
+          U::healer,      U::dragon,       U::pekka,    U::babydragon, U::miner,       U::electrodragon, U::yeti,
+          U::dragonrider, U::electrotitan, U::minion,   U::hogrider,   U::valkyrie,    U::golem,         U::witch,
+          U::lavahound,   U::bowler,       U::icegolem, U::headhunter};
 }
 
 UI_Train::UI_Train(Engine::Widget& parent, std::vector<Data::UnitID> unitsAvailable)

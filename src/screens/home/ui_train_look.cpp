@@ -53,7 +53,8 @@ Engine::Button& RoundButton(Engine::Widget& parent, const std::string& name, Eng
 
 void ColumnGrid::Fit(Engine::Vec2 cell, float spacing, std::size_t count) {
   const int r = rows > 0 ? rows : 1;
-  const int columns = count == 0 ? 1 : static_cast<int>((count + static_cast<std::size_t>(r) - 1) / static_cast<std::size_t>(r));
+  const int columns =
+      count == 0 ? 1 : static_cast<int>((count + static_cast<std::size_t>(r) - 1) / static_cast<std::size_t>(r));
   cellSize = cell;
   cellSpacing = {spacing, spacing};
   padding = {spacing, spacing, spacing, spacing};
@@ -134,8 +135,8 @@ QueueFrame MakeQueueFrame(Engine::Widget& parent, const std::string& name, const
   queueRoot.vertical = false;
   queueRoot.horizontal = true;
   q.queueRoot = &queueRoot;
-  auto& queue = static_cast<Engine::HorizontalLayout&>(
-      queueRoot.SetContent(std::make_unique<Engine::HorizontalLayout>("Items")));
+  auto& queue =
+      static_cast<Engine::HorizontalLayout&>(queueRoot.SetContent(std::make_unique<Engine::HorizontalLayout>("Items")));
   queue.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
   queue.SetSize({0.0f, 0.0f});
   queue.spacing = 0.01f * H;

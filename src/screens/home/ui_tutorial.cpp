@@ -113,7 +113,8 @@ class PointerArrow : public Engine::Widget {
     const float s = r.w;
     const Engine::Vec2 tip{r.x + s * 0.08f, r.y + s * 0.08f};
     // Outline, then the head and the shaft.
-    tri(v, {tip.x - 3, tip.y - 3}, {tip.x + s * 0.62f, tip.y + s * 0.22f}, {tip.x + s * 0.22f, tip.y + s * 0.62f}, dark);
+    tri(v, {tip.x - 3, tip.y - 3}, {tip.x + s * 0.62f, tip.y + s * 0.22f}, {tip.x + s * 0.22f, tip.y + s * 0.62f},
+        dark);
     tri(v, tip, {tip.x + s * 0.56f, tip.y + s * 0.22f}, {tip.x + s * 0.22f, tip.y + s * 0.56f}, gold);
     const Engine::Vec2 a{tip.x + s * 0.30f, tip.y + s * 0.42f}, b{tip.x + s * 0.42f, tip.y + s * 0.30f};
     const Engine::Vec2 c{tip.x + s * 0.86f, tip.y + s * 0.74f}, d{tip.x + s * 0.74f, tip.y + s * 0.86f};
@@ -216,9 +217,7 @@ void Step::PlaceHint() {
 
 cloudAni::cloudAni(Engine::Widget& layer, float seconds) : layer_(layer) { animator.length = seconds; }
 
-cloudAni::~cloudAni() {
-  Shell::scene().screens.Remove<cloudAni>(*this);
-}
+cloudAni::~cloudAni() { Shell::scene().screens.Remove<cloudAni>(*this); }
 
 void cloudAni::Awake() {
   Shell::scene().screens.Put<cloudAni>(*this);
@@ -227,9 +226,7 @@ void cloudAni::Awake() {
   root_ = &cover;
 }
 
-void cloudAni::Start() {
-  Shell::scene().screens.Put<Seams::OpeningCloud>(*this);
-}
+void cloudAni::Start() { Shell::scene().screens.Put<Seams::OpeningCloud>(*this); }
 
 void cloudAni::OnDestroy() {
   Shell::scene().screens.Remove<Seams::OpeningCloud>(*this);
@@ -263,9 +260,7 @@ void cloudAni::Update() {
 
 tutorialFirst::tutorialFirst(Engine::Widget& layer) : layer_(layer) {}
 
-tutorialFirst::~tutorialFirst() {
-  Shell::scene().screens.Remove<tutorialFirst>(*this);
-}
+tutorialFirst::~tutorialFirst() { Shell::scene().screens.Remove<tutorialFirst>(*this); }
 
 std::vector<std::string> tutorialFirst::WelcomeMessages() {
   return {"欢迎您！领主，作者已经等候您多时！", "这是您的魔兽领地，让我们开始探索新世界",
@@ -459,14 +454,17 @@ void NoviceGuidePanel::Build() {
     float moveTime, delay;
     bool pointer;
   } looks[] = {
-      {"Step0", Pick("Tap the shop to build", "برای ساختن، فروشگاه را بزنید", "点击商店开始建造"),
-       GuideType::Circle, 2.0f, 0.6f, TranslateType::Direct, 0.4f, 0.5f, true},
-      {"Step1", Pick("Pick a building, or close the shop", "یک ساختمان برگزینید یا فروشگاه را ببندید",
-                     "选择一个建筑，或关闭商店"),
+      {"Step0", Pick("Tap the shop to build", "برای ساختن، فروشگاه را بزنید", "点击商店开始建造"), GuideType::Circle,
+       2.0f, 0.6f, TranslateType::Direct, 0.4f, 0.5f, true},
+      {"Step1",
+       Pick("Pick a building, or close the shop", "یک ساختمان برگزینید یا فروشگاه را ببندید",
+            "选择一个建筑，或关闭商店"),
        GuideType::Rect, 1.15f, 0.4f, TranslateType::Slow, 0.4f, 0.3f, false},
-      {"Step2", Pick("Tap your town hall", "تالار شهر خود را بزنید", "点击你的市政厅"), GuideType::Circle, 2.0f,
-       0.6f, TranslateType::Slow, 0.5f, 0.5f, true},
-      {"Step3", Pick("Drag the building to move it", "ساختمان را بکشید تا جابه‌جا شود", "拖动建筑来移动它"),
+      {"Step2", Pick("Tap your town hall", "تالار شهر خود را بزنید", "点击你的市政厅"), GuideType::Circle, 2.0f, 0.6f,
+       TranslateType::Slow, 0.5f, 0.5f, true},
+      {"Step3",
+       Pick("Drag the building to move it", "ساختمان را بکشید تا جابه‌جا شود",
+            "拖动建筑来移动它"),
        GuideType::Rect, 1.0f, 0.3f, TranslateType::Direct, 0.3f, 0.3f, false},
   };
   for (const StepLook& look : looks) {
@@ -512,12 +510,11 @@ void NoviceGuidePanel::OnDestroy() {
   Shell::scene().screens.Remove<NoviceGuidePanel>(*this);
 }
 
-void NoviceGuidePanel::Unregister() {
-  Shell::scene().screens.Remove<Seams::FirstRunGuide>(*this);
-}
+void NoviceGuidePanel::Unregister() { Shell::scene().screens.Remove<Seams::FirstRunGuide>(*this); }
 
 void NoviceGuidePanel::SetStepTarget(int index, Engine::Widget* t) {
-  if (index >= 0 && index < static_cast<int>(ownedSteps_.size())) ownedSteps_[static_cast<std::size_t>(index)]->target = t;
+  if (index >= 0 && index < static_cast<int>(ownedSteps_.size()))
+    ownedSteps_[static_cast<std::size_t>(index)]->target = t;
 }
 
 void NoviceGuidePanel::Update() {
@@ -552,8 +549,9 @@ void NoviceGuidePanel::ExcuteStep(int n) {
       const int x = hall->currentX(), y = hall->currentY();
       float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
       bool first = true;
-      for (const Engine::Cell c : {Engine::Cell{x, y}, Engine::Cell{x + hall->columns(), y},
-                                   Engine::Cell{x, y + hall->rows()}, Engine::Cell{x + hall->columns(), y + hall->rows()}}) {
+      for (const Engine::Cell c :
+           {Engine::Cell{x, y}, Engine::Cell{x + hall->columns(), y}, Engine::Cell{x, y + hall->rows()},
+            Engine::Cell{x + hall->columns(), y + hall->rows()}}) {
         const Engine::Vec3 w = hudGrid->CellToWorld(c.x, c.y);
         const float sx = (w.x - d.x) / (t.x - d.x) * screen.x, sy = (w.y - d.y) / (t.y - d.y) * screen.y;
         left = first ? sx : std::min(left, sx);
@@ -569,7 +567,8 @@ void NoviceGuidePanel::ExcuteStep(int n) {
   }
   if (n < 0) return;
   if (n < static_cast<int>(steps.size())) {
-    delayed_ = app().After(steps[static_cast<std::size_t>(n)]->delayTime, [this] { Excute(); }, this);
+    delayed_ = app().After(
+        steps[static_cast<std::size_t>(n)]->delayTime, [this] { Excute(); }, this);
   }
 }
 

@@ -115,7 +115,8 @@ void GuideMask::Draw(Engine::DrawContext& ctx, const Engine::Rect& rect) {
   };
   for (int i = 0; i < kSegments; ++i) {
     quad(ring, at(radius, i), at(far, i), at(far, i + 1), at(radius, i + 1), shade);
-    if (radius > 2.0f) quad(edge, at(radius, i), at(radius + 3.0f, i), at(radius + 3.0f, i + 1), at(radius, i + 1), rim);
+    if (radius > 2.0f)
+      quad(edge, at(radius, i), at(radius + 3.0f, i), at(radius + 3.0f, i + 1), at(radius, i + 1), rim);
   }
   renderer.Triangles(ring);
   if (!edge.empty()) renderer.Triangles(edge);
@@ -278,8 +279,8 @@ void GuideController::Guide(Engine::Widget& canvas, Engine::Widget* newTarget, G
   if (shape) shape->Guide(canvas, newTarget, translateType, time);
 }
 
-void GuideController::Guide(Engine::Widget& canvas, Engine::Widget* newTarget, GuideType type, float scale,
-                            float time, TranslateType translateType, float moveTime) {
+void GuideController::Guide(Engine::Widget& canvas, Engine::Widget* newTarget, GuideType type, float scale, float time,
+                            TranslateType translateType, float moveTime) {
   target = newTarget;
   guideType = type;
   GuideMask* m = mask.get();

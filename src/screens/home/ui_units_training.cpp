@@ -31,9 +31,8 @@ void UI_UnitsTraining::Initialize(Data::UnitID kind) {
   _bar->SetFillAmount(0.0f);
   _unit.reset();
   if (const Player* player = Player::instanse()) {
-    const Data::ServerUnit* row = PlaceholderDefinition(player->initializationData.serverUnits,
-                                                        player->initializationData.research, Data::ResearchType::unit,
-                                                        kind);
+    const Data::ServerUnit* row = PlaceholderDefinition(
+        player->initializationData.serverUnits, player->initializationData.research, Data::ResearchType::unit, kind);
     if (row) {
       Data::Unit unit;
       unit.id = kind;

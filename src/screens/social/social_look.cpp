@@ -18,8 +18,8 @@ Engine::Button& AddButton(Engine::Widget& parent, std::string name, const std::s
   return PanelStyle::AddLabelledButton(parent, std::move(name), label, color, size, scale, fontSize);
 }
 
-Engine::Image& AddIcon(Engine::Widget& parent, std::string name, Color color, const std::string& letters,
-                       Vec2 position, float side) {
+Engine::Image& AddIcon(Engine::Widget& parent, std::string name, Color color, const std::string& letters, Vec2 position,
+                       float side) {
   auto& icon = parent.Add<Engine::Image>(std::move(name));
   PlaceTopLeft(icon, position, {side, side});
   icon.SetSprite(Engine::MakeLetterTile(color, letters, {30, 30, 30, 255}));
@@ -90,8 +90,9 @@ const std::vector<Engine::SpritePtr>& Patterns() {
     }));
     p.push_back(Pattern("pattern:stripes", [](Renderer& r, const Rect& rc, Color c) {
       for (int i = 0; i < 3; ++i)
-        Quad(r, At(rc, 0.18f + 0.22f * static_cast<float>(i), 0.2f), At(rc, 0.32f + 0.22f * static_cast<float>(i), 0.2f),
-             At(rc, 0.32f + 0.22f * static_cast<float>(i), 0.8f), At(rc, 0.18f + 0.22f * static_cast<float>(i), 0.8f), c);
+        Quad(r, At(rc, 0.18f + 0.22f * static_cast<float>(i), 0.2f),
+             At(rc, 0.32f + 0.22f * static_cast<float>(i), 0.2f), At(rc, 0.32f + 0.22f * static_cast<float>(i), 0.8f),
+             At(rc, 0.18f + 0.22f * static_cast<float>(i), 0.8f), c);
     }));
     p.push_back(Pattern("pattern:crown", [](Renderer& r, const Rect& rc, Color c) {
       r.FillRect({rc.x + rc.w * 0.2f, rc.y + rc.h * 0.6f, rc.w * 0.6f, rc.h * 0.16f}, c);
@@ -144,8 +145,7 @@ void PaintEmblem(const Emblem& emblem, int pattern, const std::string& patternCo
   if (pattern >= 0 && static_cast<std::size_t>(pattern) < patterns.size()) {
     index = static_cast<std::size_t>(pattern);
   } else {
-    Engine::Log::Warn("Clan emblem pattern {} is outside the {} patterns; showing the first", pattern,
-                      patterns.size());
+    Engine::Log::Warn("Clan emblem pattern {} is outside the {} patterns; showing the first", pattern, patterns.size());
   }
   if (Engine::Image* icon = emblem.icon.get()) {
     icon->SetSprite(patterns[index]);

@@ -13,9 +13,16 @@ std::uint32_t Decode(std::string_view s, std::size_t i, std::size_t& length) {
   const auto b = static_cast<unsigned char>(s[i]);
   std::size_t n = 1;
   std::uint32_t cp = b;
-  if (b >= 0xF0 && b < 0xF8) { n = 4; cp = b & 0x07u; }
-  else if (b >= 0xE0) { n = 3; cp = b & 0x0Fu; }
-  else if (b >= 0xC0) { n = 2; cp = b & 0x1Fu; }
+  if (b >= 0xF0 && b < 0xF8) {
+    n = 4;
+    cp = b & 0x07u;
+  } else if (b >= 0xE0) {
+    n = 3;
+    cp = b & 0x0Fu;
+  } else if (b >= 0xC0) {
+    n = 2;
+    cp = b & 0x1Fu;
+  }
   if (b < 0xC0 || b >= 0xF8 || i + n > s.size()) {
     length = 1;
     return b;
@@ -35,10 +42,15 @@ std::uint32_t Decode(std::string_view s, std::size_t i, std::size_t& length) {
 bool IsSpace(std::uint32_t cp) {
   if (cp == ' ' || (cp >= 9 && cp <= 13)) return true;
   switch (cp) {
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return cp >= 0x2000 && cp <= 0x200A;
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000: return true;
+    default: return cp >= 0x2000 && cp <= 0x200A;
   }
 }
 

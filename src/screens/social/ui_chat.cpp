@@ -84,8 +84,8 @@ void UI_Chat::Awake() {
   SocialLook::PlaceTopLeft(close, Vec2{12.0f + inner - 50.0f, 12.0f} * s, Vec2{50.0f, 44.0f} * s);
   close.AddListener([this] { Close(); });
 
-  auto& lock = SocialLook::AddText(panel, "LockNotice", options_.globalLockText, 18.0f, s, HAlign::Center,
-                                   PanelStyle::kAccent);
+  auto& lock =
+      SocialLook::AddText(panel, "LockNotice", options_.globalLockText, 18.0f, s, HAlign::Center, PanelStyle::kAccent);
   SocialLook::PlaceTopLeft(lock, Vec2{12.0f, 60.0f} * s, Vec2{inner, 28.0f} * s);
   lock.Hide();
 
@@ -142,9 +142,7 @@ bool UI_Chat::HasClan() const {
   return player && player->data.clanID > 0;
 }
 
-bool UI_Chat::SendAllowed() const {
-  return !sending && !(type == Data::ChatType::global && _globalLock);
-}
+bool UI_Chat::SendAllowed() const { return !sending && !(type == Data::ChatType::global && _globalLock); }
 
 std::vector<Engine::Handle<UI_ChatItem>>& UI_Chat::ListOf(Data::ChatType channel) {
   return channel == Data::ChatType::clan ? clanChats_ : globalChats_;
@@ -359,19 +357,24 @@ void UI_Chat::ReportResult(int response) {
   }
   --reports_;
   if (response == 1) {
-    OpenBox("Report submited successfully. This case will be checked by us and if any violation is observed, the "
-            "intended user will be dealt with.",
-            " 作者已收到您的举报信息");
+    OpenBox(
+        "Report submited successfully. This case will be checked by us and if any violation is observed, the "
+        "intended user will be dealt with.",
+        " 作者已收到您的举报信息");
   } else if (response == 2) {
-    OpenBox("Your number of reports in the last 24 hours has reached it's limit.", "你在24小时内举报次数过多，请稍后尝试");
+    OpenBox("Your number of reports in the last 24 hours has reached it's limit.",
+            "你在24小时内举报次数过多，请稍后尝试");
   }
 }
 
 void UI_Chat::OpenBox(const std::string& english, const std::string& chinese) {
   const bool zh = SocialText::IsChinese();
-  MessageBox::Open(1, 0.8f, true, [](int layout, int button) {
-    if (UI_Chat* chat = UI_Chat::instanse()) chat->MessageResponded(layout, button);
-  }, std::vector<std::string>{zh ? chinese : english}, std::vector<std::string>{zh ? "确定" : "OK"});
+  MessageBox::Open(
+      1, 0.8f, true,
+      [](int layout, int button) {
+        if (UI_Chat* chat = UI_Chat::instanse()) chat->MessageResponded(layout, button);
+      },
+      std::vector<std::string>{zh ? chinese : english}, std::vector<std::string>{zh ? "确定" : "OK"});
 }
 
 void UI_Chat::MessageResponded(int layoutIndex, int buttonIndex) {

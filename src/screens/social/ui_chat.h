@@ -121,5 +121,4 @@ class UI_Chat : public Engine::Object, public Seams::ChatScreen, public Seams::C
   int reports_ = 0;
   float scale_ = 1.0f;
   int rowNumber_ = 0;
-
 };

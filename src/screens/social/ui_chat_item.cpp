@@ -119,9 +119,8 @@ void UI_ChatItem::MeasureContent() {
   const float width = _messageText->ScreenRect().w;
   if (width <= 0.0f) return;
   const Engine::TextStyle& st = _messageText->style();
-  const float lines = _messageText->text().empty()
-                          ? 0.0f
-                          : r->MeasureWrapped(_messageText->text(), st.size, width, st.rightToLeft).y;
+  const float lines =
+      _messageText->text().empty() ? 0.0f : r->MeasureWrapped(_messageText->text(), st.size, width, st.rightToLeft).y;
   const float h = std::max(kHeight, kMessageTop + kMessageBottom + lines / scale_ + 2.0f);
   if (h == textHeight_) return;
   textHeight_ = h;
@@ -144,16 +143,17 @@ void UI_ChatItem::ReportClicked() {
   SoundManager::Click();
   const bool chinese = SocialText::IsChinese();
   Engine::Handle<UI_ChatItem> self(this);
-  MessageBox::Open(3, 0.8f, true,
-                   [self](int layout, int button) {
-                     if (UI_ChatItem* row = self.get()) {
-                       row->MessageResponded(layout, button);
-                     } else if (layout == 3) {
-                       MessageBox::Close();
-                     }
-                   },
-                   std::vector<std::string>{chinese ? "举报说脏话" : "Report abuse or profanity?"},
-                   std::vector<std::string>{chinese ? "是" : "Yes", chinese ? "否" : "No"});
+  MessageBox::Open(
+      3, 0.8f, true,
+      [self](int layout, int button) {
+        if (UI_ChatItem* row = self.get()) {
+          row->MessageResponded(layout, button);
+        } else if (layout == 3) {
+          MessageBox::Close();
+        }
+      },
+      std::vector<std::string>{chinese ? "举报说脏话" : "Report abuse or profanity?"},
+      std::vector<std::string>{chinese ? "是" : "Yes", chinese ? "否" : "No"});
 }
 
 void UI_ChatItem::MessageResponded(int layoutIndex, int buttonIndex) {

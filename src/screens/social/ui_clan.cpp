@@ -41,9 +41,7 @@ const char* JoinTypeText(int joinType, bool persian) {
 
 UI_Clan::UI_Clan(Engine::Widget& layer) : layer_(layer) {}
 
-UI_Clan::~UI_Clan() {
-  Shell::scene().screens.Remove<UI_Clan>(*this);
-}
+UI_Clan::~UI_Clan() { Shell::scene().screens.Remove<UI_Clan>(*this); }
 
 void UI_Clan::Awake() {
   Shell::scene().screens.Put<UI_Clan>(*this);
@@ -137,10 +135,13 @@ void UI_Clan::ClearRequestItems() {
 
 void UI_Clan::ShowBox(const std::string& english, const std::string& persian) {
   const bool fa = !persian.empty() && SocialText::IsPersian();
-  MessageBox::Open(1, 0.8f, true, [](int layout, int button) {
-    if (UI_Clan* clan = UI_Clan::instanse()) clan->ErrorConfirm(layout, button);
-    else if (layout == 1) MessageBox::Close();
-  }, std::vector<std::string>{fa ? persian : english}, std::vector<std::string>{fa ? "باشه" : "OK"});
+  MessageBox::Open(
+      1, 0.8f, true,
+      [](int layout, int button) {
+        if (UI_Clan* clan = UI_Clan::instanse()) clan->ErrorConfirm(layout, button);
+        else if (layout == 1) MessageBox::Close();
+      },
+      std::vector<std::string>{fa ? persian : english}, std::vector<std::string>{fa ? "باشه" : "OK"});
 }
 
 void UI_Clan::ErrorConfirm(int layoutIndex, int buttonIndex) {
@@ -321,11 +322,15 @@ void UI_Clan::Leave() {
   const bool persian = SocialText::IsPersian();
   const bool leader = MyRank() == 1;
   std::string text = persian ? "از قبیله خارج میشوید؟" : "Leave the clan?";
-  if (leader) text += persian ? " رهبری قبیله به شخص دیگری واگذار میشود." : " Leadership will be transfered to somone else.";
-  MessageBox::Open(3, 0.8f, true, [](int layout, int button) {
-    if (UI_Clan* clan = UI_Clan::instanse()) clan->LeaveResponse(layout, button);
-    else if (layout == 3) MessageBox::Close();
-  }, std::vector<std::string>{text}, std::vector<std::string>{persian ? "بله" : "Yes", persian ? "خیر" : "No"});
+  if (leader)
+    text += persian ? " رهبری قبیله به شخص دیگری واگذار میشود." : " Leadership will be transfered to somone else.";
+  MessageBox::Open(
+      3, 0.8f, true,
+      [](int layout, int button) {
+        if (UI_Clan* clan = UI_Clan::instanse()) clan->LeaveResponse(layout, button);
+        else if (layout == 3) MessageBox::Close();
+      },
+      std::vector<std::string>{text}, std::vector<std::string>{persian ? "بله" : "Yes", persian ? "خیر" : "No"});
 }
 
 void UI_Clan::LeaveResponse(int layoutIndex, int buttonIndex) {

@@ -197,5 +197,4 @@ class UI_Clan : public Engine::Object, public Seams::ClanScreen, public Seams::C
   // Requests out, by kind.
   int listsOut_ = 0, profilesOut_ = 0, requestsOut_ = 0, rankChangesOut_ = 0, kicksOut_ = 0;
   bool joinOut_ = false, leaveOut_ = false, createOut_ = false, editOut_ = false;
-
 };

@@ -104,14 +104,18 @@ void UI_Clan::BuildProfile(Engine::Widget& window) {
     return Engine::Handle<Engine::Button>(&b);
   };
   _profileJoin = button("Join", "Join", PanelStyle::kGo, 30.0f, 210.0f, {{L::persian, "عضویت"}, {L::chinese, "加入"}});
-  _profileLeave = button("Leave", "Leave", SocialLook::kDanger, 30.0f, 210.0f, {{L::persian, "خروج"}, {L::chinese, "退出"}});
-  _profileEdit = button("Edit", "Edit", PanelStyle::kNeutral, 30.0f, 266.0f, {{L::persian, "ویرایش"}, {L::chinese, "编辑"}});
+  _profileLeave =
+      button("Leave", "Leave", SocialLook::kDanger, 30.0f, 210.0f, {{L::persian, "خروج"}, {L::chinese, "退出"}});
+  _profileEdit =
+      button("Edit", "Edit", PanelStyle::kNeutral, 30.0f, 266.0f, {{L::persian, "ویرایش"}, {L::chinese, "编辑"}});
   _profileJoinRequests = button("JoinRequests", "Join Requests", PanelStyle::kNeutral, 240.0f, 266.0f,
                                 {{L::persian, "درخواست ها"}, {L::chinese, "申请"}});
-  _profileWar = button("War", "Clan War", PanelStyle::kNeutral, 30.0f, 322.0f, {{L::persian, "جنگ قبیله"}, {L::chinese, "部落战"}});
+  _profileWar = button("War", "Clan War", PanelStyle::kNeutral, 30.0f, 322.0f,
+                       {{L::persian, "جنگ قبیله"}, {L::chinese, "部落战"}});
   _profileWarHistory = button("WarHistory", "War History", PanelStyle::kNeutral, 240.0f, 322.0f,
                               {{L::persian, "تاریخچه جنگ"}, {L::chinese, "战争记录"}});
-  _profileClans = button("Clans", "Clans", PanelStyle::kCancel, 30.0f, 560.0f, {{L::persian, "قبیله ها"}, {L::chinese, "部落"}});
+  _profileClans =
+      button("Clans", "Clans", PanelStyle::kCancel, 30.0f, 560.0f, {{L::persian, "قبیله ها"}, {L::chinese, "部落"}});
   _profileJoin->AddListener([this] { Join(); });
   _profileLeave->AddListener([this] { Leave(); });
   _profileEdit->AddListener([this] { Edit(); });
@@ -120,7 +124,8 @@ void UI_Clan::BuildProfile(Engine::Widget& window) {
   _profileWarHistory->AddListener([this] { WarHistoryOpen(); });
   _profileClans->AddListener([this] { Clans(); });
 
-  auto& membersTitle = SocialLook::AddText(panel, "MembersTitle", "Members", 24.0f, s, HAlign::Left, PanelStyle::kMuted);
+  auto& membersTitle =
+      SocialLook::AddText(panel, "MembersTitle", "Members", 24.0f, s, HAlign::Left, PanelStyle::kMuted);
   SocialLook::PlaceTopLeft(membersTitle, Vec2{470.0f, 20.0f} * s, Vec2{300.0f, 34.0f} * s);
   SocialLook::Translate(membersTitle, {{L::persian, "اعضا"}, {L::chinese, "成员"}});
   auto& members = SocialLook::AddList(panel, "Members", 6.0f * s);
@@ -145,8 +150,9 @@ void UI_Clan::BuildProfile(Engine::Widget& window) {
     close = &c;
     return Engine::Handle<Engine::Widget>(&sub);
   };
-  _profileRequestsPanel = subPanel("Requests", "Join Requests", {{L::persian, "درخواست های عضویت"}, {L::chinese, "入部落申请"}},
-                                   _profileRequestGrid, _profileRequestsClose);
+  _profileRequestsPanel =
+      subPanel("Requests", "Join Requests", {{L::persian, "درخواست های عضویت"}, {L::chinese, "入部落申请"}},
+               _profileRequestGrid, _profileRequestsClose);
   _profileHistoryPanel = subPanel("History", "War History", {{L::persian, "تاریخچه جنگ"}, {L::chinese, "战争记录"}},
                                   _profileHistoryGrid, _profileWarHistoryClose);
   _profileRequestsClose->AddListener([this] { CloseRequestsList(); });
@@ -181,12 +187,14 @@ void UI_Clan::BuildCreate(Engine::Widget& window) {
   _createName = &input;
 
   auto stepper = [&](const char* n, float y, void (UI_Clan::*prev)(), void (UI_Clan::*next)()) {
-    auto& p = SocialLook::AddButton(panel, std::string(n) + "Prev", "<", PanelStyle::kNeutral, {60.0f, 52.0f}, s, 26.0f);
+    auto& p =
+        SocialLook::AddButton(panel, std::string(n) + "Prev", "<", PanelStyle::kNeutral, {60.0f, 52.0f}, s, 26.0f);
     SocialLook::PlaceTopLeft(p, Vec2{260.0f, y} * s, Vec2{60.0f, 52.0f} * s);
     p.AddListener([this, prev] { (this->*prev)(); });
     auto& t = SocialLook::AddText(panel, std::string(n) + "Text", "", 22.0f, s, HAlign::Center);
     SocialLook::PlaceTopLeft(t, Vec2{326.0f, y} * s, Vec2{248.0f, 52.0f} * s);
-    auto& x = SocialLook::AddButton(panel, std::string(n) + "Next", ">", PanelStyle::kNeutral, {60.0f, 52.0f}, s, 26.0f);
+    auto& x =
+        SocialLook::AddButton(panel, std::string(n) + "Next", ">", PanelStyle::kNeutral, {60.0f, 52.0f}, s, 26.0f);
     SocialLook::PlaceTopLeft(x, Vec2{580.0f, y} * s, Vec2{60.0f, 52.0f} * s);
     x.AddListener([this, next] { (this->*next)(); });
     return Engine::Handle<Engine::Text>(&t);
@@ -205,13 +213,13 @@ void UI_Clan::BuildCreate(Engine::Widget& window) {
   auto& patternNext = SocialLook::AddButton(panel, "PatternNext", ">", PanelStyle::kNeutral, {60.0f, 60.0f}, s, 26.0f);
   SocialLook::PlaceTopLeft(patternNext, Vec2{978.0f, 140.0f} * s, Vec2{60.0f, 60.0f} * s);
   patternNext.AddListener([this] { CreatePatternNext(); });
-  auto& patternColor = SocialLook::AddButton(panel, "PatternColor", "Pattern colour", PanelStyle::kNeutral,
-                                             {160.0f, 48.0f}, s, 18.0f);
+  auto& patternColor =
+      SocialLook::AddButton(panel, "PatternColor", "Pattern colour", PanelStyle::kNeutral, {160.0f, 48.0f}, s, 18.0f);
   SocialLook::PlaceTopLeft(patternColor, Vec2{712.0f, 280.0f} * s, Vec2{160.0f, 48.0f} * s);
   patternColor.AddListener([this] { ChangePatternColor(); });
   SocialLook::Translate(patternColor, {{L::persian, "رنگ نقش"}, {L::chinese, "图案颜色"}});
-  auto& backColor = SocialLook::AddButton(panel, "BackgroundColor", "Background", PanelStyle::kNeutral,
-                                          {160.0f, 48.0f}, s, 18.0f);
+  auto& backColor =
+      SocialLook::AddButton(panel, "BackgroundColor", "Background", PanelStyle::kNeutral, {160.0f, 48.0f}, s, 18.0f);
   SocialLook::PlaceTopLeft(backColor, Vec2{878.0f, 280.0f} * s, Vec2{160.0f, 48.0f} * s);
   backColor.AddListener([this] { ChangeBackgroundColor(); });
   SocialLook::Translate(backColor, {{L::persian, "رنگ زمینه"}, {L::chinese, "背景颜色"}});

@@ -91,12 +91,13 @@ void UI_ClanMember::Initialize(const Data::ClanMember& member, bool haveKickPerm
 
 void UI_ClanMember::Confirm(const std::string& text, Callback callback) {
   Engine::Handle<UI_ClanMember> self(this);
-  MessageBox::Open(3, 0.8f, true,
-                   [self, callback](int layout, int button) {
-                     if (UI_ClanMember* row = self.get()) (row->*callback)(layout, button);
-                     else if (layout == 3) MessageBox::Close();
-                   },
-                   std::vector<std::string>{text}, std::vector<std::string>{"Yes", "No"});
+  MessageBox::Open(
+      3, 0.8f, true,
+      [self, callback](int layout, int button) {
+        if (UI_ClanMember* row = self.get()) (row->*callback)(layout, button);
+        else if (layout == 3) MessageBox::Close();
+      },
+      std::vector<std::string>{text}, std::vector<std::string>{"Yes", "No"});
 }
 
 void UI_ClanMember::KickClicked() {

@@ -101,8 +101,9 @@ void UI_Clan::OpenRequestsList(std::vector<Data::JoinRequest> requests) {
   UI_ClanJoinRequest::ClearActive();
   ClearRequestItems();
   const Player* player = Me();
-  const bool permission = player && player->data.clanID > 0 &&
-                          Data::RankHasPermission(Data::clanRanksWithAcceptJoinRequstsPermission, player->data.clanRank);
+  const bool permission =
+      player && player->data.clanID > 0 &&
+      Data::RankHasPermission(Data::clanRanksWithAcceptJoinRequstsPermission, player->data.clanRank);
   if (_profileRequestGrid) {
     for (const Data::JoinRequest& request : requests) {
       auto& row = _profileRequestGrid->content().Add<UI_ClanJoinRequest>("Request" + std::to_string(++rows_), scale_);
@@ -125,11 +126,10 @@ void UI_Clan::JoinResponseSent() {
 
 void UI_Clan::JoinResponseDone(UI_ClanJoinRequest* answered, bool removed) {
   if (removed) {
-    requestItems_.erase(std::remove_if(requestItems_.begin(), requestItems_.end(),
-                                       [&](const Engine::Handle<UI_ClanJoinRequest>& r) {
-                                         return !r || r.get() == answered;
-                                       }),
-                        requestItems_.end());
+    requestItems_.erase(
+        std::remove_if(requestItems_.begin(), requestItems_.end(),
+                       [&](const Engine::Handle<UI_ClanJoinRequest>& r) { return !r || r.get() == answered; }),
+        requestItems_.end());
   }
   for (auto& row : requestItems_)
     if (row && row.get() != answered) row->SetButtons(true);

@@ -46,8 +46,8 @@ Engine::SpritePtr MapGround(Engine::Color base, Engine::Color tile, float cell) 
   });
 }
 
-Engine::Button& MapButton(Engine::Widget& parent, const char* name, const char* label, Engine::Color color,
-                          Vec2 size, float s, std::vector<Language::Translation> tr) {
+Engine::Button& MapButton(Engine::Widget& parent, const char* name, const char* label, Engine::Color color, Vec2 size,
+                          float s, std::vector<Language::Translation> tr) {
   auto& b = SocialLook::AddButton(parent, name, label, color, size, s, 22.0f);
   b.SetSize(size * s);
   SocialLook::Translate(b, tr);
@@ -121,10 +121,11 @@ void ClanWarPanel::BuildRoster(Engine::Widget& area) {
   auto& title = SocialLook::AddText(panel, "Title", "War Roster", 34.0f, s, HAlign::Center, PanelStyle::kAccent);
   SocialLook::PlaceTopLeft(title, Vec2{0.0f, 14.0f} * s, Vec2{kWindowW, 48.0f} * s);
   SocialLook::Translate(title, {{L::persian, "اعضای جنگ"}, {L::chinese, "参战成员"}});
-  auto& hint = SocialLook::AddText(panel, "Hint", "Choose 5, 10, 15 or 20 members", 20.0f, s, HAlign::Left,
-                                   PanelStyle::kMuted);
+  auto& hint =
+      SocialLook::AddText(panel, "Hint", "Choose 5, 10, 15 or 20 members", 20.0f, s, HAlign::Left, PanelStyle::kMuted);
   SocialLook::PlaceTopLeft(hint, Vec2{30.0f, 70.0f} * s, Vec2{600.0f, 36.0f} * s);
-  SocialLook::Translate(hint, {{L::persian, "۵، ۱۰، ۱۵ یا ۲۰ عضو انتخاب کنید"}, {L::chinese, "选择 5、10、15 或 20 名成员"}});
+  SocialLook::Translate(hint,
+                        {{L::persian, "۵، ۱۰، ۱۵ یا ۲۰ عضو انتخاب کنید"}, {L::chinese, "选择 5、10、15 或 20 名成员"}});
   auto& count = SocialLook::AddText(panel, "Count", "0 VS 0", 30.0f, s, HAlign::Right, PanelStyle::kAccent);
   SocialLook::PlaceTopLeft(count, Vec2{700.0f, 64.0f} * s, Vec2{370.0f, 44.0f} * s);
   auto& list = SocialLook::AddList(panel, "Rows", 6.0f * s);
@@ -147,15 +148,16 @@ void ClanWarPanel::BuildRoster(Engine::Widget& area) {
 void ClanWarPanel::BuildSearch(Engine::Widget& area) {
   const float s = scale_;
   auto& panel = AddArea(area, "WarSearch");
-  auto& title = SocialLook::AddText(panel, "Title", "Searching for an opponent", 34.0f, s, HAlign::Center,
-                                    PanelStyle::kAccent);
+  auto& title =
+      SocialLook::AddText(panel, "Title", "Searching for an opponent", 34.0f, s, HAlign::Center, PanelStyle::kAccent);
   SocialLook::PlaceTopLeft(title, Vec2{0.0f, 14.0f} * s, Vec2{kWindowW, 48.0f} * s);
   SocialLook::Translate(title, {{L::persian, "در جست و جوی حریف"}, {L::chinese, "正在搜索对手"}});
   auto& count = SocialLook::AddText(panel, "Count", "", 56.0f, s, HAlign::Center);
   SocialLook::PlaceTopLeft(count, Vec2{0.0f, 170.0f} * s, Vec2{kWindowW, 80.0f} * s);
   auto& starter = SocialLook::AddText(panel, "Starter", "", 24.0f, s, HAlign::Center, PanelStyle::kMuted);
   SocialLook::PlaceTopLeft(starter, Vec2{0.0f, 270.0f} * s, Vec2{kWindowW, 44.0f} * s);
-  auto& cancel = SocialLook::AddButton(panel, "Cancel", "Cancel Search", SocialLook::kDanger, {260.0f, 64.0f}, s, 24.0f);
+  auto& cancel =
+      SocialLook::AddButton(panel, "Cancel", "Cancel Search", SocialLook::kDanger, {260.0f, 64.0f}, s, 24.0f);
   SocialLook::PlaceTopLeft(cancel, Vec2{420.0f, 380.0f} * s, Vec2{260.0f, 64.0f} * s);
   SocialLook::Translate(cancel, {{L::persian, "لغو جست و جو"}, {L::chinese, "取消搜索"}});
   cancel.AddListener([this] { WarSearchCancel(); });

@@ -95,9 +95,7 @@ ClanWarPanel::ClanWarPanel(UI_Clan& clan, Engine::Widget& warArea, Engine::Scrol
                            Engine::Widget* historyPanel)
     : clan_(clan), area_(warArea), historyGrid_(historyGrid), historyPanel_(historyPanel) {}
 
-ClanWarPanel::~ClanWarPanel() {
-  Shell::scene().screens.Remove<ClanWarPanel>(*this);
-}
+ClanWarPanel::~ClanWarPanel() { Shell::scene().screens.Remove<ClanWarPanel>(*this); }
 
 ClanWarPanel& ClanWarPanel::For(UI_Clan& clan, Engine::Widget& warArea, Engine::ScrollView* historyGrid,
                                 Engine::Widget* historyPanel) {
@@ -132,9 +130,7 @@ bool ClanWarPanel::HasPermission() const {
   return Me() && Data::RankHasPermission(Data::clanRanksWithWarPermission, Me()->data.clanRank);
 }
 
-void ClanWarPanel::Click() const {
-  SoundManager::Click();
-}
+void ClanWarPanel::Click() const { SoundManager::Click(); }
 
 void ClanWarPanel::Update() {
   const bool open = WindowOpen();
@@ -282,8 +278,7 @@ void ClanWarPanel::Render(const std::optional<Data::ClanWarData>& data, bool isR
     const bool permitted = HasPermission();
     if (data && data->searching) {
       const std::string starter = Data::DecodeString(data->starter);
-      SetText(_warSearchStarter,
-              persian ? "جست و جو توسط " + starter + " شروع شده" : "Search started by " + starter);
+      SetText(_warSearchStarter, persian ? "جست و جو توسط " + starter + " شروع شده" : "Search started by " + starter);
       SetText(_warSearchCount, std::to_string(data->count) + " VS " + std::to_string(data->count));
       Usable(_warCancel, permitted);
       Show(_warSearchPanel, true);
@@ -341,8 +336,7 @@ void ClanWarPanel::UpdateTimers() {
     SetText(_warTimer, RemainingText(prep - elapsed));
     SetText(_warTimerText, PreparationLabel(static_cast<int>(Language::Current())));
   } else if (war.stage == 2) {
-    const double total =
-        static_cast<double>(Data::clanWarPrepHours + Data::clanWarBattleHours) * 3600.0;
+    const double total = static_cast<double>(Data::clanWarPrepHours + Data::clanWarBattleHours) * 3600.0;
     if (elapsed < total) {
       SetText(_warTimer, RemainingText(total - elapsed));
     } else {
@@ -422,8 +416,8 @@ void ClanWarPanel::WarSearchStart() {
   UI_Clan* clan = clan_.get();
   if (clan && clan->profileClan && _warMemberSelectParent) {
     for (const Data::ClanMember& member : clan->profileClan->members) {
-      auto& row = _warMemberSelectParent->content().Add<UI_WarMemberSelect>("Member" + std::to_string(++rows_), *this,
-                                                                            scale_);
+      auto& row =
+          _warMemberSelectParent->content().Add<UI_WarMemberSelect>("Member" + std::to_string(++rows_), *this, scale_);
       row.Initialize(member);
       warMembersSelect.emplace_back(&row);
     }

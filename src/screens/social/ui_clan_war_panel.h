@@ -86,15 +86,15 @@ class ClanWarPanel : public Engine::Object {
   bool _isReport = false;
 
   // ---- requests
-  void WarOpen();  // OPENWAR
+  void WarOpen();         // OPENWAR
   void WarHistoryOpen();  // WARREPORTLIST
   void WarSearchStart();
   void WarMemberStatus(std::int64_t id, bool isIn);
-  void WarConfirm();  // STARTWAR
+  void WarConfirm();       // STARTWAR
   void WarSearchCancel();  // CANCELWAR
   void SelectWarMember(UI_WarMember& item);
-  void Attack();  // WARATTACK
-  void Scout();  // SCOUT, type war
+  void Attack();                           // WARATTACK
+  void Scout();                            // SCOUT, type war
   void OpenReport(UI_WarReportItem& row);  // WARREPORT
   void EditLayout();
 
@@ -192,5 +192,4 @@ class ClanWarPanel : public Engine::Object {
   Slide slide_ = Slide::none;
   Engine::Vec2 slideFrom_{}, slideTo_{};
   float slideTimer_ = 0.0f;
-
 };

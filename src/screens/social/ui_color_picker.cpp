@@ -15,9 +15,7 @@ using L = Language::LanguageID;
 
 UI_ColorPicker::UI_ColorPicker(Engine::Widget& layer) : layer_(layer) {}
 
-UI_ColorPicker::~UI_ColorPicker() {
-  Shell::scene().screens.Remove<UI_ColorPicker>(*this);
-}
+UI_ColorPicker::~UI_ColorPicker() { Shell::scene().screens.Remove<UI_ColorPicker>(*this); }
 
 void UI_ColorPicker::Awake() {
   Shell::scene().screens.Put<UI_ColorPicker>(*this);

@@ -47,5 +47,4 @@ class UI_ColorPicker : public Engine::Object {
   bool _active = false;
   ColorPickCallback _callback;
   Engine::Color _color{255, 255, 255, 255};
-
 };

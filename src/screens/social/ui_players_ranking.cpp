@@ -141,9 +141,7 @@ void UI_PlayersRanking::Awake() {
   _elements = &root;
 }
 
-void UI_PlayersRanking::Start() {
-  Shell::scene().screens.Put<Seams::PlayersRankingScreen>(*this);
-}
+void UI_PlayersRanking::Start() { Shell::scene().screens.Put<Seams::PlayersRankingScreen>(*this); }
 
 void UI_PlayersRanking::OnDestroy() {
   Shell::scene().screens.Remove<Seams::PlayersRankingScreen>(*this);

@@ -82,5 +82,4 @@ class UI_PlayersRanking : public Engine::Object, public Seams::PlayersRankingScr
   bool _active = false;
   int pending_ = 0;
   float scale_ = 1.0f;
-
 };

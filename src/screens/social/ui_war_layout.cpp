@@ -78,7 +78,8 @@ void UI_WarLayout::Build(Engine::Widget& layer) {
   auto& title = SocialLook::AddPanel(root, "Title", {12, 16, 28, 210}, 14.0f * s);
   title.Place({0.5f, 0.0f}, Vec2{0.0f, 16.0f} * s, Vec2{520.0f, 64.0f} * s);
   title.SetPivot({0.5f, 0.0f});
-  auto& titleText = SocialLook::AddText(title, "Text", "War Base Layout", 30.0f, s, HAlign::Center, PanelStyle::kAccent);
+  auto& titleText =
+      SocialLook::AddText(title, "Text", "War Base Layout", 30.0f, s, HAlign::Center, PanelStyle::kAccent);
   titleText.Stretch();
   SocialLook::Translate(titleText, {{L::persian, "چیدمان جنگ"}, {L::chinese, "战争阵型"}});
 

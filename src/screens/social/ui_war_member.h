@@ -30,8 +30,8 @@ class UI_WarMember : public Engine::Widget {
   // Sizes follow the screen height; `scale` sizes the name text.
   UI_WarMember(ClanWarPanel& panel, float screenHeight, float scale);
 
-  void Initialize(const Data::ClanMember& data, int attacksDone, const std::optional<Data::ClanWarAttack>& bestEnemyAttack,
-                  bool isEnemy);
+  void Initialize(const Data::ClanMember& data, int attacksDone,
+                  const std::optional<Data::ClanWarAttack>& bestEnemyAttack, bool isEnemy);
   // Bound to the slot's button: selection on the map.
   void Select();
   void SetSelected(bool selected);

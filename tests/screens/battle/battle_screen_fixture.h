@@ -156,16 +156,18 @@ class BattleScreenTest : public ::testing::Test {
     box = &app->Create<MessageBox>("MessageBox", app->ui().root());
     player = &app->Create<Player>("Player");
     player->SetEnabled(false);
-    player->localClock = [] { return Data::DateTime::FromUnixMilliseconds(1'600'000'000'000, Data::DateTimeKind::Local); };
+    player->localClock = [] {
+      return Data::DateTime::FromUnixMilliseconds(1'600'000'000'000, Data::DateTimeKind::Local);
+    };
     sound = &app->Create<SoundManager>("Sound", app->music(), app->effects(), app->preferences());
     bank = &app->Create<AssetsBank>("AssetsBank");
     grid = &app->Create<BuildGrid>("Grid");
     ApplyHomeGridLayout(*grid);
     camera = &app->Create<CameraController>("Camera");
 
-    home.sizes = {{Data::BuildingID::townhall, {4, 4}},   {Data::BuildingID::goldstorage, {3, 3}},
+    home.sizes = {{Data::BuildingID::townhall, {4, 4}},      {Data::BuildingID::goldstorage, {3, 3}},
                   {Data::BuildingID::elixirstorage, {3, 3}}, {Data::BuildingID::cannon, {3, 3}},
-                  {Data::BuildingID::archertower, {3, 3}}, {Data::BuildingID::goldmine, {3, 3}},
+                  {Data::BuildingID::archertower, {3, 3}},   {Data::BuildingID::goldmine, {3, 3}},
                   {Data::BuildingID::wall, {1, 1}}};
     screen = &BattleScreens::Install(*app, app->ui().root(), &home, &search);
 
@@ -248,9 +250,7 @@ class BattleScreenTest : public ::testing::Test {
   UI_BattleUnit* UnitButton(int i) { return screen->units.at(static_cast<std::size_t>(i)).get(); }
   UI_BattleSpell* SpellButton(int i) { return screen->spells.at(static_cast<std::size_t>(i)).get(); }
 
-  std::vector<Bytes> SentWith(std::int32_t request) const {
-    return WireBytes::WithRequestId(sent, request);
-  }
+  std::vector<Bytes> SentWith(std::int32_t request) const { return WireBytes::WithRequestId(sent, request); }
 
   std::string language_;
   int storedLanguage_;

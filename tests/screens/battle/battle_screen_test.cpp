@@ -114,7 +114,7 @@ TEST_F(BattleScreenTest, KindWithoutTemplateFightsUnseen) {
   EXPECT_EQ(screen->battleBuildings.size(), 3u);
   EXPECT_EQ(screen->battle->_buildings.size(), 3u);
   ASSERT_EQ(screen->views.buildingsOnGrid.size(), 2u);
-  EXPECT_EQ(screen->views.buildingsOnGrid[1].index, 2);  // the cannon keeps its index into the battle's list
+  EXPECT_EQ(screen->views.buildingsOnGrid[1].index, 2);     // the cannon keeps its index into the battle's list
   EXPECT_EQ(screen->battle->_buildings[1].building.x, 14);  // and the unseen one still moved by the margin
 }
 
@@ -303,7 +303,7 @@ TEST_F(BattleScreenTest, TapsOfOneFrameAreSentInReverseAndEnterInTapOrder) {
   screen->UnitSelected(Data::UnitID::barbarian);
   screen->PlaceUnit(1, 1);  // A
   screen->UnitSelected(Data::UnitID::archer);
-  screen->PlaceUnit(2, 1);  // B
+  screen->PlaceUnit(2, 1);                // B
   EXPECT_EQ(screen->selectedUnit(), -1);  // the archer button ran out
   screen->UnitSelected(Data::UnitID::barbarian);
   screen->PlaceUnit(3, 1);  // C
@@ -777,7 +777,7 @@ TEST(BattleScreenTexts, Countdown) {
   struct Case {
     double seconds;
     const char* text;
-  } cases[] = {{30.0, "00:30"}, {120.0, "02:00"}, {29.97, "00:29"}, {0.0, "00:00"}, {59.9996, "01:00"},
+  } cases[] = {{30.0, "00:30"}, {120.0, "02:00"},  {29.97, "00:29"},        {0.0, "00:00"},  {59.9996, "01:00"},
                {-5.2, "00:05"}, {3661.0, "01:01"}, {std::nan(""), "00:00"}, {1e300, "46:40"}};
   for (const Case& c : cases) EXPECT_EQ(UI_Battle::CountdownText(c.seconds), c.text) << c.seconds;
 }

@@ -42,8 +42,10 @@ TEST_F(BattleUnitTest, FacingFollowsTheHorizontalStep) {
   struct Case {
     Engine::Vec3 target;
     float scale;  // x scale after the look; 1 means unchanged from (1, 1, 1)
-  } cases[] = {{{1.0f, 0.0f, 0.0f}, -1.0f},  {{-1.0f, 0.0f, 0.0f}, 1.0f}, {{0.0f, 1.0f, 0.0f}, 1.0f},
-               {{1.0f, 1.0f, 0.0f}, 1.0f},   // exactly up-right: dx is not above dy
+  } cases[] = {{{1.0f, 0.0f, 0.0f}, -1.0f},
+               {{-1.0f, 0.0f, 0.0f}, 1.0f},
+               {{0.0f, 1.0f, 0.0f}, 1.0f},
+               {{1.0f, 1.0f, 0.0f}, 1.0f},     // exactly up-right: dx is not above dy
                {{1.0f, -3.0f, 0.0f}, -1.0f}};  // down and right: turns right
   for (const Case& c : cases) {
     BattleUnit& u = Make(UnitID::barbarian);
@@ -286,7 +288,7 @@ TEST_F(BattleViewsTest, BuildingUnderFireShowsItsBarAndItsFallUpdatesTheLabels) 
   ASSERT_EQ(screen->battle->_buildings[0].health, 0.0f);
   EXPECT_EQ(driver->TextOf("Battle/Info/Damage/Percentage"), "60%");
   EXPECT_NE(driver->TextOf("Battle/Info/Opponent/Gold"), goldBefore);  // the loot label follows the damage
-  EXPECT_TRUE(driver->IsShown("Battle/Info/Damage/Star1"));  // half the base gone
+  EXPECT_TRUE(driver->IsShown("Battle/Info/Damage/Star1"));            // half the base gone
   EXPECT_FALSE(driver->IsShown("Battle/Info/Damage/Star2"));
   ASSERT_EQ(screen->views.buildingsOnGrid.size(), 2u);
   EXPECT_EQ(screen->views.buildingsOnGrid[0].id, 15);

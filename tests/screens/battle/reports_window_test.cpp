@@ -85,12 +85,12 @@ TEST_F(ReportsTest, RowsFollowTheAnswerAndTellVictoryFromDefeat) {
     bool attackIcon, defendIcon, victory, play;
   };
   const Case cases[] = {
-      {Report(1, kMe, 7, 0, "Attack0"), true, false, false, true},   // attack without a star: defeat
-      {Report(2, kMe, 7, 1, "Attack1"), true, false, true, true},    // one star is a victory
+      {Report(1, kMe, 7, 0, "Attack0"), true, false, false, true},  // attack without a star: defeat
+      {Report(2, kMe, 7, 1, "Attack1"), true, false, true, true},   // one star is a victory
       {Report(3, kMe, 7, 3, "Attack3"), true, false, true, true},
-      {Report(4, 7, kMe, 0, "Defence0"), false, true, true, true},   // the attacker won nothing
+      {Report(4, 7, kMe, 0, "Defence0"), false, true, true, true},  // the attacker won nothing
       {Report(5, 7, kMe, 2, "Defence2"), false, true, false, true},
-      {Report(6, 7, 8, 0, "Stranger"), false, false, false, true},   // neither: no icon, defeat
+      {Report(6, 7, 8, 0, "Stranger"), false, false, false, true},  // neither: no icon, defeat
       {Report(7, kMe, 7, 2, "NoReplay", false), true, false, true, false},
   };
   std::vector<BattleReportItem> list;

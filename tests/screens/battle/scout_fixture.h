@@ -160,9 +160,7 @@ class ScoutGame : public ::testing::Test {
     Shell::scene().screens.Put<Seams::MainScreen>(home);
   }
 
-  void TearDown() override {
-    CloseScene(app);
-  }
+  void TearDown() override { CloseScene(app); }
 
   void SetLanguage(Language::LanguageID id) { Language::instanse().SetLanguage(id); }
 
@@ -171,9 +169,7 @@ class ScoutGame : public ::testing::Test {
     ServerAnswer::Send(*player, id, fields);
   }
 
-  std::vector<Bytes> SentOf(RequestsID id) const {
-    return WireBytes::WithRequestId(sent, ToInt(id));
-  }
+  std::vector<Bytes> SentOf(RequestsID id) const { return WireBytes::WithRequestId(sent, ToInt(id)); }
 
   int Clicks() {
     int n = 0;

@@ -103,9 +103,7 @@ class Scene {
     app->Frame();  // Start
     camera->_zoom = 10.0f;
   }
-  ~Scene() {
-    scouttest::CloseScene(app);
-  }
+  ~Scene() { scouttest::CloseScene(app); }
 
   std::string Save(const std::string& name) {
     const std::string file = (OutputDir() / name).string();
@@ -167,10 +165,26 @@ TEST(ScoutRender, SearchAndReportsWindows) {
     const bool fa = script.language == 1, zh = script.language == 8;
     scene.reports->Open();
     scene.reports->OpenResponse({
-        scouttest::Report(1, 100, 7, 2, fa ? "رستم" : zh ? "勇士" : "Rostam", true, 24),
-        scouttest::Report(2, 100, 8, 0, fa ? "سهراب" : zh ? "龙骑" : "Sohrab", true, 18),
-        scouttest::Report(3, 9, 100, 0, fa ? "گردآفرید" : zh ? "小明" : "Gordafarid", true, 11),
-        scouttest::Report(4, 10, 100, 3, fa ? "تهمینه" : zh ? "大山" : "Tahmineh", false, 30),
+        scouttest::Report(1, 100, 7, 2,
+                          fa   ? "رستم"
+                          : zh ? "勇士"
+                               : "Rostam",
+                          true, 24),
+        scouttest::Report(2, 100, 8, 0,
+                          fa   ? "سهراب"
+                          : zh ? "龙骑"
+                               : "Sohrab",
+                          true, 18),
+        scouttest::Report(3, 9, 100, 0,
+                          fa   ? "گردآفرید"
+                          : zh ? "小明"
+                               : "Gordafarid",
+                          true, 11),
+        scouttest::Report(4, 10, 100, 3,
+                          fa   ? "تهمینه"
+                          : zh ? "大山"
+                               : "Tahmineh",
+                          false, 30),
         scouttest::Report(5, 100, 11, 1, "Kaveh_the_Blacksmith", true, 9),
     });
     for (int i = 0; i < 2; ++i) scene.app->Frame();

@@ -101,7 +101,8 @@ TEST_F(ScoutViewTest, ANormalScoutPlacesEveryRecordOnItsBasePosition) {
   EXPECT_FALSE(driver->IsShown("Screens/UI_Scout/ReportPanel"));
   EXPECT_EQ(driver->TextOf("Screens/UI_Scout/Top/Name"), "Rostam");
   ASSERT_EQ(grid->buildings.size(), 4u);
-  for (const auto& [id, x, y] : {std::tuple{1, 20, 20}, std::tuple{2, 10, 12}, std::tuple{3, 30, 31}, std::tuple{4, 15, 16}}) {
+  for (const auto& [id, x, y] :
+       {std::tuple{1, 20, 20}, std::tuple{2, 10, 12}, std::tuple{3, 30, 31}, std::tuple{4, 15, 16}}) {
     Building* b = At(id);
     ASSERT_NE(b, nullptr) << id;
     EXPECT_EQ(b->currentX(), x) << id;
@@ -232,7 +233,7 @@ TEST_F(ScoutViewTest, TheHudAdapterPassesThrough) {
 
 TEST(ScoutCountdown, MinutesAndSecondsOfTheSpan) {
   const std::pair<double, const char*> cases[] = {
-      {120.0, "02:00"}, {30.0, "00:30"},  {29.97, "00:29"},   {0.0, "00:00"},    {-0.4, "00:00"},
+      {120.0, "02:00"}, {30.0, "00:30"},   {29.97, "00:29"},  {0.0, "00:00"},     {-0.4, "00:00"},
       {-61.5, "01:01"}, {3600.0, "00:00"}, {3725.0, "02:05"}, {59.9996, "01:00"}, {119.9994, "01:59"},
   };
   for (const auto& [seconds, text] : cases) EXPECT_EQ(UI_Scout::CountdownText(seconds), text) << seconds;

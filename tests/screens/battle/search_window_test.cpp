@@ -77,8 +77,8 @@ TEST_F(SearchTest, CostFollowsTheFirstTownHallAndTheGold) {
     int goldOffset;
     bool affordable;
   };
-  const Case cases[] = {{0, 0, true},   {0, -1, false}, {1, 0, true},  {5, -1, false}, {5, 0, true},
-                        {5, 1, true},   {16, 0, true},  {16, -1, false}, {20, 0, true}};
+  const Case cases[] = {{0, 0, true}, {0, -1, false}, {1, 0, true},    {5, -1, false}, {5, 0, true},
+                        {5, 1, true}, {16, 0, true},  {16, -1, false}, {20, 0, true}};
   for (const Case& c : cases) {
     const int cost = Data::GetBattleSearchCost(c.townhall == 0 ? 1 : c.townhall);
     SetGold(0, c.townhall);  // sets the town hall

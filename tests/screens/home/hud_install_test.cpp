@@ -83,10 +83,14 @@ TEST_F(HomeInstall, FillsEverySlotOfTheHomeLayer) {
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::HudView>(), home.main);
   EXPECT_EQ(Shell::scene().screens.Get<BuildGrid>(), home.grid);
   EXPECT_EQ(Shell::scene().screens.Get<Seams::Home>(), home.main);
-  for (const void* slot : {static_cast<const void*>(Shell::scene().screens.Get<Seams::BuildingOptions>()), static_cast<const void*>(Shell::scene().screens.Get<Seams::UpgradeWindow>()),
-                           static_cast<const void*>(Shell::scene().screens.Get<Seams::InfoPanel>()), static_cast<const void*>(Shell::scene().screens.Get<Seams::BuildPanel>()),
-                           static_cast<const void*>(Shell::scene().screens.Get<Seams::SelectedBuildingLabel>()), static_cast<const void*>(Shell::scene().screens.Get<Seams::FirstRunGuide>()),
-                           static_cast<const void*>(Shell::scene().screens.Get<Seams::TrainWindow>()), static_cast<const void*>(Shell::scene().screens.Get<Seams::SpellWindow>()),
+  for (const void* slot : {static_cast<const void*>(Shell::scene().screens.Get<Seams::BuildingOptions>()),
+                           static_cast<const void*>(Shell::scene().screens.Get<Seams::UpgradeWindow>()),
+                           static_cast<const void*>(Shell::scene().screens.Get<Seams::InfoPanel>()),
+                           static_cast<const void*>(Shell::scene().screens.Get<Seams::BuildPanel>()),
+                           static_cast<const void*>(Shell::scene().screens.Get<Seams::SelectedBuildingLabel>()),
+                           static_cast<const void*>(Shell::scene().screens.Get<Seams::FirstRunGuide>()),
+                           static_cast<const void*>(Shell::scene().screens.Get<Seams::TrainWindow>()),
+                           static_cast<const void*>(Shell::scene().screens.Get<Seams::SpellWindow>()),
                            static_cast<const void*>(Shell::scene().screens.Get<Seams::ResearchWindow>())})
     EXPECT_NE(slot, nullptr);
   auto& screens = Shell::scene().screens;

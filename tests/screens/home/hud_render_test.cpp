@@ -98,10 +98,11 @@ Data::InitializationData Definitions() {
     B id;
     int size, gold, elixir, buildTime;
   };
-  const Kind kinds[] = {{B::townhall, 4, 1000, 0, 3600}, {B::goldmine, 3, 0, 150, 60},  {B::elixirmine, 3, 150, 0, 60},
-                        {B::goldstorage, 3, 0, 300, 60}, {B::elixirstorage, 3, 300, 0, 60}, {B::buildershut, 2, 0, 0, 0},
-                        {B::armycamp, 4, 0, 250, 60},    {B::barracks, 3, 0, 200, 60},   {B::cannon, 3, 250, 0, 60},
-                        {B::wall, 1, 50, 0, 0}};
+  const Kind kinds[] = {{B::townhall, 4, 1000, 0, 3600},   {B::goldmine, 3, 0, 150, 60},
+                        {B::elixirmine, 3, 150, 0, 60},    {B::goldstorage, 3, 0, 300, 60},
+                        {B::elixirstorage, 3, 300, 0, 60}, {B::buildershut, 2, 0, 0, 0},
+                        {B::armycamp, 4, 0, 250, 60},      {B::barracks, 3, 0, 200, 60},
+                        {B::cannon, 3, 250, 0, 60},        {B::wall, 1, 50, 0, 0}};
   for (const Kind& k : kinds)
     for (int level = 1; level <= 4; ++level) {
       Data::ServerBuilding d;

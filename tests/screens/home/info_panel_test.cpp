@@ -18,7 +18,8 @@ TEST(InfoDescriptions, QuotedTextsStandAsTheyAre) {
             "These units can burrow their way underground and appear anywhere in the arena.");
   EXPECT_EQ(UI_Info::SpellDescription(Data::SpellID::lightning, L::english),
             "This spell damages enemy buildings and troops in a small radius.");
-  EXPECT_EQ(UI_Info::SpellDescription(Data::SpellID::lightning, L::chinese), "这个法术在一个小范围内对敌方建筑和部队造成伤害。");
+  EXPECT_EQ(UI_Info::SpellDescription(Data::SpellID::lightning, L::chinese),
+            "这个法术在一个小范围内对敌方建筑和部队造成伤害。");
   EXPECT_EQ(UI_Info::SpellDescription(Data::SpellID::freeze, L::english),
             "This spell is used to temporarily disable enemy defenses within a small radius.");
   EXPECT_EQ(UI_Info::BuildingDescription(Data::BuildingID::obstacle, L::chinese), "障碍物，花花草草");
@@ -28,8 +29,8 @@ TEST(InfoDescriptions, QuotedTextsStandAsTheyAre) {
 TEST(InfoDescriptions, EveryListedKindHasBothTextsAndOthersNone) {
   using U = Data::UnitID;
   using S = Data::SpellID;
-  for (U u : {U::barbarian, U::archer, U::goblin, U::healer, U::wallbreaker, U::giant, U::miner, U::balloon,
-              U::wizard, U::dragon, U::pekka, U::babydragon}) {
+  for (U u : {U::barbarian, U::archer, U::goblin, U::healer, U::wallbreaker, U::giant, U::miner, U::balloon, U::wizard,
+              U::dragon, U::pekka, U::babydragon}) {
     EXPECT_FALSE(UI_Info::UnitDescription(u, L::english).empty()) << Data::ToInt(u);
     EXPECT_FALSE(UI_Info::UnitDescription(u, L::chinese).empty()) << Data::ToInt(u);
   }

@@ -90,9 +90,8 @@ TEST_F(OptionsBar, BoostPanelFollowsTheBoostAndTheGems) {
 TEST_F(OptionsBar, ObstacleRemovalPriceComesFromItsLevelsDefinition) {
   player->data.gems = 3;
   // Level 1 costs 100 gold (none held); level 2 costs 5 gems (3 held); level 4 has no definition.
-  SelectAfterSync({Record(B::obstacle, 1, 10, 10, 1), Record(B::obstacle, 2, 14, 10, 2),
-                   Record(B::obstacle, 3, 18, 10, 4)},
-                  1);
+  SelectAfterSync(
+      {Record(B::obstacle, 1, 10, 10, 1), Record(B::obstacle, 2, 14, 10, 2), Record(B::obstacle, 3, 18, 10, 4)}, 1);
   const std::string cost = "BuildingOptions/Row/RemovePanel/Price/Cost";
   EXPECT_TRUE(Shown("Remove"));
   EXPECT_FALSE(Shown("Upgrade"));
@@ -117,8 +116,8 @@ TEST_F(OptionsBar, PanelsByKind) {
     B kind;
     const char* panel;  // the one kind-specific panel, or null
   };
-  const Case cases[] = {{B::armycamp, "Train"},         {B::barracks, "Train"},        {B::clancastle, "Clan"},
-                        {B::spellfactory, "Spell"},     {B::laboratory, "Research"},   {B::cannon, nullptr},
+  const Case cases[] = {{B::armycamp, "Train"},     {B::barracks, "Train"},      {B::clancastle, "Clan"},
+                        {B::spellfactory, "Spell"}, {B::laboratory, "Research"}, {B::cannon, nullptr},
                         {B::buildershut, nullptr}};
   const char* specific[] = {"Train", "Clan", "Spell", "Research", "Remove", "Boost", "Instant"};
   std::int64_t id = 1;

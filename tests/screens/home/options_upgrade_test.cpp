@@ -47,7 +47,8 @@ TEST_F(UpgradeWindow, ShowsTheNextLevelsPriceAndTime) {
   EXPECT_EQ(driver->TextOf("BuildingUpgrade/Panel/Details/Elixir/Value"), "0");
   EXPECT_EQ(driver->TextOf("BuildingUpgrade/Panel/Details/Dark/Value"), "0");
   EXPECT_EQ(driver->TextOf("BuildingUpgrade/Panel/Details/Gems/Value"), "0");
-  EXPECT_EQ(driver->TextOf("BuildingUpgrade/Panel/Details/Time"), "升级所需消耗时间:" + Tools::SecondsToTimeFormat(60LL));
+  EXPECT_EQ(driver->TextOf("BuildingUpgrade/Panel/Details/Time"),
+            "升级所需消耗时间:" + Tools::SecondsToTimeFormat(60LL));
   EXPECT_FALSE(ReasonShown());
   EXPECT_TRUE(CanUpgrade());
   ASSERT_TRUE(upgrade->serverBuilding);
@@ -115,8 +116,10 @@ TEST_F(UpgradeWindow, TownHallListsTheOfferedKindsStillMissing) {
   for (const auto& row : upgrade->_buildings) counts.push_back(row->_title->text() + " " + row->_count->text());
   std::vector<std::string> expected;
   for (const auto& entry : *limits->buildings) {
-    if (entry.id == "cannon") expected.push_back(Language::instanse().GetBuildingName(B::cannon, 1) + " x" + std::to_string(cannons - 1));
-    if (entry.id == "goldmine") expected.push_back(Language::instanse().GetBuildingName(B::goldmine, 1) + " x" + std::to_string(mines));
+    if (entry.id == "cannon")
+      expected.push_back(Language::instanse().GetBuildingName(B::cannon, 1) + " x" + std::to_string(cannons - 1));
+    if (entry.id == "goldmine")
+      expected.push_back(Language::instanse().GetBuildingName(B::goldmine, 1) + " x" + std::to_string(mines));
   }
   EXPECT_EQ(counts, expected);
   // Rows are a tenth of the screen height square.

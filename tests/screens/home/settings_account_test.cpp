@@ -81,9 +81,9 @@ TEST_F(SettingsTest, RenameSendsTheTrimmedNameAsBase64) {
   };
   const std::vector<Case> cases{
       {"  Rostam  ", "Rostam"},
-      {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},              // 20 characters
-      {"\t abcdefghijklmnopqrst \t", "abcdefghijklmnopqrst"},        // 20 after trimming
-      {"رستم دستان", "رستم دستان"},                                  // letters, not bytes
+      {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},        // 20 characters
+      {"\t abcdefghijklmnopqrst \t", "abcdefghijklmnopqrst"},  // 20 after trimming
+      {"رستم دستان", "رستم دستان"},                            // letters, not bytes
       {"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600",
        "\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"},
   };
@@ -168,8 +168,8 @@ TEST_F(SettingsTest, BindingAnAddressWithItsCode) {
   EXPECT_FALSE(RowUsable());
   EXPECT_EQ(settings->email, "rostam@example.org");
   ASSERT_TRUE(WaitSent(RequestsID::EMAILCODE, 1));
-  EXPECT_EQ(Sent(RequestsID::EMAILCODE)[0],
-            Body(RequestsID::EMAILCODE) << std::string(kDevice) << std::string("rostam@example.org"));
+  EXPECT_EQ(Sent(RequestsID::EMAILCODE)[0], Body(RequestsID::EMAILCODE)
+                                                << std::string(kDevice) << std::string("rostam@example.org"));
 
   Answer(Body(RequestsID::EMAILCODE) << 1 << 600);
   driver->Step();
@@ -330,10 +330,11 @@ TEST_F(SettingsTest, ALostConnectionEndsTheWaitForTheCode) {
   driver->Step(3);
   ASSERT_TRUE(Loading::isActive());
   server->CloseFin();
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return !Loading::isActive(); }, [&] {
-    driver->Step();
-    std::this_thread::sleep_for(1ms);
-  }));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return !Loading::isActive(); },
+                                     [&] {
+                                       driver->Step();
+                                       std::this_thread::sleep_for(1ms);
+                                     }));
   EXPECT_TRUE(RowUsable());
   EXPECT_EQ(settings->emailState(), UI_Settings::EmailState::editing);
 }

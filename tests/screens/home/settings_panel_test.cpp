@@ -112,7 +112,11 @@ TEST_F(SettingsPanelTest, StoredFlagsDecideTheLooksWhenOpened) {
   };
   const Case cases[] = {
       {[](Engine::Preferences& p) { p.SetInt("music_mute", 1); }, true, false, 0},
-      {[](Engine::Preferences& p) { p.SetInt("music_mute", 0); p.SetInt("sound_mute", 1); }, false, true, 1},
+      {[](Engine::Preferences& p) {
+         p.SetInt("music_mute", 0);
+         p.SetInt("sound_mute", 1);
+       },
+       false, true, 1},
       // Anything but the number 1 is not muted.
       {[](Engine::Preferences& p) { p.SetInt("music_mute", 2); }, false, false, 1},
       {[](Engine::Preferences& p) { p.SetString("music_mute", "1"); }, false, false, 1},

@@ -21,9 +21,7 @@ class ShopCardsTest : public ShopTest {
     Record(BuildingID::townhall, townHall);
     for (int i = 0; i < huts; ++i) Record(BuildingID::buildershut);
   }
-  std::string Text(BuildingID id, const char* part) {
-    return driver->TextOf(CardPath(id) + "/Card/" + part);
-  }
+  std::string Text(BuildingID id, const char* part) { return driver->TextOf(CardPath(id) + "/Card/" + part); }
   bool Enabled(BuildingID id) { return Card(id)->_button->interactable(); }
 };
 
@@ -108,8 +106,11 @@ TEST_F(ShopCardsTest, BuildersHutPricesFollowTheHutsBuilt) {
     const char* text;
     int gems;
     bool enabled;
-  } cases[] = {{0, "0", 0, false}, {1, "250", 250, true}, {2, "500", 500, true},
-               {4, "2000", 2000, false}, {5, "none", 0, false}};
+  } cases[] = {{0, "0", 0, false},
+               {1, "250", 250, true},
+               {2, "500", 500, true},
+               {4, "2000", 2000, false},
+               {5, "none", 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.huts);
     player->data.buildings.clear();

@@ -98,7 +98,8 @@ struct FakeInfo final : Engine::Tracked, Seams::InfoPanel {
 
 class ShopTest : public ::testing::Test {
  protected:
-  explicit ShopTest(std::vector<BuildingID> kinds = UI_Shop::DefaultBuildings()) : backend({1280.0f, 720.0f}), kinds_(std::move(kinds)) {}
+  explicit ShopTest(std::vector<BuildingID> kinds = UI_Shop::DefaultBuildings())
+      : backend({1280.0f, 720.0f}), kinds_(std::move(kinds)) {}
 
   void SetUp() override {
     Building::setBuildInstanse(nullptr);
@@ -117,13 +118,20 @@ class ShopTest : public ::testing::Test {
     player->lastUpdateSent = clock.AddSeconds(-5);
     player->data.nowTime = Data::DateTime::FromUnixMilliseconds(1'700'000'000'000);
     player->initializationData.serverBuildings = {
-        Def("townhall", 0, 0, 0, 0, 4, 0),        Def("buildershut", 0, 0, 0, 0, 2, 0),
-        Def("wall", 50, 0, 0, 0, 1, 0),            Def("cannon", 250, 0, 0, 0, 3, 60),
-        Def("cannon", 1000, 0, 0, 0, 3, 900, 2),   Def("goldmine", 0, 150, 0, 0, 3, 10),
-        Def("barracks", 0, 200, 0, 0, 3, 60),      Def("archertower", 0, 0, 0, 75, 3, 120),
-        Def("laboratory", 0, 0, 300, 0, 3, 3600),  Def("armycamp", 0, 250, 0, 0, 5, 300),
-        Def("elixirmine", 150, 0, 0, 0, 3, 10),    Def("goldstorage", 0, 300, 0, 0, 3, 20),
-        Def("elixirstorage", 300, 0, 0, 0, 3, 20), Def("mortor", 8000, 0, 0, 0, 3, 1800),
+        Def("townhall", 0, 0, 0, 0, 4, 0),
+        Def("buildershut", 0, 0, 0, 0, 2, 0),
+        Def("wall", 50, 0, 0, 0, 1, 0),
+        Def("cannon", 250, 0, 0, 0, 3, 60),
+        Def("cannon", 1000, 0, 0, 0, 3, 900, 2),
+        Def("goldmine", 0, 150, 0, 0, 3, 10),
+        Def("barracks", 0, 200, 0, 0, 3, 60),
+        Def("archertower", 0, 0, 0, 75, 3, 120),
+        Def("laboratory", 0, 0, 300, 0, 3, 3600),
+        Def("armycamp", 0, 250, 0, 0, 5, 300),
+        Def("elixirmine", 150, 0, 0, 0, 3, 10),
+        Def("goldstorage", 0, 300, 0, 0, 3, 20),
+        Def("elixirstorage", 300, 0, 0, 0, 3, 20),
+        Def("mortor", 8000, 0, 0, 0, 3, 1800),
     };
     player->setGold(5000);
     player->setElixir(4000);

@@ -46,13 +46,13 @@ class ShopLook {
     player = &app->Create<Player>("Player");
     player->SetEnabled(false);
     player->initializationData.serverBuildings = {
-        Def("buildershut", 0, 0, 0, 0, 2, 0),      Def("armycamp", 0, 250, 0, 0, 5, 300),
-        Def("barracks", 0, 200, 0, 0, 3, 60),      Def("laboratory", 0, 25000, 0, 0, 3, 1800),
-        Def("goldmine", 0, 150, 0, 0, 3, 10),      Def("elixirmine", 150, 0, 0, 0, 3, 10),
-        Def("goldstorage", 0, 300, 0, 0, 3, 20),   Def("elixirstorage", 300, 0, 0, 0, 3, 20),
-        Def("cannon", 250, 0, 0, 0, 3, 60),        Def("archertower", 1000, 0, 0, 0, 3, 900),
-        Def("mortor", 8000, 0, 0, 0, 3, 28800),    Def("wall", 50, 0, 0, 0, 1, 0),
-        Def("townhall", 0, 0, 0, 0, 4, 0),         Def("darkelixirmine", 0, 0, 0, 0, 3, 0),
+        Def("buildershut", 0, 0, 0, 0, 2, 0),    Def("armycamp", 0, 250, 0, 0, 5, 300),
+        Def("barracks", 0, 200, 0, 0, 3, 60),    Def("laboratory", 0, 25000, 0, 0, 3, 1800),
+        Def("goldmine", 0, 150, 0, 0, 3, 10),    Def("elixirmine", 150, 0, 0, 0, 3, 10),
+        Def("goldstorage", 0, 300, 0, 0, 3, 20), Def("elixirstorage", 300, 0, 0, 0, 3, 20),
+        Def("cannon", 250, 0, 0, 0, 3, 60),      Def("archertower", 1000, 0, 0, 0, 3, 900),
+        Def("mortor", 8000, 0, 0, 0, 3, 28800),  Def("wall", 50, 0, 0, 0, 1, 0),
+        Def("townhall", 0, 0, 0, 0, 4, 0),       Def("darkelixirmine", 0, 0, 0, 0, 3, 0),
     };
     player->setGold(12500);
     player->setElixir(8300);

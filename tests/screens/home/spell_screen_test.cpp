@@ -78,7 +78,7 @@ TEST_F(SpellScreen, LockAndPriceOfTheCards) {
   EXPECT_TRUE(driver->IsInteractable(SpellCard("lightning")));
   EXPECT_EQ(driver->ColorOf(SpellCard("healing", "PriceStrip/Price")), (Engine::Color{255, 0, 0, 255}));
   EXPECT_FALSE(driver->IsInteractable(SpellCard("healing")));  // 20000 of 18000
-  EXPECT_FALSE(SpellCardOf(S::rage)->canBrew);                  // level 3 needed
+  EXPECT_FALSE(SpellCardOf(S::rage)->canBrew);                 // level 3 needed
   EXPECT_FALSE(driver->IsInteractable(SpellCard("rage")));
 }
 

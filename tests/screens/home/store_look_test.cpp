@@ -45,8 +45,9 @@ TEST(StoreLook, EveryPageInThreeScripts) {
     }
     // The loading box of the advert over the gems page.
     scene.store->Open(1);
-    MessageBox::Open(0, 0.8f, true, [](int, int) {}, std::vector<std::string>{"正在加载广告"},
-                     std::vector<std::string>{"请等一秒重新点击观看"});
+    MessageBox::Open(
+        0, 0.8f, true, [](int, int) {}, std::vector<std::string>{"正在加载广告"},
+        std::vector<std::string>{"请等一秒重新点击观看"});
     ASSERT_TRUE(scene.Save(std::string("store_") + name + "_advert_box"));
     MessageBox::Close();
   }

@@ -300,8 +300,8 @@ TEST(StoreResourceAmounts, EachPackBuysItsShareOfTheFreeStorage) {
       {static_cast<R>(-1), -1, 20, 0, {0, 20, 0}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(UI_ResourcePack::AmountsFor(c.pack, c.gold, c.elixir, c.dark), c.expected) << static_cast<int>(c.pack)
-                                                                                       << " " << c.gold;
+    EXPECT_EQ(UI_ResourcePack::AmountsFor(c.pack, c.gold, c.elixir, c.dark), c.expected)
+        << static_cast<int>(c.pack) << " " << c.gold;
 }
 
 TEST_F(StoreTest, ResourcePacksArePricedFromTheFreeStorage) {
@@ -318,14 +318,14 @@ TEST_F(StoreTest, ResourcePacksArePricedFromTheFreeStorage) {
     bool usable;
   };
   const Case cases[] = {
-      {"Gold10", R::gold_10, 0, false},  {"Gold50", R::gold_50, 0, false},     {"Gold100", R::gold_100, 0, false},
+      {"Gold10", R::gold_10, 0, false},    {"Gold50", R::gold_50, 0, false},    {"Gold100", R::gold_100, 0, false},
       {"Elixir10", R::elixir_10, 1, true}, {"Elixir50", R::elixir_50, 5, true}, {"Elixir100", R::elixir_100, 10, true},
-      {"Dark10", R::dark_10, 1, true},   {"Dark50", R::dark_50, 5, true},       {"Dark100", R::dark_100, 10, true},
+      {"Dark10", R::dark_10, 1, true},     {"Dark50", R::dark_50, 5, true},     {"Dark100", R::dark_100, 10, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Resource(c.pack).price(), Data::GetResourceGemCost(Resource(c.pack).CurrentAmounts().gold,
-                                                                 Resource(c.pack).CurrentAmounts().elixir,
-                                                                 Resource(c.pack).CurrentAmounts().dark));
+    EXPECT_EQ(Resource(c.pack).price(),
+              Data::GetResourceGemCost(Resource(c.pack).CurrentAmounts().gold, Resource(c.pack).CurrentAmounts().elixir,
+                                       Resource(c.pack).CurrentAmounts().dark));
     EXPECT_EQ(driver->TextOf(Card(std::string(c.card) + "/Buy")), std::to_string(c.price)) << c.card;
     EXPECT_EQ(driver->IsInteractable(Card(std::string(c.card) + "/Buy")), c.usable) << c.card;
     EXPECT_EQ(driver->ColorOf(Card(std::string(c.card) + "/Buy/Label")), kStoreWhite) << c.card;

@@ -50,17 +50,17 @@ inline std::vector<Bytes> CustomBodies(const Bytes& stream) {
   std::vector<Bytes> out;
   std::size_t at = 0;
   auto read = [&](std::size_t pos) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(stream[pos]) |
-                                     (static_cast<std::uint32_t>(stream[pos + 1]) << 8) |
-                                     (static_cast<std::uint32_t>(stream[pos + 2]) << 16) |
-                                     (static_cast<std::uint32_t>(stream[pos + 3]) << 24));
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(stream[pos]) | (static_cast<std::uint32_t>(stream[pos + 1]) << 8) |
+        (static_cast<std::uint32_t>(stream[pos + 2]) << 16) | (static_cast<std::uint32_t>(stream[pos + 3]) << 24));
   };
   while (at + 8 <= stream.size()) {
     const std::int32_t length = read(at);
     if (length < 4 || at + 4 + static_cast<std::size_t>(length) > stream.size()) break;
     const std::int32_t type = read(at + 4);
-    if (type == 3) out.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(at + 8),
-                                    stream.begin() + static_cast<std::ptrdiff_t>(at + 4 + length));
+    if (type == 3)
+      out.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                       stream.begin() + static_cast<std::ptrdiff_t>(at + 4 + length));
     at += 4 + static_cast<std::size_t>(length);
   }
   return out;
@@ -68,7 +68,8 @@ inline std::vector<Bytes> CustomBodies(const Bytes& stream) {
 
 inline std::int32_t IdOf(const Bytes& body) {
   if (body.size() < 4) return -1;
-  return static_cast<std::int32_t>(body[0] | (body[1] << 8) | (body[2] << 16) | (static_cast<std::uint32_t>(body[3]) << 24));
+  return static_cast<std::int32_t>(body[0] | (body[1] << 8) | (body[2] << 16) |
+                                   (static_cast<std::uint32_t>(body[3]) << 24));
 }
 
 // Expected bodies, built apart from the code under test.
@@ -120,10 +121,11 @@ class HomeScreenTest : public ::testing::Test {
     bool result = false;
     auto id = Sarnelle::OnConnectingToServerResult.Subscribe([&](bool ok) { result = ok; });
     Sarnelle::Connect();
-    const bool done = testsupport::PumpUntil([&] { return result; }, [] {
-      Sarnelle::Threading::UpdateMain();
-      std::this_thread::sleep_for(1ms);
-    });
+    const bool done = testsupport::PumpUntil([&] { return result; },
+                                             [] {
+                                               Sarnelle::Threading::UpdateMain();
+                                               std::this_thread::sleep_for(1ms);
+                                             });
     Sarnelle::OnConnectingToServerResult.Unsubscribe(id);
     ASSERT_TRUE(done) << "no handshake with the loopback peer";
     app->LoadScene(1);
@@ -195,9 +197,7 @@ class HomeScreenTest : public ::testing::Test {
 
   std::string BoxText(int layout) const { return BoxReader::Text(layout); }
   std::string BoxButton(int layout, int button) const { return BoxReader::ButtonLabel(layout, button); }
-  std::string BoxButtonPath(int layout, int button) const {
-    return BoxReader::ButtonPath(layout, button);
-  }
+  std::string BoxButtonPath(int layout, int button) const { return BoxReader::ButtonPath(layout, button); }
   std::string BoxInputPath(int layout, int input) const { return BoxReader::InputPath(layout, input); }
   // A click on the box's dimmed background, away from its panel.
   void TapBackground() {

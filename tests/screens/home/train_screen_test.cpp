@@ -135,8 +135,7 @@ TEST_F(TrainScreen, WithoutHousingEveryTapOpensTheBoxAndSendsNothing) {
   EXPECT_TRUE(MessageBox::isActive());
   EXPECT_EQ(MessageBox::activeLayout(), 1);
   const auto& layout = box->layouts()[1];
-  EXPECT_EQ(layout.texts[0]->text(),
-            "You have no housing space left for training. Build army camps from the shop.");
+  EXPECT_EQ(layout.texts[0]->text(), "You have no housing space left for training. Build army camps from the shop.");
   EXPECT_EQ(layout.buttons[0]->label()->text(), "OK");
   EXPECT_TRUE(box->closableByBackground());
   EXPECT_TRUE(sent.empty());

@@ -155,113 +155,113 @@ struct Language {
 TEST(SdlArmyScreens, EveryScreenInThreeLanguages) {
   const std::filesystem::path dir = OutputDir();
   for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}})
-  for (const Language lang : {Language{"en", 0}, Language{"zh", 8}, Language{"fa", 1}}) {
-    const std::string tag = std::string(lang.name) + "_" + std::to_string(width) + "x" + std::to_string(height);
-    const float right = static_cast<float>(width);
-    Engine::SdlOptions options;
-    options.offscreen = true;
-    options.width = width;
-    options.height = height;
-    options.audio = false;
-    auto backend = Engine::SdlBackend::Create(options);
-    ASSERT_TRUE(backend);
-    Engine::Services services = Engine::MakeMemoryServices(lang.name);
-    services.preferences->SetInt("language", lang.choice);
-    Engine::App app(*backend, services);
-    Shell::Attach(app);
-    ArmyRequests::SetSink([](const std::vector<std::uint8_t>&) {});
+    for (const Language lang : {Language{"en", 0}, Language{"zh", 8}, Language{"fa", 1}}) {
+      const std::string tag = std::string(lang.name) + "_" + std::to_string(width) + "x" + std::to_string(height);
+      const float right = static_cast<float>(width);
+      Engine::SdlOptions options;
+      options.offscreen = true;
+      options.width = width;
+      options.height = height;
+      options.audio = false;
+      auto backend = Engine::SdlBackend::Create(options);
+      ASSERT_TRUE(backend);
+      Engine::Services services = Engine::MakeMemoryServices(lang.name);
+      services.preferences->SetInt("language", lang.choice);
+      Engine::App app(*backend, services);
+      Shell::Attach(app);
+      ArmyRequests::SetSink([](const std::vector<std::uint8_t>&) {});
 
-    Player& player = app.Create<Player>("Player");
-    player.SetEnabled(false);
-    Definitions(player.initializationData);
-    Data::Research archer;
-    archer.id = 1;
-    archer.type = Data::ResearchType::unit;
-    archer.globalID = "archer";
-    archer.level = 2;
-    archer.end = Record().nowTime.AddSeconds(5400);
-    Data::Research barbarian = archer;
-    barbarian.id = 2;
-    barbarian.globalID = "barbarian";
-    barbarian.level = 3;
-    barbarian.end = {};
-    player.initializationData.research = {archer, barbarian};
-    app.Create<AssetsBank>("AssetsBank");
-    auto& train = app.Create<UI_Train>("UI_Train", app.ui().root());
-    auto& spell = app.Create<UI_Spell>("UI_Spell", app.ui().root());
-    auto& research = app.Create<UI_Research>("UI_Research", app.ui().root());
-    app.Create<MessageBox>("MessageBox", app.ui().root());
-    app.Frame();
-    player.SyncData(Record());
+      Player& player = app.Create<Player>("Player");
+      player.SetEnabled(false);
+      Definitions(player.initializationData);
+      Data::Research archer;
+      archer.id = 1;
+      archer.type = Data::ResearchType::unit;
+      archer.globalID = "archer";
+      archer.level = 2;
+      archer.end = Record().nowTime.AddSeconds(5400);
+      Data::Research barbarian = archer;
+      barbarian.id = 2;
+      barbarian.globalID = "barbarian";
+      barbarian.level = 3;
+      barbarian.end = {};
+      player.initializationData.research = {archer, barbarian};
+      app.Create<AssetsBank>("AssetsBank");
+      auto& train = app.Create<UI_Train>("UI_Train", app.ui().root());
+      auto& spell = app.Create<UI_Spell>("UI_Spell", app.ui().root());
+      auto& research = app.Create<UI_Research>("UI_Research", app.ui().root());
+      app.Create<MessageBox>("MessageBox", app.ui().root());
+      app.Frame();
+      player.SyncData(Record());
 
-    // The barracks with three units in training and two placeholders.
-    train.Open();
-    player.SyncData(Record());
-    train.StartTrainUnit(Data::UnitID::giant);
-    train.StartTrainUnit(Data::UnitID::minion);
-    app.Frame();
-    app.Frame();
-    const std::string trainFile = (dir / ("army_train_" + tag + ".png")).string();
-    ASSERT_TRUE(backend->SaveScreenshot(trainFile)) << trainFile;
-    Engine::SdlTest::ExpectLayoutFits(app, "barracks " + tag);
-    Engine::PixelImage image = backend->Capture();
-    for (const auto& card : train.uiUnits) {
-      const Engine::Rect r = card->ScreenRect();
-      if (r.x + r.w > right) continue;
-      EXPECT_GT(Ink(image, r, {22, 34, 44, 255}), 2000) << lang.name << " card";
+      // The barracks with three units in training and two placeholders.
+      train.Open();
+      player.SyncData(Record());
+      train.StartTrainUnit(Data::UnitID::giant);
+      train.StartTrainUnit(Data::UnitID::minion);
+      app.Frame();
+      app.Frame();
+      const std::string trainFile = (dir / ("army_train_" + tag + ".png")).string();
+      ASSERT_TRUE(backend->SaveScreenshot(trainFile)) << trainFile;
+      Engine::SdlTest::ExpectLayoutFits(app, "barracks " + tag);
+      Engine::PixelImage image = backend->Capture();
+      for (const auto& card : train.uiUnits) {
+        const Engine::Rect r = card->ScreenRect();
+        if (r.x + r.w > right) continue;
+        EXPECT_GT(Ink(image, r, {22, 34, 44, 255}), 2000) << lang.name << " card";
+      }
+      ASSERT_EQ(train.trainigItemsCount(), 5);
+      for (const auto& item : train.trainigItems)
+        EXPECT_GT(Ink(image, item->ScreenRect(), {40, 48, 70, 255}), 1000) << lang.name << " queue item";
+      // A queue longer than the strip scrolls; its last item can be reached.
+      const Data::UnitID kinds[] = {Data::UnitID::barbarian, Data::UnitID::archer, Data::UnitID::giant,
+                                    Data::UnitID::minion};
+      for (int i = 0; i < 16; ++i) train.StartTrainUnit(kinds[i % 4]);
+      app.Frame();
+      app.Frame();
+      auto* queue = app.ui().Find<Engine::ScrollView>("Train/Queue");
+      ASSERT_NE(queue, nullptr);
+      queue->SetOffset({1.0e6f, 0.0f});
+      app.Frame();
+      ASSERT_TRUE(backend->SaveScreenshot((dir / ("army_train_long_" + tag + ".png")).string()));
+      Engine::SdlTest::ExpectLayoutFits(app, "barracks, long queue " + tag);
+      const Engine::Rect last = train.trainigItems.back()->ScreenRect();
+      EXPECT_LE(last.x + last.w, queue->ScreenRect().x + queue->ScreenRect().w + 1.0f) << tag;
+      train.Close();
+
+      // The spell factory.
+      spell.SetStatus(true);
+      spell.StartBrewingSpell(Data::SpellID::freeze);
+      app.Frame();
+      const std::string spellFile = (dir / ("army_spell_" + tag + ".png")).string();
+      ASSERT_TRUE(backend->SaveScreenshot(spellFile)) << spellFile;
+      Engine::SdlTest::ExpectLayoutFits(app, "spell factory " + tag);
+      image = backend->Capture();
+      for (const auto& card : spell.uiSpells) {
+        const Engine::Rect r = card->ScreenRect();
+        if (r.x + r.w > right) continue;
+        EXPECT_GT(Ink(image, r, {22, 34, 44, 255}), 2000) << lang.name << " spell card";
+      }
+      spell.Close();
+
+      // The laboratory: a running research, a finished one, normal rows.
+      research.SetStatus(true);
+      app.Frame();
+      app.Frame();
+      const std::string labFile = (dir / ("army_research_" + tag + ".png")).string();
+      ASSERT_TRUE(backend->SaveScreenshot(labFile)) << labFile;
+      Engine::SdlTest::ExpectLayoutFits(app, "laboratory " + tag);
+      image = backend->Capture();
+      for (const auto& row : research.units) {
+        const Engine::Rect r = row->ScreenRect();
+        if (r.x + r.w > right) continue;
+        EXPECT_GT(Ink(image, r, {22, 34, 44, 255}), 1500) << lang.name << " lab row";
+      }
+      EXPECT_TRUE(research.units[1]->researching);
+
+      ArmyRequests::SetSink(nullptr);
+      Shell::Detach();
     }
-    ASSERT_EQ(train.trainigItemsCount(), 5);
-    for (const auto& item : train.trainigItems)
-      EXPECT_GT(Ink(image, item->ScreenRect(), {40, 48, 70, 255}), 1000) << lang.name << " queue item";
-    // A queue longer than the strip scrolls; its last item can be reached.
-    const Data::UnitID kinds[] = {Data::UnitID::barbarian, Data::UnitID::archer, Data::UnitID::giant,
-                                  Data::UnitID::minion};
-    for (int i = 0; i < 16; ++i) train.StartTrainUnit(kinds[i % 4]);
-    app.Frame();
-    app.Frame();
-    auto* queue = app.ui().Find<Engine::ScrollView>("Train/Queue");
-    ASSERT_NE(queue, nullptr);
-    queue->SetOffset({1.0e6f, 0.0f});
-    app.Frame();
-    ASSERT_TRUE(backend->SaveScreenshot((dir / ("army_train_long_" + tag + ".png")).string()));
-    Engine::SdlTest::ExpectLayoutFits(app, "barracks, long queue " + tag);
-    const Engine::Rect last = train.trainigItems.back()->ScreenRect();
-    EXPECT_LE(last.x + last.w, queue->ScreenRect().x + queue->ScreenRect().w + 1.0f) << tag;
-    train.Close();
-
-    // The spell factory.
-    spell.SetStatus(true);
-    spell.StartBrewingSpell(Data::SpellID::freeze);
-    app.Frame();
-    const std::string spellFile = (dir / ("army_spell_" + tag + ".png")).string();
-    ASSERT_TRUE(backend->SaveScreenshot(spellFile)) << spellFile;
-    Engine::SdlTest::ExpectLayoutFits(app, "spell factory " + tag);
-    image = backend->Capture();
-    for (const auto& card : spell.uiSpells) {
-      const Engine::Rect r = card->ScreenRect();
-      if (r.x + r.w > right) continue;
-      EXPECT_GT(Ink(image, r, {22, 34, 44, 255}), 2000) << lang.name << " spell card";
-    }
-    spell.Close();
-
-    // The laboratory: a running research, a finished one, normal rows.
-    research.SetStatus(true);
-    app.Frame();
-    app.Frame();
-    const std::string labFile = (dir / ("army_research_" + tag + ".png")).string();
-    ASSERT_TRUE(backend->SaveScreenshot(labFile)) << labFile;
-    Engine::SdlTest::ExpectLayoutFits(app, "laboratory " + tag);
-    image = backend->Capture();
-    for (const auto& row : research.units) {
-      const Engine::Rect r = row->ScreenRect();
-      if (r.x + r.w > right) continue;
-      EXPECT_GT(Ink(image, r, {22, 34, 44, 255}), 1500) << lang.name << " lab row";
-    }
-    EXPECT_TRUE(research.units[1]->researching);
-
-    ArmyRequests::SetSink(nullptr);
-    Shell::Detach();
-  }
   ThreadDispatcher::Shutdown();
 }
 

@@ -40,7 +40,9 @@ class TutorialTest : public ShopTest {
   std::string DialogText() { return driver->TextOf("Tutorial/tutorialFirst/Dialog/Text"); }
   void TapSomewhere() { driver->Tap({640.0f, 200.0f}); }
   // Waits for the current message to finish typing.
-  void WaitTyped() { ASSERT_TRUE(driver->StepUntil([this] { return dialog->isWaitingForClick; }, 1200)); }
+  void WaitTyped() {
+    ASSERT_TRUE(driver->StepUntil([this] { return dialog->isWaitingForClick; }, 1200));
+  }
 
   Engine::Widget* tutorialLayer = nullptr;
   cloudAni* cloud = nullptr;
@@ -174,7 +176,8 @@ TEST_F(TutorialTest, StepTwoLaysItsHoleOverTheTownHallsFootprint) {
   }
   // The middle of the hole, where a player taps, is on the town hall.
   const Engine::Vec2 middle{r.x + r.w / 2.0f, r.y + r.h / 2.0f};
-  const Engine::Vec3 world{d.x + middle.x / 1280.0f * (t.x - d.x), d.y + (720.0f - middle.y) / 720.0f * (t.y - d.y), 0.0f};
+  const Engine::Vec3 world{d.x + middle.x / 1280.0f * (t.x - d.x), d.y + (720.0f - middle.y) / 720.0f * (t.y - d.y),
+                           0.0f};
   EXPECT_TRUE(BuildGrid::IsGridPositionIsOnBuilding(grid->WorldToCell(world), x, y, n, c));
   // The hole sits on the rectangle's middle.
   const Engine::Vec2 hole = CanvasToScreen(app->ui().root(), panel->guideController->Center());

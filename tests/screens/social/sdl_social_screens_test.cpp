@@ -134,147 +134,148 @@ const char* Suffix(int language) { return language == 1 ? "fa" : language == 8 ?
 
 TEST(SdlSocialScreens, Chat) {
   for (const auto& screen : kSizes)
-  for (int language : {0, 8, 1}) {
-    Scene scene(language, screen);
-    ASSERT_TRUE(scene.backend);
-    auto& chat = scene.app->Create<UI_Chat>("UI_Chat", *scene.layer);
-    scene.Frames(1);
-    chat.Open();
-    ASSERT_TRUE(scene.FramesUntil([&] { return chat.isActive(); }));
-    std::vector<Data::CharMessage> messages;
-    const char* texts[][2] = {{"Kaveh", "Anyone up for a war tonight? We need two more archers."},
-                              {"Me", "Count me in, my camps are full."},
-                              {"شیرین", "سلام! من هم هستم."},
-                              {"小龙", "我也来，大本营已经九级了。"},
-                              {"Rostam", "Remember to donate before the war starts, and upgrade your walls."},
-                              {"WWWWWWWWWWWWWWWWWWWW",
-                               "A long message that wraps over several lines of its row: we attack at nine, bring "
-                               "every archer and giant you have, fill the clan castle, and do not forget the spells, "
-                               "because the last war was lost by two stars. \U0001F600\U0001F44D"}};
-    for (int i = 0; i < 6; ++i) {
-      Data::CharMessage m;
-      m.id = 10 + i;
-      m.accountID = i == 1 ? 100 : 200 + i;
-      m.name = Data::EncodeString(texts[i][0]);
-      m.message = Data::EncodeString(texts[i][1]);
-      m.type = Data::ChatType::clan;
-      m.clanID = 7;
-      m.time = "2024-06-0" + std::to_string(i + 1) + " 18:2" + std::to_string(i) + ":05";
-      messages.push_back(m);
+    for (int language : {0, 8, 1}) {
+      Scene scene(language, screen);
+      ASSERT_TRUE(scene.backend);
+      auto& chat = scene.app->Create<UI_Chat>("UI_Chat", *scene.layer);
+      scene.Frames(1);
+      chat.Open();
+      ASSERT_TRUE(scene.FramesUntil([&] { return chat.isActive(); }));
+      std::vector<Data::CharMessage> messages;
+      const char* texts[][2] = {{"Kaveh", "Anyone up for a war tonight? We need two more archers."},
+                                {"Me", "Count me in, my camps are full."},
+                                {"شیرین", "سلام! من هم هستم."},
+                                {"小龙", "我也来，大本营已经九级了。"},
+                                {"Rostam", "Remember to donate before the war starts, and upgrade your walls."},
+                                {"WWWWWWWWWWWWWWWWWWWW",
+                                 "A long message that wraps over several lines of its row: we attack at nine, bring "
+                                 "every archer and giant you have, fill the clan castle, and do not forget the spells, "
+                                 "because the last war was lost by two stars. \U0001F600\U0001F44D"}};
+      for (int i = 0; i < 6; ++i) {
+        Data::CharMessage m;
+        m.id = 10 + i;
+        m.accountID = i == 1 ? 100 : 200 + i;
+        m.name = Data::EncodeString(texts[i][0]);
+        m.message = Data::EncodeString(texts[i][1]);
+        m.type = Data::ChatType::clan;
+        m.clanID = 7;
+        m.time = "2024-06-0" + std::to_string(i + 1) + " 18:2" + std::to_string(i) + ":05";
+        messages.push_back(m);
+      }
+      scene.Answer(RequestsID::GETCHATS, [&](Sarnelle::Packet& p) {
+        Data::WriteCompressed(p, messages);
+        p.Write(std::int32_t{2});
+      });
+      scene.Frames(2);
+      chat.clanChats()[4]->OptionsClicked();
+      scene.Frames(1);
+      const Engine::PixelImage image = scene.Save(std::string("chat_") + Suffix(language));
+      const Engine::Rect row = chat.clanChats()[0]->ScreenRect();
+      EXPECT_GT(CountInk(image, row, chat.clanChats()[0]->color()), 300) << Suffix(language);
+      EXPECT_GT(CountInk(image, scene.RectOf("Screens/UI_Chat/Panel/Send"), PanelStyle::kGo), 50);
     }
-    scene.Answer(RequestsID::GETCHATS, [&](Sarnelle::Packet& p) {
-      Data::WriteCompressed(p, messages);
-      p.Write(std::int32_t{2});
-    });
-    scene.Frames(2);
-    chat.clanChats()[4]->OptionsClicked();
-    scene.Frames(1);
-    const Engine::PixelImage image = scene.Save(std::string("chat_") + Suffix(language));
-    const Engine::Rect row = chat.clanChats()[0]->ScreenRect();
-    EXPECT_GT(CountInk(image, row, chat.clanChats()[0]->color()), 300) << Suffix(language);
-    EXPECT_GT(CountInk(image, scene.RectOf("Screens/UI_Chat/Panel/Send"), PanelStyle::kGo), 50);
-  }
 }
 
 TEST(SdlSocialScreens, ClanListProfileFormAndRequests) {
   for (const auto& screen : kSizes)
-  for (int language : {0, 1, 8}) {
-    Scene scene(language, screen);
-    ASSERT_TRUE(scene.backend);
-    auto& clan = scene.app->Create<UI_Clan>("UI_Clan", *scene.layer);
-    auto& picker = scene.app->Create<UI_ColorPicker>("UI_ColorPicker", *scene.layer);
-    scene.Frames(1);
-    const std::string lang = Suffix(language);
+    for (int language : {0, 1, 8}) {
+      Scene scene(language, screen);
+      ASSERT_TRUE(scene.backend);
+      auto& clan = scene.app->Create<UI_Clan>("UI_Clan", *scene.layer);
+      auto& picker = scene.app->Create<UI_ColorPicker>("UI_ColorPicker", *scene.layer);
+      scene.Frames(1);
+      const std::string lang = Suffix(language);
 
-    // The clans list (a player without a clan).
-    scene.player->data.clanID = 0;
-    clan.Open();
-    Data::ClansList list;
-    list.page = 2;
-    list.pagesCount = 6;
-    const char* names[] = {"Lions of Pars", "شیران", "Iron Wall", "龙之队", "Night Owls",
-                           "The Very Long Clan Name Of Forty Letters", "Ravens"};
-    const char* colors[][2] = {{"FFCC00", "203A80"}, {"FFFFFF", "8A1C1C"}, {"1A1A1A", "B8B8B8"}, {"FFD700", "C00000"},
-                               {"E0E0FF", "101040"}, {"3B2A14", "C8A060"}, {"000000", "5A8A3A"}};
-    for (int i = 0; i < 7; ++i) list.clans.push_back(Clan(21 + i, names[i], i, colors[i][0], colors[i][1]));
-    scene.Answer(RequestsID::GETCLANS, [&](Sarnelle::Packet& p) { Data::WriteCompressed(p, list); });
-    Engine::PixelImage image = scene.Save("clan_list_" + lang);
-    EXPECT_GT(CountInk(image, clan.clanItems()[0]->ScreenRect(), SocialLook::kRow), 500);
-
-    // The own clan's profile, with its members.
-    scene.player->data.clanID = 7;
-    clan.Open();
-    Data::Clan own = Clan(7, language == 1 ? "شیران پارس" : "The Very Long Clan Name Of Forty Letters", 7, "FFCC00",
-                          "203A80");
-    own.members = {Member(100, "Me", 1, 11), Member(101, "WWWWWWWWWWWWWWWWWWWW", 2, 10), Member(102, "شیرین", 3, 9),
-                   Member(103, "Rostam", 0, 9, 5), Member(104, "Zoe", 0, 6)};
-    scene.Answer(RequestsID::OPENCLAN, [&](Sarnelle::Packet& p) {
-      p.Write(true);
-      Data::WriteCompressed(p, own);
-    });
-    image = scene.Save("clan_profile_" + lang);
-    EXPECT_GT(CountInk(image, scene.RectOf("Screens/UI_Clan/Window/Profile/Name"), PanelStyle::kPanel), 200);
-
-    // Join requests over the member list.
-    clan.RequestsOpen();
-    std::vector<Data::JoinRequest> requests;
-    for (int i = 0; i < 3; ++i) {
-      Data::JoinRequest r;
-      r.id = 70 + i;
-      r.name = Data::EncodeString(i == 1 ? "دارا" : "Player " + std::to_string(i));
-      r.level = 20 + i;
-      r.trophies = 1400 + i * 120;
-      requests.push_back(r);
-    }
-    scene.Answer(RequestsID::JOINREQUESTS, [&](Sarnelle::Packet& p) { Data::WriteCompressed(p, requests); });
-    image = scene.Save("clan_requests_" + lang);
-    EXPECT_GT(CountInk(image, clan.requestItems()[0]->ScreenRect(), SocialLook::kRow), 300);
-
-    // The edit form, then the colour picker over it.
-    clan.Edit();
-    image = scene.Save("clan_form_" + lang);
-    EXPECT_GT(CountInk(image, scene.RectOf("Screens/UI_Clan/Window/Create/Emblem"), PanelStyle::kPanel), 2000);
-    if (language == 0) {
-      clan.ChangeBackgroundColor();
-      image = scene.Save("clan_picker_" + lang);
-      EXPECT_TRUE(picker.isActive());
-      // A member's kick confirmation.
-      picker.Close();
+      // The clans list (a player without a clan).
+      scene.player->data.clanID = 0;
       clan.Open();
+      Data::ClansList list;
+      list.page = 2;
+      list.pagesCount = 6;
+      const char* names[] = {"Lions of Pars", "شیران",      "Iron Wall",
+                             "龙之队",        "Night Owls", "The Very Long Clan Name Of Forty Letters",
+                             "Ravens"};
+      const char* colors[][2] = {{"FFCC00", "203A80"}, {"FFFFFF", "8A1C1C"}, {"1A1A1A", "B8B8B8"}, {"FFD700", "C00000"},
+                                 {"E0E0FF", "101040"}, {"3B2A14", "C8A060"}, {"000000", "5A8A3A"}};
+      for (int i = 0; i < 7; ++i) list.clans.push_back(Clan(21 + i, names[i], i, colors[i][0], colors[i][1]));
+      scene.Answer(RequestsID::GETCLANS, [&](Sarnelle::Packet& p) { Data::WriteCompressed(p, list); });
+      Engine::PixelImage image = scene.Save("clan_list_" + lang);
+      EXPECT_GT(CountInk(image, clan.clanItems()[0]->ScreenRect(), SocialLook::kRow), 500);
+
+      // The own clan's profile, with its members.
+      scene.player->data.clanID = 7;
+      clan.Open();
+      Data::Clan own =
+          Clan(7, language == 1 ? "شیران پارس" : "The Very Long Clan Name Of Forty Letters", 7, "FFCC00", "203A80");
+      own.members = {Member(100, "Me", 1, 11), Member(101, "WWWWWWWWWWWWWWWWWWWW", 2, 10), Member(102, "شیرین", 3, 9),
+                     Member(103, "Rostam", 0, 9, 5), Member(104, "Zoe", 0, 6)};
       scene.Answer(RequestsID::OPENCLAN, [&](Sarnelle::Packet& p) {
         p.Write(true);
         Data::WriteCompressed(p, own);
       });
-      clan.clanMembers()[1]->KickClicked();
-      scene.Save("clan_kick_box_" + lang);
+      image = scene.Save("clan_profile_" + lang);
+      EXPECT_GT(CountInk(image, scene.RectOf("Screens/UI_Clan/Window/Profile/Name"), PanelStyle::kPanel), 200);
+
+      // Join requests over the member list.
+      clan.RequestsOpen();
+      std::vector<Data::JoinRequest> requests;
+      for (int i = 0; i < 3; ++i) {
+        Data::JoinRequest r;
+        r.id = 70 + i;
+        r.name = Data::EncodeString(i == 1 ? "دارا" : "Player " + std::to_string(i));
+        r.level = 20 + i;
+        r.trophies = 1400 + i * 120;
+        requests.push_back(r);
+      }
+      scene.Answer(RequestsID::JOINREQUESTS, [&](Sarnelle::Packet& p) { Data::WriteCompressed(p, requests); });
+      image = scene.Save("clan_requests_" + lang);
+      EXPECT_GT(CountInk(image, clan.requestItems()[0]->ScreenRect(), SocialLook::kRow), 300);
+
+      // The edit form, then the colour picker over it.
+      clan.Edit();
+      image = scene.Save("clan_form_" + lang);
+      EXPECT_GT(CountInk(image, scene.RectOf("Screens/UI_Clan/Window/Create/Emblem"), PanelStyle::kPanel), 2000);
+      if (language == 0) {
+        clan.ChangeBackgroundColor();
+        image = scene.Save("clan_picker_" + lang);
+        EXPECT_TRUE(picker.isActive());
+        // A member's kick confirmation.
+        picker.Close();
+        clan.Open();
+        scene.Answer(RequestsID::OPENCLAN, [&](Sarnelle::Packet& p) {
+          p.Write(true);
+          Data::WriteCompressed(p, own);
+        });
+        clan.clanMembers()[1]->KickClicked();
+        scene.Save("clan_kick_box_" + lang);
+      }
     }
-  }
 }
 
 TEST(SdlSocialScreens, Ranking) {
   for (const auto& screen : kSizes)
-  for (int language : {0, 8, 1}) {
-    Scene scene(language, screen);
-    ASSERT_TRUE(scene.backend);
-    auto& ranking = scene.app->Create<UI_PlayersRanking>("UI_PlayersRanking", *scene.layer);
-    scene.Frames(1);
-    ranking.Open();
-    Data::PlayersRanking page;
-    page.page = 1;
-    page.pagesCount = 12;
-    const char* names[] = {"Rostam", "شیرین", "小龙", "WWWWWWWWWWWWWWWWWWWW", "Zoe", "Arash", "Max", "Lena", "Omid"};
-    for (int i = 0; i < 9; ++i) {
-      Data::PlayerRank r;
-      r.rank = i + 1;
-      r.name = Data::EncodeString(names[i]);
-      r.trophies = 5200 - i * 90;
-      r.level = 140 - i * 6;
-      page.players.push_back(r);
+    for (int language : {0, 8, 1}) {
+      Scene scene(language, screen);
+      ASSERT_TRUE(scene.backend);
+      auto& ranking = scene.app->Create<UI_PlayersRanking>("UI_PlayersRanking", *scene.layer);
+      scene.Frames(1);
+      ranking.Open();
+      Data::PlayersRanking page;
+      page.page = 1;
+      page.pagesCount = 12;
+      const char* names[] = {"Rostam", "شیرین", "小龙", "WWWWWWWWWWWWWWWWWWWW", "Zoe", "Arash", "Max", "Lena", "Omid"};
+      for (int i = 0; i < 9; ++i) {
+        Data::PlayerRank r;
+        r.rank = i + 1;
+        r.name = Data::EncodeString(names[i]);
+        r.trophies = 5200 - i * 90;
+        r.level = 140 - i * 6;
+        page.players.push_back(r);
+      }
+      scene.Answer(RequestsID::PLAYERSRANK, [&](Sarnelle::Packet& p) { Data::WriteCompressed(p, page); });
+      const Engine::PixelImage image = scene.Save(std::string("ranking_") + Suffix(language));
+      EXPECT_GT(CountInk(image, ranking.items()[0]->ScreenRect(), SocialLook::kRow), 300);
     }
-    scene.Answer(RequestsID::PLAYERSRANK, [&](Sarnelle::Packet& p) { Data::WriteCompressed(p, page); });
-    const Engine::PixelImage image = scene.Save(std::string("ranking_") + Suffix(language));
-    EXPECT_GT(CountInk(image, ranking.items()[0]->ScreenRect(), SocialLook::kRow), 300);
-  }
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ Data::Clan Clan(std::int64_t id, const std::string& name, const char* color, con
   return c;
 }
 
-const char* kAllies[] = {"Me",    "Kaveh", "شیرین", "小龙",  "Rostam", "Nika", "Babak", "Laleh", "Omid", "Sara"};
+const char* kAllies[] = {"Me", "Kaveh", "شیرین", "小龙", "Rostam", "Nika", "Babak", "Laleh", "Omid", "Sara"};
 const char* kFoes[] = {"Wolf", "Hunter", "Storm", "Raven", "Blade", "Fang", "Ash", "Frost", "Grim", "Viper"};
 
 Data::ClanWarData War(int stage, Data::DateTime start) {

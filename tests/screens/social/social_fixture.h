@@ -48,10 +48,18 @@ Bytes Wire(RequestsID id, F&&... fields) {
   (fields(b), ...);
   return b;
 }
-inline auto I(std::int32_t v) { return [v](Bytes& b) { PutInt(b, v); }; }
-inline auto L(std::int64_t v) { return [v](Bytes& b) { PutLong(b, v); }; }
-inline auto B(bool v) { return [v](Bytes& b) { PutBool(b, v); }; }
-inline auto S(std::string v) { return [v](Bytes& b) { PutString(b, v); }; }
+inline auto I(std::int32_t v) {
+  return [v](Bytes& b) { PutInt(b, v); };
+}
+inline auto L(std::int64_t v) {
+  return [v](Bytes& b) { PutLong(b, v); };
+}
+inline auto B(bool v) {
+  return [v](Bytes& b) { PutBool(b, v); };
+}
+inline auto S(std::string v) {
+  return [v](Bytes& b) { PutString(b, v); };
+}
 
 class SocialGame : public ::testing::Test {
  protected:
@@ -95,16 +103,12 @@ class SocialGame : public ::testing::Test {
   }
 
   // Requests of one id sent so far.
-  std::vector<Bytes> SentOf(RequestsID id) const {
-    return WireBytes::WithRequestId(sent, ToInt(id));
-  }
+  std::vector<Bytes> SentOf(RequestsID id) const { return WireBytes::WithRequestId(sent, ToInt(id)); }
   int CountOf(RequestsID id) const { return static_cast<int>(SentOf(id).size()); }
 
   std::string BoxText(int layout) const { return BoxReader::Text(layout); }
   std::string BoxButton(int layout, int button) const { return BoxReader::ButtonLabel(layout, button); }
-  std::string BoxButtonPath(int layout, int button) const {
-    return BoxReader::ButtonPath(layout, button);
-  }
+  std::string BoxButtonPath(int layout, int button) const { return BoxReader::ButtonPath(layout, button); }
   int Clicks() {
     int n = 0;
     for (const auto& c : backend.recordingAudio().calls)

@@ -309,8 +309,9 @@ TEST_F(ChatTest, ReportAsksThenSendsTheMessageId) {
   ASSERT_EQ(SentOf(RequestsID::REPORTCHAT), std::vector<Bytes>{Wire(RequestsID::REPORTCHAT, L(31337))});
 
   AnswerInt(RequestsID::REPORTCHAT, 1);
-  EXPECT_EQ(BoxText(1), "Report submited successfully. This case will be checked by us and if any violation is "
-                        "observed, the intended user will be dealt with.");
+  EXPECT_EQ(BoxText(1),
+            "Report submited successfully. This case will be checked by us and if any violation is "
+            "observed, the intended user will be dealt with.");
   MessageBox::Close();
   AnswerInt(RequestsID::REPORTCHAT, 2);
   EXPECT_FALSE(MessageBox::isActive()) << "no report out: dropped";

@@ -50,9 +50,9 @@ TEST_F(MembersTest, WhoMayActOnWhom) {
     Buttons want;
   };
   const Case cases[] = {
-      {1, 2, -1, {true, true, true}},    {1, 2, 12, {true, true, false}}, {1, 3, -1, {true, true, true}},
+      {1, 2, -1, {true, true, true}},    {1, 2, 12, {true, true, false}},   {1, 3, -1, {true, true, true}},
       {1, 0, -1, {true, false, true}},   {2, 1, -1, {false, false, false}}, {2, 2, -1, {false, false, false}},
-      {2, 3, -1, {true, true, true}},    {2, 0, -1, {true, false, true}},  {2, 0, 0, {true, false, false}},
+      {2, 3, -1, {true, true, true}},    {2, 0, -1, {true, false, true}},   {2, 0, 0, {true, false, false}},
       {3, 0, -1, {false, false, false}}, {3, 2, -1, {false, false, false}}, {0, 3, -1, {false, false, false}},
       {0, 0, -1, {false, false, false}},
   };
@@ -243,7 +243,8 @@ TEST_F(MembersTest, ClosingTheRequestsReloadsAndForgetsTheAwaitedRow) {
   EXPECT_TRUE(Usable("Profile/JoinRequests"));
   clan->Close();
   driver->Step();
-  EXPECT_EQ(Shell::scene().screens.Peek<Seams::ClanJoinRequestRow>(), nullptr) << "a freed row is never handed an answer";
+  EXPECT_EQ(Shell::scene().screens.Peek<Seams::ClanJoinRequestRow>(), nullptr)
+      << "a freed row is never handed an answer";
   AnswerInt(RequestsID::JOINRESPONSE, 1);
 }
 

@@ -41,8 +41,11 @@ TEST_F(ClanTest, ListPagingByPage) {
     int page, pages, rows;
     bool prev, next;
   };
-  const Case cases[] = {{1, 1, 3, false, false}, {1, 3, 3, false, true}, {2, 3, 3, true, true},
-                        {3, 3, 3, true, false},  {2, 4, 0, false, false}};
+  const Case cases[] = {{1, 1, 3, false, false},
+                        {1, 3, 3, false, true},
+                        {2, 3, 3, true, true},
+                        {3, 3, 3, true, false},
+                        {2, 4, 0, false, false}};
   clan->Open();
   for (const Case& c : cases) {
     clan->OpenClansList(c.page);
@@ -122,7 +125,8 @@ TEST_F(ClanTest, ProfileShowsTheClanAndTheRightButtons) {
   player->data.clanID = 7;
   clan->OpenClan(8);
   Profile(c);
-  for (const char* b : {"Join", "Leave", "Edit", "War", "JoinRequests"}) EXPECT_FALSE(Shown(std::string("Profile/") + b)) << b;
+  for (const char* b : {"Join", "Leave", "Edit", "War", "JoinRequests"})
+    EXPECT_FALSE(Shown(std::string("Profile/") + b)) << b;
 
   // The own clan.
   clan->Open();
@@ -402,7 +406,8 @@ TEST_F(ClanTest, LeaveAsksFirstAndNamesTheLeadership) {
     player->data.clanRank = rank;
     OpenProfile(MakeClan(7, "Own", 2));
     ASSERT_TRUE(driver->Click(W("Profile/Leave")));
-    EXPECT_EQ(BoxText(3), rank == 1 ? "Leave the clan? Leadership will be transfered to somone else." : "Leave the clan?");
+    EXPECT_EQ(BoxText(3),
+              rank == 1 ? "Leave the clan? Leadership will be transfered to somone else." : "Leave the clan?");
     EXPECT_EQ(BoxButton(3, 0), "Yes");
     EXPECT_EQ(BoxButton(3, 1), "No");
     // Dismissed by the background: nothing sent.

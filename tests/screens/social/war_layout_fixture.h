@@ -78,8 +78,8 @@ class WarLayoutGame : public ::testing::Test {
     ApplyHomeGridLayout(*grid);
     camera = &app->Create<CameraController>("Camera");
     // Walls have no template here: a kind the HUD cannot make.
-    for (BuildingID id : {BuildingID::townhall, BuildingID::cannon, BuildingID::goldmine, BuildingID::barracks,
-                          BuildingID::wall})
+    for (BuildingID id :
+         {BuildingID::townhall, BuildingID::cannon, BuildingID::goldmine, BuildingID::barracks, BuildingID::wall})
       if (id != BuildingID::wall || withWallTemplate) home.templates.push_back(BuildingTemplates::Make(id));
     Shell::scene().screens.Put<Seams::Home>(home);
     Shell::scene().screens.Put<Seams::ShopHome>(home);

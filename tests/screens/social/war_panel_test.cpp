@@ -203,7 +203,7 @@ TEST_F(WarPanelTest, WarStartedNoticeOnlyWhileTheWindowIsOpen) {
 
 TEST_F(WarPanelTest, MapPutsEachWarMemberAtItsPosition) {
   Data::ClanWarData w = MakeWar(5, 2, start);
-  w.clan1->members[2].warPos = 25;   // beyond the map's positions
+  w.clan1->members[2].warPos = 25;  // beyond the map's positions
   w.clan1->members[3].warPos = -1;
   w.clan1->members.push_back(Member(150, "Bench", 0, 8, 7, 12));  // another war
   w.clan1->war->attacks = {WarAttack(1, 100, 200, 2), WarAttack(2, 101, 201, 1), WarAttack(3, 101, 202, 3),
@@ -281,10 +281,10 @@ TEST_F(WarPanelTest, SelectionDecidesAttackAndScoutByStage) {
     bool attackShown, attackUsable, scoutUsable, edit;
   };
   const Case cases[] = {
-      {1, 201, true, false, true, true},   // preparation: no attacks yet
-      {2, 201, true, true, true, false},   // battle day, an enemy
-      {2, 101, false, false, true, false}, // an ally: no attack button
-      {2, 100, false, false, false, false} // the player
+      {1, 201, true, false, true, true},    // preparation: no attacks yet
+      {2, 201, true, true, true, false},    // battle day, an enemy
+      {2, 101, false, false, true, false},  // an ally: no attack button
+      {2, 100, false, false, false, false}  // the player
   };
   for (const Case& c : cases) {
     OpenWar(MakeWar(5, c.stage, start));
@@ -429,11 +429,16 @@ TEST(WarCountdown, TextsAndPreparationLabels) {
   EXPECT_EQ(ClanWarPanel::RemainingText(90061.0), "01:01:01");
   EXPECT_EQ(ClanWarPanel::RemainingText(-5.0), "00:00:00");
   EXPECT_EQ(ClanWarPanel::RemainingText(std::numeric_limits<double>::quiet_NaN()), "00:00:00");
-  const std::pair<int, const char*> labels[] = {{0, "Preparation Time"}, {8, "Preparation Time"},
-                                                {1, "زمان آماده سازی"},  {3, "وقت التحضير"},
-                                                {7, "Vorbereitungszeit"}, {2, ""},
-                                                {4, ""},                   {5, ""},
-                                                {6, ""},                   {42, ""}};
+  const std::pair<int, const char*> labels[] = {{0, "Preparation Time"},
+                                                {8, "Preparation Time"},
+                                                {1, "زمان آماده سازی"},
+                                                {3, "وقت التحضير"},
+                                                {7, "Vorbereitungszeit"},
+                                                {2, ""},
+                                                {4, ""},
+                                                {5, ""},
+                                                {6, ""},
+                                                {42, ""}};
   for (const auto& [language, text] : labels) EXPECT_EQ(ClanWarPanel::PreparationLabel(language), text) << language;
 }
 
