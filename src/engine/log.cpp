@@ -5,8 +5,24 @@
 #include <mutex>
 
 #include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/dist_sink.h>
 
 namespace Engine {
+
+namespace {
+// The default logger iterates its sink list without a lock, so captures never
+// touch that list: they join this one sink, attached once before main (and so
+// before any thread logs), whose own list is locked.
+std::shared_ptr<spdlog::sinks::dist_sink_mt> Taps() {
+  static const std::shared_ptr<spdlog::sinks::dist_sink_mt> taps = [] {
+    auto t = std::make_shared<spdlog::sinks::dist_sink_mt>();
+    spdlog::default_logger_raw()->sinks().push_back(t);
+    return t;
+  }();
+  return taps;
+}
+[[maybe_unused]] const bool kTapsAttached = (Taps(), true);
+}  // namespace
 
 struct LogCapture::Sink : spdlog::sinks::base_sink<std::mutex> {
   explicit Sink(std::size_t cap) : capacity(cap) {}
@@ -26,15 +42,12 @@ struct LogCapture::Sink : spdlog::sinks::base_sink<std::mutex> {
 };
 
 LogCapture::LogCapture(std::size_t capacity) : sink_(std::make_shared<Sink>(capacity)) {
+  Taps()->add_sink(sink_);
   auto logger = spdlog::default_logger();
-  logger->sinks().push_back(sink_);
   if (logger->level() > spdlog::level::info) logger->set_level(spdlog::level::info);
 }
 
-LogCapture::~LogCapture() {
-  auto& sinks = spdlog::default_logger()->sinks();
-  sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
-}
+LogCapture::~LogCapture() { Taps()->remove_sink(sink_); }
 
 std::vector<std::string> LogCapture::Lines() const {
   std::lock_guard lock(sink_->linesMutex);

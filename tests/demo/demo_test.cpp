@@ -3,8 +3,7 @@
 #include "demo.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
+#include "engine/log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,30 +45,13 @@ Bytes String(const std::string& s) {
   return out;
 }
 
-// The log's lines, captured for the test's length.
-class LogLines {
- public:
-  LogLines() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)) {
-    spdlog::default_logger_raw()->sinks().push_back(sink_);
-  }
-  ~LogLines() { std::erase(spdlog::default_logger_raw()->sinks(), sink_); }
-  bool Has(const std::string& text) const {
-    const std::vector<std::string> lines = sink_->last_formatted();
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
-  }
-
- private:
-  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-};
-
 class DemoTest : public ::testing::Test {
  protected:
   bool Pump(const std::function<bool()>& done) {
     return testsupport::PumpUntil(done, [this] { queue_.RunPending(); });
   }
 
-  LogLines log_;
+  Engine::LogCapture log_;
   Sarnelle::Threading queue_;
   Sarnelle::Events events_;
 };
@@ -80,7 +62,7 @@ TEST_F(DemoTest, ConnectsSaysHelloWithTwoFramesAndLogsWhatTheServerSays) {
   const Sarnelle::Quaternion rotation{0.5f, -0.25f, 0.0f, 0.75f};
   Sarnelle::Demo demo(client, events_, "test-device", rotation);
   demo.Start();
-  ASSERT_TRUE(Pump([&] { return log_.Has("Connected to server successfully."); }));
+  ASSERT_TRUE(Pump([&] { return log_.Contains("Connected to server successfully."); }));
 
   const Bytes hello = Frame(4, Cat({Int(123), String("Hello world from test-device")}));
   const Bytes custom = Frame(3, Cat({Int(666), String("Foo Bar"), Float(3.14f), Float(0.5f), Float(-0.25f), Float(0.0f),
@@ -96,11 +78,11 @@ TEST_F(DemoTest, ConnectsSaysHelloWithTwoFramesAndLogsWhatTheServerSays) {
   server.Send(Frame(3, Cat({Int(556), String("not the time")})));
   server.Send(Frame(3, Bytes{1, 2}));
   server.Send(Frame(3, Cat({Int(555), String("12:34:56")})));
-  ASSERT_TRUE(Pump([&] { return log_.Has("Server Time: 12:34:56"); }));
-  EXPECT_FALSE(log_.Has("not the time"));
+  ASSERT_TRUE(Pump([&] { return log_.Contains("Server Time: 12:34:56"); }));
+  EXPECT_FALSE(log_.Contains("not the time"));
 
   server.CloseFin();
-  ASSERT_TRUE(Pump([&] { return log_.Has("Disconnected from server."); }));
+  ASSERT_TRUE(Pump([&] { return log_.Contains("Disconnected from server."); }));
 }
 
 TEST_F(DemoTest, LogsAFailedConnection) {
@@ -108,8 +90,8 @@ TEST_F(DemoTest, LogsAFailedConnection) {
   Sarnelle::Client client(Sarnelle::Settings("127.0.0.1", refusing.port()), queue_, events_);
   Sarnelle::Demo demo(client, events_, "test-device");
   demo.Start();
-  ASSERT_TRUE(Pump([&] { return log_.Has("Failed to connect the server."); }));
-  EXPECT_FALSE(log_.Has("Connected to server successfully."));
+  ASSERT_TRUE(Pump([&] { return log_.Contains("Failed to connect the server."); }));
+  EXPECT_FALSE(log_.Contains("Connected to server successfully."));
 }
 
 // Each raise method calls its own event's subscribers with its arguments, and no other.

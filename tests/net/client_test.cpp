@@ -2,8 +2,7 @@
 #include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
+#include "engine/log.h"
 
 #include <atomic>
 #include <chrono>
@@ -260,24 +259,8 @@ TEST_F(ClientTest, DatagramsDeliverFramesAndShortOnesDisconnect) {
 // A server with nothing on its UDP port answers every datagram with "port
 // unreachable"; the game goes on over TCP, and the refusal is logged once.
 TEST_F(ClientTest, ARefusedUdpPortKeepsTheConnectionAndIsLoggedOnce) {
-  auto ring = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);
-  spdlog::default_logger_raw()->sinks().push_back(ring);
-  // The logger's list of sinks has no lock: the I/O thread, which logs the lost
-  // connection as the server goes, is stopped before the sink is taken out.
-  struct RemoveSink {
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink;
-    std::unique_ptr<Client>& client;
-    ~RemoveSink() {
-      client.reset();
-      std::erase(spdlog::default_logger_raw()->sinks(), sink);
-    }
-  } remove{ring, client_};
-  auto refusals = [&] {
-    int n = 0;
-    for (const std::string& line : ring->last_formatted())
-      if (line.find("UDP port refused") != std::string::npos) ++n;
-    return n;
-  };
+  Engine::LogCapture log;
+  auto refusals = [&] { return static_cast<int>(log.Count("UDP port refused")); };
 
   LoopbackServer server({.udp = false});
   MakeClient(server.port());
