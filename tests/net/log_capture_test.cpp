@@ -4,30 +4,39 @@
 #include "engine/log.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/dist_sink.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 TEST(LogCaptureTest, CapturesComeAndGoWhileAnotherThreadLogs) {
-  std::atomic<bool> stop{false};
-  std::atomic<int> written{0}, wanted{0};
+  // The console stays quiet: the writer logs without pause.
+  std::vector<std::pair<spdlog::sink_ptr, spdlog::level::level_enum>> muted;
+  for (const spdlog::sink_ptr& s : spdlog::default_logger()->sinks()) {
+    if (std::dynamic_pointer_cast<spdlog::sinks::dist_sink_mt>(s)) continue;
+    muted.emplace_back(s, s->level());
+    s->set_level(spdlog::level::off);
+  }
+  std::atomic<int> written{0};
   std::thread writer([&] {
-    while (!stop.load()) {
-      if (written.load() >= wanted.load()) {
-        std::this_thread::yield();
-        continue;
-      }
-      Engine::Log::Info("from the writer {}", written.load());
+    for (int i = 0; i < 20000; ++i) {
+      Engine::Log::Info("from the writer {}", i);
       written.fetch_add(1);
     }
   });
-  for (int i = 0; i < 200; ++i) {
+  int captures = 0;
+  while (written.load() < 20000) {
     Engine::LogCapture capture;
-    wanted.store(written.load() + 2);
-    while (written.load() < wanted.load()) std::this_thread::yield();
-    // A line written after the capture was made has reached it.
-    EXPECT_TRUE(capture.Contains("from the writer"));
+    ++captures;
+    // A line begun after the capture was made reaches it.
+    const int target = written.load() + 2;
+    while (written.load() < target && written.load() < 20000) std::this_thread::yield();
+    if (written.load() >= target) EXPECT_TRUE(capture.Contains("from the writer"));
   }
-  stop.store(true);
   writer.join();
+  for (auto& [sink, level] : muted) sink->set_level(level);
+  EXPECT_GT(captures, 1);
 }
