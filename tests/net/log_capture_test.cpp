@@ -34,7 +34,9 @@ TEST(LogCaptureTest, CapturesComeAndGoWhileAnotherThreadLogs) {
     // A line begun after the capture was made reaches it.
     const int target = written.load() + 2;
     while (written.load() < target && written.load() < 20000) std::this_thread::yield();
-    if (written.load() >= target) EXPECT_TRUE(capture.Contains("from the writer"));
+    if (written.load() >= target) {
+      EXPECT_TRUE(capture.Contains("from the writer"));
+    }
   }
   writer.join();
   for (auto& [sink, level] : muted) sink->set_level(level);
