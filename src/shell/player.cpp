@@ -75,7 +75,7 @@ float Fill(std::int32_t value, std::int32_t capacity) {
 const char* BuildCodeText(int code) {
   switch (code) {
     case 0: return "Unknown";
-    case 1: return "我收到了同步消息";
+    case 1: return "Building placed";
     case 2: return "No resources";
     case 3: return "Max level";
     case 4: return "Place taken";
@@ -104,7 +104,7 @@ const char* InstantBuildCodeText(int code) {
 }
 const char* TrainCodeText(int code) {
   switch (code) {
-    case 1: return "我收到了后端通知我已收到";
+    case 1: return "Training started.";
     case 2: return "No resources.";
     case 3: return "No capacity.";
     case 4: return "Server unit not found.";
@@ -307,8 +307,90 @@ void Player::RetryUnreadAuth() {
 }
 
 void Player::Dispatch(std::int32_t id, Packet& packet) {
-  switch (static_cast<RequestsID>(id)) {
-    // ---- account and sync
+  const auto request = static_cast<RequestsID>(id);
+  const int answerStart = packet.ReadPosition();
+  switch (request) {
+    case RequestsID::AUTH:
+    case RequestsID::SYNC:
+    case RequestsID::EMAILCODE:
+    case RequestsID::EMAILCONFIRM:
+    case RequestsID::RENAME: AccountAnswer(request, packet); break;
+    case RequestsID::BUILD:
+    case RequestsID::UPGRADE:
+    case RequestsID::INSTANTBUILD:
+    case RequestsID::COLLECT:
+    case RequestsID::BOOST: BaseAnswer(request, packet); break;
+    case RequestsID::TRAIN:
+    case RequestsID::CANCELTRAIN:
+    case RequestsID::BREW:
+    case RequestsID::CANCELBREW:
+    case RequestsID::RESEARCH: ArmyAnswer(request, packet); break;
+    case RequestsID::BUYSHIELD:
+    case RequestsID::BUYGEM:
+    case RequestsID::BUYRESOURCE: StoreAnswer(request, packet); break;
+    case RequestsID::BATTLEFIND:
+    case RequestsID::BATTLESTART:
+    case RequestsID::BATTLEEND:
+    case RequestsID::SCOUT:
+    case RequestsID::BATTLEREPORTS:
+    case RequestsID::BATTLEREPORT: BattleAnswer(request, packet); break;
+    case RequestsID::OPENCLAN:
+    case RequestsID::GETCLANS:
+    case RequestsID::JOINCLAN:
+    case RequestsID::LEAVECLAN:
+    case RequestsID::EDITCLAN:
+    case RequestsID::CREATECLAN:
+    case RequestsID::JOINREQUESTS:
+    case RequestsID::JOINRESPONSE:
+    case RequestsID::KICKMEMBER:
+    case RequestsID::PROMOTEMEMBER:
+    case RequestsID::DEMOTEMEMBER: ClanAnswer(request, packet); break;
+    case RequestsID::OPENWAR:
+    case RequestsID::STARTWAR:
+    case RequestsID::CANCELWAR:
+    case RequestsID::WARSTARTED:
+    case RequestsID::WARATTACK:
+    case RequestsID::WARREPORTLIST:
+    case RequestsID::WARREPORT: WarAnswer(request, packet); break;
+    case RequestsID::GETCHATS:
+    case RequestsID::SENDCHAT:
+    case RequestsID::REPORTCHAT:
+    case RequestsID::PLAYERSRANK: ChatAnswer(request, packet); break;
+
+    // No answer handling here: REPLACE, PREUPGRADE, BATTLEFRAME, LOGOUT,
+    // BYUGOLD; SENDCODE, CONFIRMCODE and CHECKNAME belong to the start scene.
+    case RequestsID::REPLACE:
+    case RequestsID::PREUPGRADE:
+    case RequestsID::BATTLEFRAME:
+    case RequestsID::SENDCODE:
+    case RequestsID::CONFIRMCODE:
+    case RequestsID::LOGOUT:
+    case RequestsID::BYUGOLD:
+    case RequestsID::CHECKNAME: return;
+
+    // Any other value: ignored, nothing more read.
+    default: return;
+  }
+  // Reached only when the whole answer read and its screen took it.
+  ReopenSyncGate(request, packet, answerStart);
+}
+
+void Player::ReopenSyncGate(RequestsID id, Packet& packet, int answerStart) {
+  switch (ReopensSync(id)) {
+    case SyncReopen::never: return;
+    case SyncReopen::always: break;
+    case SyncReopen::onSuccess:
+      // The handler read the result already; read it again from the start.
+      packet.SetReadPosition(answerStart);
+      if (packet.ReadInt() != 1) return;
+      break;
+  }
+  updating_ = false;
+}
+
+// ---- account and sync
+void Player::AccountAnswer(RequestsID id, Packet& packet) {
+  switch (id) {
     case RequestsID::AUTH: {
       // response; if 1: InitializationData, unread battle reports
       const int response = packet.ReadInt();
@@ -343,15 +425,17 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       if (auto* screen = Screen<Seams::SettingsScreen>()) screen->EmailConfirmResponse(response, password);
       return;
     }
-    case RequestsID::RENAME:
-    case RequestsID::CANCELTRAIN:
-    case RequestsID::CANCELBREW: {
-      // result
-      if (packet.ReadInt() == 1) updating_ = false;
+    case RequestsID::RENAME: {
+      (void)packet.ReadInt();  // result: only the sync gate looks at it
       return;
     }
+    default: return;
+  }
+}
 
-    // ---- buildings
+// ---- buildings
+void Player::BaseAnswer(RequestsID id, Packet& packet) {
+  switch (id) {
     case RequestsID::BUILD: {
       // result
       BuildAnswer sender;
@@ -363,7 +447,6 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       if (packet.UnreadLength() < 4 && sender) sender(0);
       const int code = packet.ReadInt();
       LogCode(BuildCodeText(code));
-      if (code == 1) updating_ = false;
       if (sender) sender(code);
       RequestRefusals::Show(RequestsID::BUILD, code);
       return;
@@ -371,15 +454,13 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
     case RequestsID::UPGRADE: {
       const int code = packet.ReadInt();
       LogCode(UpgradeCodeText(code));
-      if (code == 1) updating_ = false;
       RequestRefusals::Show(RequestsID::UPGRADE, code);
       return;
     }
     case RequestsID::INSTANTBUILD: {
       const int code = packet.ReadInt();
-      Engine::Log::Info("有没有立即完成 {}", code);
+      Engine::Log::Info("Instant build answered with code {}", code);
       LogCode(InstantBuildCodeText(code));
-      if (code == 1) updating_ = false;
       RequestRefusals::Show(RequestsID::INSTANTBUILD, code);
       return;
     }
@@ -388,26 +469,33 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       const std::int64_t databaseID = packet.ReadLong();
       const std::int32_t amount = packet.ReadInt();
       Collected(databaseID, amount);
-      updating_ = false;
       return;
     }
     case RequestsID::BOOST: {
       (void)packet.ReadInt();  // not examined
-      updating_ = false;
       return;
     }
+    default: return;
+  }
+}
 
-    // ---- army and research
+// ---- army and research
+void Player::ArmyAnswer(RequestsID id, Packet& packet) {
+  switch (id) {
     case RequestsID::TRAIN: {
       const int code = packet.ReadInt();
-      Engine::Log::Info("是否收到了tran发来的消息");
+      Engine::Log::Info("Training answered");
       LogCode(TrainCodeText(code));
-      return;  // never clears
+      return;
     }
     case RequestsID::BREW: {
       const int code = packet.ReadInt();
       LogCode(BrewCodeText(code));
-      if (code == 1) updating_ = false;
+      return;
+    }
+    case RequestsID::CANCELTRAIN:
+    case RequestsID::CANCELBREW: {
+      (void)packet.ReadInt();  // result: only the sync gate looks at it
       return;
     }
     case RequestsID::RESEARCH: {
@@ -418,23 +506,26 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       Researched(response, std::move(research));
       return;
     }
+    default: return;
+  }
+}
 
-    // ---- store
+// ---- store
+void Player::StoreAnswer(RequestsID id, Packet& packet) {
+  switch (id) {
     case RequestsID::BUYSHIELD: {
       // result; if 1: pack
       const int result = packet.ReadInt();
       const int pack = result == 1 ? packet.ReadInt() : 0;
       if (auto* screen = Screen<Seams::StoreScreen>()) screen->ShieldPurchased(result == 1, pack);
-      if (result == 1) updating_ = false;
       return;
     }
     case RequestsID::BUYGEM: {
       // result; if 1: an int not examined
       const int result = packet.ReadInt();
-      if (result == 1) (void)packet.ReadInt();
-      if (result == 1)
-        if (auto* screen = Screen<Seams::StoreScreen>()) screen->GemPurchased();
-      if (result == 1) updating_ = false;
+      if (result != 1) return;
+      (void)packet.ReadInt();
+      if (auto* screen = Screen<Seams::StoreScreen>()) screen->GemPurchased();
       return;
     }
     case RequestsID::BUYRESOURCE: {
@@ -442,11 +533,15 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       const int result = packet.ReadInt();
       const int pack = packet.ReadInt();
       if (auto* screen = Screen<Seams::StoreScreen>()) screen->ResourcePurchased(result == 1, pack);
-      if (result == 1) updating_ = false;
       return;
     }
+    default: return;
+  }
+}
 
-    // ---- battle, scout and reports
+// ---- battle, scout and reports
+void Player::BattleAnswer(RequestsID id, Packet& packet) {
+  switch (id) {
     case RequestsID::BATTLEFIND: {
       // target; if > 0: OpponentData
       const std::int64_t target = packet.ReadLong();
@@ -506,8 +601,13 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       if (auto* screen = Screen<Seams::BattleReportsScreen>()) screen->PlayReply(std::move(report), std::move(player));
       return;
     }
+    default: return;
+  }
+}
 
-    // ---- clan and members
+// ---- clan and members
+void Player::ClanAnswer(RequestsID id, Packet& packet) {
+  switch (id) {
     case RequestsID::OPENCLAN: {
       // has clan; if true: Clan, and with a war of id > 0: list of ClanMember
       const bool hasClan = packet.ReadBool();
@@ -575,7 +675,7 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
     case RequestsID::PROMOTEMEMBER:
     case RequestsID::DEMOTEMEMBER: {
       // id, response; if -1: the name of who did it
-      const bool promote = static_cast<RequestsID>(id) == RequestsID::PROMOTEMEMBER;
+      const bool promote = id == RequestsID::PROMOTEMEMBER;
       const std::int64_t member = packet.ReadLong();
       const int response = packet.ReadInt();
       if (response == -1) {
@@ -588,8 +688,13 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       }
       return;
     }
+    default: return;
+  }
+}
 
-    // ---- clan war
+// ---- clan war
+void Player::WarAnswer(RequestsID id, Packet& packet) {
+  switch (id) {
     case RequestsID::OPENWAR: {
       std::optional<Data::ClanWarData> war = Data::ReadCompressed<Data::ClanWarData>(packet);
       if (auto* screen = Screen<Seams::ClanScreen>()) screen->WarOpen(std::move(war), false);
@@ -634,8 +739,13 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       if (auto* screen = Screen<Seams::ClanScreen>()) screen->WarOpen(std::move(war), true);
       return;
     }
+    default: return;
+  }
+}
 
-    // ---- chat and ranking
+// ---- chat and ranking
+void Player::ChatAnswer(RequestsID id, Packet& packet) {
+  switch (id) {
     case RequestsID::GETCHATS: {
       // list of CharMessage, chatType
       std::vector<Data::CharMessage> messages = ReadRecord<std::vector<Data::CharMessage>>(packet);
@@ -658,19 +768,8 @@ void Player::Dispatch(std::int32_t id, Packet& packet) {
       if (auto* screen = Screen<Seams::PlayersRankingScreen>()) screen->OpenResponse(std::move(ranking));
       return;
     }
-
-    // No answer handling here: REPLACE, PREUPGRADE, BATTLEFRAME, LOGOUT,
-    // BYUGOLD; SENDCODE, CONFIRMCODE and CHECKNAME belong to the start scene.
-    case RequestsID::REPLACE:
-    case RequestsID::PREUPGRADE:
-    case RequestsID::BATTLEFRAME:
-    case RequestsID::SENDCODE:
-    case RequestsID::CONFIRMCODE:
-    case RequestsID::LOGOUT:
-    case RequestsID::BYUGOLD:
-    case RequestsID::CHECKNAME: return;
+    default: return;
   }
-  // Any other value: ignored, nothing more read.
 }
 
 // ---------------------------------------------------------------------------

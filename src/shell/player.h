@@ -157,6 +157,18 @@ class Player : public Engine::Object {
   enum class AuthState { waiting, done, failed };
 
   void Dispatch(std::int32_t id, Sarnelle::Packet& packet);
+  // One per section of the protocol; each reads its answers' fields in wire order.
+  void AccountAnswer(RequestsID id, Sarnelle::Packet& packet);
+  void BaseAnswer(RequestsID id, Sarnelle::Packet& packet);
+  void ArmyAnswer(RequestsID id, Sarnelle::Packet& packet);
+  void StoreAnswer(RequestsID id, Sarnelle::Packet& packet);
+  void BattleAnswer(RequestsID id, Sarnelle::Packet& packet);
+  void ClanAnswer(RequestsID id, Sarnelle::Packet& packet);
+  void WarAnswer(RequestsID id, Sarnelle::Packet& packet);
+  void ChatAnswer(RequestsID id, Sarnelle::Packet& packet);
+  // After an answer that read whole: ReopensSync (requests_id.h) says
+  // whether the next frame may send a SYNC.
+  void ReopenSyncGate(RequestsID id, Sarnelle::Packet& packet, int answerStart);
   void AuthResponded(int response, std::optional<Data::InitializationData> init, int unread);
   void SyncResponded(int response, std::optional<Data::Player> player);
   void Collected(std::int64_t databaseID, std::int32_t amount);

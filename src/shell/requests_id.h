@@ -88,3 +88,31 @@ constexpr std::string_view RequestName(std::int32_t id) {
   static_assert(sizeof(names) / sizeof(names[0]) == kLastRequestId + 1);
   return id >= kFirstRequestId && id <= kLastRequestId ? names[id] : std::string_view{};
 }
+
+// The sync gate: Player sends one SYNC at a time and the next only when the
+// gate reopens. An answer that changed the base on the server reopens it, so
+// the next frame fetches the new state; the gate stays shut when the answer
+// did not read (the next SYNC the player causes shows what stands).
+enum class SyncReopen : std::uint8_t {
+  never,
+  onSuccess,  // when the answer's first int32, its result, is 1
+  always,
+};
+
+constexpr SyncReopen ReopensSync(RequestsID id) {
+  switch (id) {
+    case RequestsID::BUILD:
+    case RequestsID::UPGRADE:
+    case RequestsID::INSTANTBUILD:
+    case RequestsID::BREW:
+    case RequestsID::CANCELTRAIN:
+    case RequestsID::CANCELBREW:
+    case RequestsID::RENAME:
+    case RequestsID::BUYSHIELD:
+    case RequestsID::BUYGEM:
+    case RequestsID::BUYRESOURCE: return SyncReopen::onSuccess;
+    case RequestsID::COLLECT:
+    case RequestsID::BOOST: return SyncReopen::always;
+    default: return SyncReopen::never;  // TRAIN included, even when it succeeds
+  }
+}
