@@ -21,13 +21,14 @@
 
 #include "data/codec.h"
 #include "data/formulas.h"
+#include "devserver/request_ids.h"
 #include "devserver/requests.h"
 
 namespace DevServer::Requests {
 namespace {
 
 using B = Data::BuildingID;
-constexpr std::int32_t kTrain = 9, kCancelTrain = 10, kBrew = 38, kCancelBrew = 39, kResearch = 40;
+using namespace RequestIds;
 
 Packet Result(std::int32_t id, std::int32_t code) {
   Packet out(id);

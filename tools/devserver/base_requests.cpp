@@ -29,13 +29,14 @@
 #include "data/codec.h"
 #include "data/formulas.h"
 #include "data/settings.h"
+#include "devserver/request_ids.h"
 #include "devserver/requests.h"
 
 namespace DevServer::Requests {
 namespace {
 
 using B = Data::BuildingID;
-constexpr std::int32_t kBuild = 3, kCollect = 5, kUpgrade = 7, kInstantBuild = 8;
+using namespace RequestIds;
 
 Packet Result(std::int32_t id, std::int32_t code) {
   Packet out(id);

@@ -36,13 +36,14 @@
 #include "data/codec.h"
 #include "data/formulas.h"
 #include "data/settings.h"
+#include "devserver/request_ids.h"
 #include "devserver/requests.h"
 
 namespace DevServer::Requests {
 namespace {
 
 using B = Data::BuildingID;
-constexpr std::int32_t kBattleFind = 11, kBattleStart = 12, kBattleEnd = 14, kBattleReports = 51, kBattleReport = 52;
+using namespace RequestIds;
 constexpr std::int64_t kFirstBot = 900'000'000;  // + town-hall level
 constexpr std::size_t kReportsKept = 30;
 constexpr std::size_t kFramesKept = 2400;

@@ -38,13 +38,13 @@
 #include "data/codec.h"
 #include "data/settings.h"
 #include "data/text.h"
+#include "devserver/request_ids.h"
 #include "devserver/requests.h"
 
 namespace DevServer::Requests {
 namespace {
 
-constexpr std::int32_t kJoinClan = 17, kLeaveClan = 18, kEditClan = 19, kCreateClan = 20, kJoinRequests = 28,
-                       kJoinResponse = 29, kKickMember = 37, kPromoteMember = 41, kDemoteMember = 42;
+using namespace RequestIds;
 constexpr std::int32_t kLeader = 1, kCoLeader = 2, kElder = 3, kMember = 0;
 constexpr std::size_t kMaxNameCharacters = 30;
 

@@ -20,6 +20,7 @@
 #include "data/text.h"
 #include "devserver/database.h"
 #include "devserver/stored_state.h"
+#include "devserver/request_ids.h"
 #include "devserver/requests.h"
 #include "net/packet.h"
 
@@ -28,17 +29,7 @@ namespace {
 
 using Sarnelle::Packet;
 
-constexpr std::int32_t kAuth = 1, kSync = 2, kBuild = 3, kReplace = 4, kCollect = 5, kUpgrade = 7, kInstantBuild = 8,
-                       kTrain = 9, kCancelTrain = 10, kBattleFind = 11, kBattleStart = 12, kBattleFrame = 13,
-                       kBattleEnd = 14, kOpenClan = 15, kGetClans = 16, kGetChats = 30, kSendChat = 31, kSendCode = 32,
-                       kConfirmCode = 33, kBrew = 38, kCancelBrew = 39, kResearch = 40, kPlayersRank = 48,
-                       kBattleReports = 51, kBattleReport = 52, kCheckName = 54;
-constexpr std::int32_t kJoinClan = 17, kLeaveClan = 18, kEditClan = 19, kCreateClan = 20, kOpenWar = 21, kStartWar = 22,
-                       kCancelWar = 23, kWarAttack = 25, kWarReportList = 26, kWarReport = 27, kJoinRequests = 28,
-                       kJoinResponse = 29, kKickMember = 37, kPromoteMember = 41, kDemoteMember = 42, kScout = 43,
-                       kReportChat = 47;
-constexpr std::int32_t kEmailCode = 34, kEmailConfirm = 35, kLogout = 36, kBuyShield = 44, kBuyGem = 45, kBoost = 49,
-                       kBuyResource = 50, kRename = 53;
+using namespace RequestIds;
 constexpr std::int32_t kMaxFrame = 16 * 1024 * 1024;
 
 const char* Name(std::int32_t id) {

@@ -25,13 +25,13 @@
 
 #include "data/codec.h"
 #include "data/text.h"
+#include "devserver/request_ids.h"
 #include "devserver/requests.h"
 
 namespace DevServer::Requests {
 namespace {
 
-constexpr std::int32_t kOpenClan = 15, kGetClans = 16, kGetChats = 30, kSendChat = 31, kReportChat = 47,
-                       kPlayersRank = 48;
+using namespace RequestIds;
 constexpr std::ptrdiff_t kReportsPerDay = 5;
 constexpr std::size_t kChatKept = 100, kChatAnswered = 30, kMaxChatBytes = 2000;
 constexpr std::int32_t kRanksPerPage = 20;

@@ -21,13 +21,14 @@
 
 #include "data/formulas.h"
 #include "data/text.h"
+#include "devserver/request_ids.h"
 #include "devserver/requests.h"
 
 namespace DevServer::Requests {
 namespace {
 
 using B = Data::BuildingID;
-constexpr std::int32_t kBuyShield = 44, kBuyGem = 45, kBoost = 49, kBuyResource = 50, kRename = 53;
+using namespace RequestIds;
 
 struct ShieldPack {
   std::int32_t gems;

@@ -44,13 +44,13 @@
 #include "data/formulas.h"
 #include "data/settings.h"
 #include "data/text.h"
+#include "devserver/request_ids.h"
 #include "devserver/requests.h"
 
 namespace DevServer::Requests {
 namespace {
 
-constexpr std::int32_t kOpenWar = 21, kStartWar = 22, kCancelWar = 23, kWarStarted = 24, kWarAttack = 25,
-                       kWarReportList = 26, kWarReport = 27, kScout = 43;
+using namespace RequestIds;
 constexpr std::int64_t kPrepSeconds = static_cast<std::int64_t>(Data::clanWarPrepHours) * 3600;
 constexpr std::int64_t kWarSeconds = kPrepSeconds + static_cast<std::int64_t>(Data::clanWarBattleHours) * 3600;
 constexpr std::int64_t kBotMatchSeconds = 60;
