@@ -14,9 +14,9 @@ namespace {
 
 using R = RequestsID;
 
-constexpr std::array kReopenWhenOk = {R::BUILD,       R::UPGRADE,    R::INSTANTBUILD, R::BREW,
-                                      R::CANCELTRAIN, R::CANCELBREW, R::RENAME,       R::BUYSHIELD,
-                                      R::BUYGEM,      R::BUYRESOURCE, R::COLLECT,     R::BOOST};
+constexpr std::array kReopenWhenOk = {R::BUILD,       R::UPGRADE,     R::INSTANTBUILD, R::BREW,
+                                      R::CANCELTRAIN, R::CANCELBREW,  R::RENAME,       R::BUYSHIELD,
+                                      R::BUYGEM,      R::BUYRESOURCE, R::COLLECT,      R::BOOST};
 constexpr std::array kReopenWhenRefused = {R::COLLECT, R::BOOST};
 
 template <std::size_t N>
