@@ -117,6 +117,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
       ->capture_default_str();
   cli.add_flag("--headless", o.headless, "No window and no drawing (tests, servers)");
   cli.add_flag("--exit-after-login", o.exitAfterLogin, "Exit with 0 once the game scene has synced");
+  cli.add_flag("--check-layout", o.checkLayout,
+               "With --exit-after-login: check that every text and button on the screen fits, exit with 4 if not");
   cli.add_option("--timeout", o.timeout, "Exit with 3 after this many seconds (0: never)")
       ->check(CLI::Range(0.0, 86400.0));
   cli.add_flag("--verbose,-v", o.verbose, "Log debug lines too");

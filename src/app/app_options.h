@@ -4,7 +4,8 @@
 //   basefront [--server HOST:PORT] [--settings FILE] [--lang LANG]
 //             [--prefs-dir DIR] [--size WxH]
 //             [--screenshot FILE [--after SECONDS]] [--headless]
-//             [--exit-after-login] [--timeout SECONDS] [--verbose]
+//             [--exit-after-login [--check-layout]] [--timeout SECONDS]
+//             [--verbose]
 //
 // The server comes from, in rising order: the defaults (127.0.0.1:5555),
 // the settings file (--settings, else settings.json in the profile
@@ -39,7 +40,8 @@ struct AppOptions {
   double after = 3.0;  // seconds before the screenshot
   bool headless = false;
   bool exitAfterLogin = false;
-  double timeout = 0.0;  // 0: none
+  bool checkLayout = false;  // the layout check on the synced screen before exiting
+  double timeout = 0.0;      // 0: none
   bool verbose = false;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/app.h"
 #include "engine/headless_backend.h"
 #include "engine/log.h"
+#include "engine/test_driver.h"
 #include "engine/sdl/sdl_backend.h"
 #include "net/sarnelle.h"
 #include "shell/game_scenes.h"
@@ -32,6 +33,17 @@ namespace {
 bool LoggedIn() {
   const Player* p = Player::instanse();
   return p && p->connected() && !p->firstSyncPending();
+}
+
+// The layout check on the screen as the window shows it, a few frames after
+// the sync so that what reacts to it stands in place.
+int CheckLayout(Engine::App& app) {
+  for (int i = 0; i < 3; ++i) app.Frame();
+  const auto findings = Engine::CheckLayout(app.ui(), app.renderer());
+  for (const Engine::LayoutFinding& f : findings)
+    Engine::Log::Error("layout: {} \"{}\": {}", f.path, f.text, f.problem);
+  Engine::Log::Info("Layout check: {} finding(s)", findings.size());
+  return findings.empty() ? 0 : 4;
 }
 
 }  // namespace
@@ -71,6 +83,8 @@ int main(int argc, char** argv) {
 
   auto app = std::make_unique<Engine::App>(*backend, services);
   Shell::Attach(*app);
+  // Laid out once for the design size; a resized window scales it.
+  app->SetCanvasReference({1280.0f, 720.0f});  // the size PanelStyle::ScaleFor lays out for
   GameScenes::Options scenes;
   scenes.gameSceneLoadSeconds = 0.6f;
   scenes.buildScreens = BuildGameScreens;
@@ -95,8 +109,8 @@ int main(int argc, char** argv) {
       break;
     }
     if (o.exitAfterLogin && LoggedIn()) {
+      exitCode = o.checkLayout ? CheckLayout(*app) : 0;
       Engine::Log::Info("Logged in and synced; exiting");
-      exitCode = 0;
       break;
     }
     if (o.timeout > 0.0 && elapsed >= o.timeout) {

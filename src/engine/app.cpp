@@ -17,13 +17,36 @@ void Object::Destroy() {
 
 App::App(Backend& backend, Services& services)
     : backend_(backend), services_(services), music_(backend.audio()), effects_(backend.audio()) {
-  ui_.SetScreenSize(backend.ScreenSize());
-  ui_.SetTextMeasure(&backend.renderer());
-  camera_.screenSize = backend.ScreenSize();
+  FitCanvas();
   ui_.SetTextInputHook([this](bool on) {
     if (on) backend_.StartTextInput();
     else backend_.StopTextInput();
   });
+}
+
+void App::SetCanvasReference(Vec2 reference) {
+  canvasReference_ = reference;
+  FitCanvas();
+}
+
+void App::FitCanvas() {
+  const Vec2 window = backend_.ScreenSize();
+  float s = 1.0f;
+  if (canvasReference_.x > 0.0f && canvasReference_.y > 0.0f && window.x > 0.0f && window.y > 0.0f)
+    s = std::min(window.x / canvasReference_.x, window.y / canvasReference_.y);
+  // A window too small to read is still drawn, not divided by almost zero.
+  canvasScale_ = std::isfinite(s) && s > 0.05f ? s : 1.0f;
+  const Vec2 canvas = ToCanvas(window);
+  ui_.SetScreenSize(canvas);
+  camera_.screenSize = canvas;
+  ui_.SetTextMeasure(&renderer());
+}
+
+Renderer& App::renderer() {
+  Renderer& target = backend_.renderer();
+  if (canvasScale_ == 1.0f) return target;
+  scaled_.Aim(target, canvasScale_);
+  return scaled_;
 }
 
 App::~App() {
@@ -298,18 +321,17 @@ void App::Frame() {
   time_.realtimeSinceStartup = now;
   ++time_.frameCount;
 
-  const Vec2 screen = backend_.ScreenSize();
-  ui_.SetScreenSize(screen);
-  // A backend may change renderers between frames (a test drawing one frame
-  // with real letters); texts are measured by the one that draws them.
-  ui_.SetTextMeasure(&backend_.renderer());
-  camera_.screenSize = screen;
+  // A backend may change renderers and sizes between frames (a resized
+  // window, a test drawing one frame with real letters); texts are measured
+  // by the one that draws them.
+  FitCanvas();
   input_.touchSupported = backend_.TouchSupported();
 
   input_.BeginFrame(now);
   std::vector<InputEvent> events;
   backend_.PollEvents(events);
-  for (const InputEvent& e : events) {
+  for (InputEvent& e : events) {
+    e.position = ToCanvas(e.position);
     if (e.type == InputEvent::Type::Quit) {
       quit_ = true;
       continue;
@@ -326,7 +348,7 @@ void App::Frame() {
 
   ui_.Update(real);
   ui_.Layout();
-  Renderer& r = backend_.renderer();
+  Renderer& r = renderer();
   r.BeginFrame(clearColor);
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     Object* o = objects_[i].get();

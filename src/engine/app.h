@@ -38,6 +38,7 @@
 #include "engine/routine.h"
 #include "engine/scene.h"
 #include "engine/services.h"
+#include "engine/scaled_renderer.h"
 #include "engine/ui.h"
 
 namespace Engine {
@@ -77,6 +78,20 @@ class App {
   Ui& ui() { return ui_; }
   Input& input() { return input_; }
   Camera& camera() { return camera_; }
+  // ---- canvas
+  // Screens laid out for a window of `reference` pixels keep that layout at
+  // any window size: the Ui, the camera and the pointer work in canvas
+  // units, the window's size over the reference (the smaller ratio) times
+  // as small, and drawing is scaled up to the window's pixels. A resize
+  // changes only the scale (and, at another shape of window, the canvas's
+  // longer side). Without a reference a canvas unit is a pixel.
+  void SetCanvasReference(Vec2 reference);
+  // Window pixels per canvas unit.
+  float canvasScale() const { return canvasScale_; }
+  Vec2 ToCanvas(Vec2 windowPixel) const { return {windowPixel.x / canvasScale_, windowPixel.y / canvasScale_}; }
+  Vec2 ToWindow(Vec2 canvasPoint) const { return {canvasPoint.x * canvasScale_, canvasPoint.y * canvasScale_}; }
+  // What the Ui and the world draw and measure through (canvas units).
+  Renderer& renderer();
   MusicSource& music() { return music_; }
   EffectSource& effects() { return effects_; }
   const Time& time() const { return time_; }
@@ -157,12 +172,16 @@ class App {
   void FlushDestroyed();
   void SwitchScene(int index);
   void SceneStep();
+  void FitCanvas();
 
   Backend& backend_;
   Services& services_;
   Ui ui_;
   Input input_;
   Camera camera_;
+  Vec2 canvasReference_{};
+  float canvasScale_ = 1.0f;
+  ScaledRenderer scaled_;
   MusicSource music_;
   EffectSource effects_;
   Time time_;

@@ -22,6 +22,7 @@
 // Adverts:   advert.h         provider interface, placeholder, fake
 // Backends:  render.h platform.h   the contract (SDL in sdl/, headless here)
 //            headless_backend.h recording_renderer.h test_driver.h
+//            scaled_renderer.h   a canvas drawn at another window size
 // Logging:   log.h            Log::Info/Warn/Error, LogCapture for tests
 //
 // Ownership: App owns objects, routines and the Ui; the Ui owns the widget

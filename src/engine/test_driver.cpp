@@ -449,6 +449,6 @@ std::string DescribeFindings(const std::vector<LayoutFinding>& findings) {
   return s;
 }
 
-std::vector<LayoutFinding> TestDriver::CheckLayout() { return Engine::CheckLayout(app_.ui(), backend_.renderer()); }
+std::vector<LayoutFinding> TestDriver::CheckLayout() { return Engine::CheckLayout(app_.ui(), app_.renderer()); }
 
 }  // namespace Engine

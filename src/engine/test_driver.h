@@ -92,7 +92,11 @@ class TestDriver {
   void MoveMouse(Vec2 to);
 
  private:
-  void Send(InputEvent e) { backend_.Push(std::move(e)); }
+  // Positions are the Ui's (canvas units); the backend gets window pixels.
+  void Send(InputEvent e) {
+    e.position = app_.ToWindow(e.position);
+    backend_.Push(std::move(e));
+  }
   App& app_;
   HeadlessBackend& backend_;
 };

@@ -111,7 +111,7 @@ std::string Tools::SecondsToTimeFormat(long long seconds) { return SecondsToTime
 
 Engine::Vec2 Tools::GetCurrentResolutionEditor() {
   Engine::App* app = Shell::app();
-  return app ? app->backend().ScreenSize() : Engine::Vec2{};
+  return app ? app->ui().screenSize() : Engine::Vec2{};
 }
 
 ColorF Tools::GenerateRandomColor() {

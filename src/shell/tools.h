@@ -44,8 +44,8 @@ class Tools {
   static std::string SecondsToTimeFormat(std::chrono::duration<double> span);
   static std::string SecondsToTimeFormat(long long seconds);
 
-  // Width and height of the current screen in pixels; (0, 0) without a
-  // running engine.
+  // Width and height of the screen in the Ui's units (window pixels unless
+  // the canvas is scaled); (0, 0) without a running engine.
   static Engine::Vec2 GetCurrentResolutionEditor();
 
   // Red, green and blue uniform in 0..1, alpha 1.

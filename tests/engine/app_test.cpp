@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "engine/button.h"
 #include "engine/headless_backend.h"
 #include "engine/log.h"
 #include "engine/test_driver.h"
@@ -234,4 +235,68 @@ TEST(AppScenes, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
 }
 
 }  // namespace
+// A window of another size than the reference keeps the canvas's layout:
+// drawing is scaled to the window, the pointer comes back to canvas units,
+// and texts are measured at the size they are drawn.
+TEST(AppCanvas, AWindowOfAnotherSizeScalesDrawingPointerAndMeasures) {
+  HeadlessBackend backend({1920.0f, 1080.0f});
+  Services services = MakeMemoryServices();
+  App app(backend, services);
+  TestDriver driver(app, backend);
+  app.SetCanvasReference({1280.0f, 720.0f});
+  EXPECT_FLOAT_EQ(app.canvasScale(), 1.5f);
+  EXPECT_EQ(app.ui().screenSize(), (Vec2{1280.0f, 720.0f}));
+  EXPECT_EQ(app.camera().screenSize, (Vec2{1280.0f, 720.0f}));
+
+  auto& button = app.ui().root().Add<Button>("B");
+  button.SetAnchor({0.0f, 0.0f});
+  button.SetPivot({0.0f, 0.0f});
+  button.SetPosition({100.0f, 100.0f});
+  button.SetSize({200.0f, 50.0f});
+  button.SetColor({10, 20, 30, 255});
+  auto& label = button.Add<Text>("T", "Hi");
+  label.Stretch();
+  label.SetFontSize(20.0f);
+  int clicks = 0;
+  button.AddListener([&] { ++clicks; });
+  driver.Step();
+
+  const Rect inWindow{150.0f, 150.0f, 300.0f, 75.0f};
+  bool filled = false, lettered = false;
+  for (const DrawCommand& c : backend.recorder().frame()) {
+    if (c.kind == DrawCommand::Kind::Rect && c.color == Color{10, 20, 30, 255}) filled = c.rect == inWindow;
+    if (c.kind == DrawCommand::Kind::Text && c.text == "Hi") lettered = c.rect == inWindow && c.style.size == 30.0f;
+  }
+  EXPECT_TRUE(filled);
+  EXPECT_TRUE(lettered);
+  EXPECT_EQ(button.ScreenRect(), (Rect{100.0f, 100.0f, 200.0f, 50.0f}));
+  EXPECT_EQ(app.renderer().MeasureText("ab", 20.0f), (Vec2{20.0f, 20.0f}));
+
+  // A press in window pixels lands on the canvas's button; so does the
+  // driver's click, given in canvas units.
+  for (InputEvent::Type type : {InputEvent::Type::MouseMove, InputEvent::Type::MouseDown, InputEvent::Type::MouseUp}) {
+    InputEvent e;
+    e.type = type;
+    e.position = {440.0f, 210.0f};  // canvas (293, 140): inside
+    e.button = 1;
+    backend.Push(e);
+  }
+  driver.Step();
+  EXPECT_EQ(clicks, 1);
+  ASSERT_TRUE(driver.Click("B"));
+  EXPECT_EQ(clicks, 2);
+
+  // Resized: at the reference a unit is a pixel; a wider window widens the
+  // canvas and keeps its height.
+  backend.SetScreenSize({1280.0f, 720.0f});
+  driver.Step();
+  EXPECT_FLOAT_EQ(app.canvasScale(), 1.0f);
+  EXPECT_EQ(&app.renderer(), &backend.renderer());
+  backend.SetScreenSize({2560.0f, 1080.0f});
+  driver.Step();
+  EXPECT_FLOAT_EQ(app.canvasScale(), 1.5f);
+  EXPECT_FLOAT_EQ(app.ui().screenSize().y, 720.0f);
+  EXPECT_NEAR(app.ui().screenSize().x, 2560.0f / 1.5f, 1e-3f);
+}
+
 }  // namespace Engine

@@ -161,6 +161,7 @@ void Journey::Start(Client& c) {
   c.app = std::make_unique<Engine::App>(*c.backend, c.services);
   Shell::Attach(*c.app);
   // As the executable builds it (src/app/main.cpp).
+  c.app->SetCanvasReference({1280.0f, 720.0f});  // the size PanelStyle::ScaleFor lays out for
   GameScenes::Options scenes;
   scenes.gameSceneLoadSeconds = 0.6f;
   scenes.buildScreens = BuildGameScreens;

@@ -22,7 +22,9 @@
 // moves only when told). Look() resizes the live screen to 1280x720 and to
 // 1920x1080, draws it through an offscreen SDL renderer of that size (real
 // letters), runs the layout check with those letters, writes the PNG and
-// goes back to the client's own size and recorded drawing.
+// goes back to the client's own size and recorded drawing. As in a resized
+// window, the game's canvas keeps its 1280x720 layout and is scaled to the
+// window (App::SetCanvasReference), letters shaped at the drawn size.
 //
 // PNGs: <build>/tests/journeys/png/<Suite>.<Test>/<step>-<lang>-<W>x<H>.png,
 // or under $BASEFRONT_JOURNEY_PNG when it is set.

@@ -126,6 +126,7 @@ TEST_F(ChineseShellApp, ToolsReadTheRunningLanguageAndScreen) {
   EXPECT_EQ(Tools::SecondsToTimeFormat(std::chrono::hours(25)), "1天 1小时");
   EXPECT_EQ(Tools::GetCurrentResolutionEditor(), (Engine::Vec2{1920.0f, 1080.0f}));
   backend.SetScreenSize({1280.0f, 720.0f});
+  driver.Step();  // the Ui takes the window's size at the next frame
   EXPECT_EQ(Tools::GetCurrentResolutionEditor(), (Engine::Vec2{1280.0f, 720.0f}));
   Shell::Detach();
   EXPECT_EQ(Tools::GetCurrentResolutionEditor(), (Engine::Vec2{0.0f, 0.0f}));

@@ -213,11 +213,14 @@ void UI_Battle::Build() {
   views.healthBarGrid = &bars;
 
   // ---- the info panel: opponent, loot, trophies, timer, damage
+  // Opaque enough, like the HUD's strips, that no building label behind
+  // reads through.
+  constexpr Engine::Color kInfoPanel{24, 30, 46, 246};
   auto& info = root.Add<Engine::Widget>("Info");
   info.Stretch();
   _infoPanel = &info;
 
-  auto& opponent = Panel(info, "Opponent", s, {24, 30, 46, 215});
+  auto& opponent = Panel(info, "Opponent", s, kInfoPanel);
   opponent.Place({0.0f, 0.0f}, {14.0f * s, 14.0f * s}, {300.0f * s, 236.0f * s});
   opponent.SetPivot({0.0f, 0.0f});
   {
@@ -260,7 +263,7 @@ void UI_Battle::Build() {
     _looseTrophiesText = &lose;
   }
 
-  auto& timer = Panel(info, "Timer", s, {24, 30, 46, 215});
+  auto& timer = Panel(info, "Timer", s, kInfoPanel);
   timer.Place({0.5f, 0.0f}, {0.0f, 14.0f * s}, {250.0f * s, 92.0f * s});
   timer.SetPivot({0.5f, 0.0f});
   {
@@ -274,7 +277,7 @@ void UI_Battle::Build() {
     _timerText = &value;
   }
 
-  auto& damage = Panel(info, "Damage", s, {24, 30, 46, 215});
+  auto& damage = Panel(info, "Damage", s, kInfoPanel);
   damage.Place({1.0f, 0.0f}, {-14.0f * s, 14.0f * s}, {230.0f * s, 150.0f * s});
   damage.SetPivot({1.0f, 0.0f});
   _damagePanel = &damage;
@@ -297,7 +300,7 @@ void UI_Battle::Build() {
   auto& deploy = root.Add<Engine::Image>("Deploy");
   deploy.SetAnchors({0.0f, 0.86f}, {1.0f, 1.0f});
   deploy.SetSize({0.0f, 0.0f});
-  deploy.SetColor({16, 20, 30, 200});
+  deploy.SetColor({16, 20, 30, 246});
   battleItemsGridRoot = &deploy;
   // An army of many kinds is wider than the screen: the bar scrolls sideways.
   auto& scroll = deploy.Add<Engine::ScrollView>("Bar");

@@ -66,7 +66,7 @@ void UI_PrivacyPolicy::OnDestroy() { Shell::scene().screens.Remove<UI_PrivacyPol
 void UI_PrivacyPolicy::Build() {
   Engine::Widget* layer = layer_.get();
   assert(layer && "the privacy panel needs its layer");
-  const float s = PanelStyle::ScaleFor(app().backend().ScreenSize());
+  const float s = PanelStyle::ScaleFor(app().ui().screenSize());
   const Language::LanguageID language = Language::Current();
   const Policy& policy = language == Language::LanguageID::persian ? kPersian : kEnglish;
 

@@ -113,7 +113,7 @@ void UI_Settings::Unregister() { Shell::scene().screens.Remove<Seams::SettingsSc
 void UI_Settings::Build() {
   Engine::Widget* layer = layer_.get();
   assert(layer && "the settings panel needs its layer");
-  const float s = PanelStyle::ScaleFor(app().backend().ScreenSize());
+  const float s = PanelStyle::ScaleFor(app().ui().screenSize());
   const bool fa = Persian();
   const Language::LanguageID language = Language::Current();
   auto text = [fa](const char* en, const char* persian) { return std::string(fa ? persian : en); };

@@ -124,7 +124,7 @@ void UI_Store::Unregister() { Shell::scene().screens.Remove<Seams::StoreScreen>(
 void UI_Store::Build() {
   Engine::Widget* layer = layer_.get();
   assert(layer && "the store needs its layer");
-  const float s = PanelStyle::ScaleFor(app().backend().ScreenSize());
+  const float s = PanelStyle::ScaleFor(app().ui().screenSize());
 
   auto& root = layer->Add<Engine::Widget>("UI_Store");
   root.Stretch();
@@ -286,7 +286,7 @@ void UI_Store::Open(int pack) {
   Sync();
   if (Engine::ScrollView* grid = _itemsGrid.get()) grid->SetOffset({0.0f, grid->offset().y});
   page_ = pack;
-  const float s = PanelStyle::ScaleFor(app().backend().ScreenSize());
+  const float s = PanelStyle::ScaleFor(app().ui().screenSize());
   for (std::size_t i = 0; i < tabs_.size(); ++i)
     if (Engine::Button* tab = tabs_[i].get())
       tab->SetSprite(Engine::MakeBox(static_cast<int>(i) + 1 == pack ? kTabOn : kTabOff, 12.0f * s));

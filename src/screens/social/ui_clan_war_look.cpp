@@ -172,58 +172,82 @@ void ClanWarPanel::BuildSearch(Engine::Widget& area) {
   _warSearchBack = &back;
 }
 
+// The map's bands, top to bottom: the header with both clans, the two maps
+// side by side in a clipped viewport, and the footer with the buttons. A
+// slot scrolls under the viewport's edge, never under a button.
+constexpr float kMapHeader = 110.0f;
+constexpr float kMapFooter = 112.0f;
+
 void ClanWarPanel::BuildMap(Engine::Widget& area) {
-  const float s = scale_;
-  const Vec2 screen = screen_;
   // The map covers the screen: the window is centred, so a centred
   // rectangle of the screen's size does.
   auto& panel = area.Add<Engine::Image>("WarMap");
-  panel.Place({0.5f, 0.5f}, {0.0f, 0.0f}, screen);
+  panel.Place({0.5f, 0.5f}, {0.0f, 0.0f}, screen_);
   panel.SetColor({20, 30, 24, 255});
   panel.SetRaycastTarget(true);
   panel.Hide();
+  _warMapPanel = &panel;
+  BuildMapViews(panel);
+  BuildMapHeader(panel);
+  BuildMapControls(panel);
+  BuildMapReport(panel);
+}
 
+WarMapView& ClanWarPanel::AddMapView(Engine::Widget& maps, const char* name, Engine::Color base, Engine::Color tile,
+                                     std::vector<Engine::Handle<Engine::Widget>>& parents) {
+  const float s = scale_;
+  const Vec2 viewport{screen_.x, screen_.y - (kMapHeader + kMapFooter) * s};
+  auto& view = maps.Add<WarMapView>(name);
+  view.SetAnchor({0.0f, 0.0f});
+  view.SetPivot({0.0f, 0.0f});
+  view.SetSize(viewport);
+  Engine::Widget& content = view.content();
+  const float height = screen_.y * 4.0f;
+  content.SetSize({screen_.x, height});
+  auto& ground = content.Add<Engine::Image>("Background");
+  ground.Stretch();
+  ground.SetSprite(MapGround(base, tile, 90.0f * s));
+  // War positions zig-zag down the map, the first at the top.
+  const float side = std::nearbyint(screen_.y * 0.2f);
+  const float top = side * 0.5f + 24.0f * s, bottom = height - screen_.y * 0.34f;
+  const float step = (bottom - top) / static_cast<float>(kWarPositions - 1);
+  parents.clear();
+  for (int i = 0; i < kWarPositions; ++i) {
+    auto& p = content.Add<Engine::Widget>("Position" + std::to_string(i + 1));
+    const float x = screen_.x * (i % 2 == 0 ? 0.36f : 0.64f);
+    p.SetAnchor({0.0f, 0.0f});
+    p.SetPivot({0.5f, 0.5f});
+    p.SetPosition({x, top + step * static_cast<float>(i)});
+    p.SetSize({side, side});
+    parents.emplace_back(&p);
+  }
+  return view;
+}
+
+void ClanWarPanel::BuildMapViews(Engine::Widget& panel) {
+  const float s = scale_;
   auto& maps = panel.Add<Engine::Widget>("Maps");
-  maps.Stretch();
+  maps.Stretch(0.0f, kMapHeader * s, 0.0f, kMapFooter * s);
   maps.SetClipChildren(true);
-  const float side = std::nearbyint(screen.y * 0.2f);
-  auto makeMap = [&](const char* name, Engine::Color base, Engine::Color tile,
-                     std::vector<Engine::Handle<Engine::Widget>>& parents) {
-    auto& view = maps.Add<WarMapView>(name);
-    view.SetAnchor({0.0f, 0.0f});
-    view.SetPivot({0.0f, 0.0f});
-    view.SetSize(screen);
-    Engine::Widget& content = view.content();
-    content.SetSize({screen.x, screen.y * 4.0f});
-    auto& ground = content.Add<Engine::Image>("Background");
-    ground.Stretch();
-    ground.SetSprite(MapGround(base, tile, 90.0f * s));
-    // War positions zig-zag down the map, the first at the top.
-    const float top = screen.y * 0.32f, bottom = screen.y * 4.0f - screen.y * 0.34f;
-    const float step = (bottom - top) / static_cast<float>(kWarPositions - 1);
-    parents.clear();
-    for (int i = 0; i < kWarPositions; ++i) {
-      auto& p = content.Add<Engine::Widget>("Position" + std::to_string(i + 1));
-      const float x = screen.x * (i % 2 == 0 ? 0.36f : 0.64f);
-      p.SetAnchor({0.0f, 0.0f});
-      p.SetPivot({0.5f, 0.5f});
-      p.SetPosition({x, top + step * static_cast<float>(i)});
-      p.SetSize({side, side});
-      parents.emplace_back(&p);
-    }
-    return std::pair<WarMapView*, Engine::Image*>(&view, &ground);
-  };
-  auto [map1, back1] = makeMap("Map1", {70, 124, 64, 255}, {82, 140, 74, 255}, _warMemberMap1Parents);
-  auto [map2, back2] = makeMap("Map2", {122, 84, 58, 255}, {136, 96, 66, 255}, _warMemberMap2Parents);
-  map2->SetPosition({screen.x, 0.0f});
+  WarMapView& map1 = AddMapView(maps, "Map1", {70, 124, 64, 255}, {82, 140, 74, 255}, _warMemberMap1Parents);
+  WarMapView& map2 = AddMapView(maps, "Map2", {122, 84, 58, 255}, {136, 96, 66, 255}, _warMemberMap2Parents);
+  map2.SetPosition({screen_.x, 0.0f});
+  _warMap1 = &map1;
+  _warMap2 = &map2;
+  _warMap1Content = &map1.content();
+  _warMap2Content = &map2.content();
+  _warMap1Background = map1.content().Find<Engine::Image>("Background");
+  _warMap2Background = map2.content().Find<Engine::Image>("Background");
+}
 
-  // The header: both clans and the countdown.
+void ClanWarPanel::BuildMapHeader(Engine::Widget& panel) {
+  const float s = scale_;
   auto& top = panel.Add<Engine::Image>("Header");
   top.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
   top.SetPivot({0.5f, 0.0f});
   top.SetPosition({0.0f, 0.0f});
-  top.SetSize({0.0f, 110.0f * s});
-  top.SetColor({12, 16, 28, 210});
+  top.SetSize({0.0f, kMapHeader * s});
+  top.SetColor({12, 16, 28, 255});
   top.SetRaycastTarget(true);
   warClan1Emblem = SocialLook::AddEmblem(top, "Clan1Emblem", Vec2{20.0f, 15.0f} * s, 80.0f * s);
   auto& clan1 = SocialLook::AddText(top, "Clan1Name", "", 28.0f, s, HAlign::Left);
@@ -243,34 +267,45 @@ void ClanWarPanel::BuildMap(Engine::Widget& area) {
   auto& timer = SocialLook::AddText(top, "Timer", "", 40.0f, s, HAlign::Center, PanelStyle::kAccent);
   timer.Place({0.5f, 0.0f}, Vec2{0.0f, 44.0f} * s, Vec2{420.0f, 56.0f} * s);
   timer.SetPivot({0.5f, 0.0f});
+  _warClan1Name = &clan1;
+  _warClan2Name = &clan2;
+  _warTimer = &timer;
+  _warTimerText = &timerText;
+}
 
+Engine::Button& ClanWarPanel::AddMapButton(Engine::Widget& parent, const char* name, const char* label,
+                                           Engine::Color color, Vec2 anchor, Vec2 offset, Vec2 size,
+                                           std::vector<Language::Translation> tr) {
+  Engine::Button& b = MapButton(parent, name, label, color, size, scale_, std::move(tr));
+  b.SetAnchor(anchor);
+  b.SetPivot(anchor);
+  b.SetPosition(offset * scale_);
+  return b;
+}
+
+void ClanWarPanel::BuildMapControls(Engine::Widget& panel) {
+  const float s = scale_;
   // Controls of a running war (hidden for a report until it is confirmed).
   auto& normal = panel.Add<Engine::Widget>("Normal");
   normal.Stretch();
-  auto bottomButton = [&](Engine::Widget& parent, const char* name, const char* label, Engine::Color color, Vec2 anchor,
-                          Vec2 offset, Vec2 size, std::vector<Language::Translation> tr) -> Engine::Button& {
-    Engine::Button& b = MapButton(parent, name, label, color, size, s, std::move(tr));
-    b.SetAnchor(anchor);
-    b.SetPivot(anchor);
-    b.SetPosition(offset * s);
-    return b;
-  };
-  auto& enemy = bottomButton(normal, "Enemy", "Enemy \xE2\x96\xB6", SocialLook::kDanger, {1.0f, 1.0f}, {-24.0f, -24.0f},
+  auto& enemy = AddMapButton(normal, "Enemy", "Enemy \xE2\x96\xB6", SocialLook::kDanger, {1.0f, 1.0f}, {-24.0f, -24.0f},
                              {210.0f, 64.0f}, {{L::persian, "دشمن"}, {L::chinese, "敌方 \xE2\x96\xB6"}});
   enemy.AddListener([this] { WarEnemy(); });
-  auto& home = bottomButton(normal, "Home", "\xE2\x97\x80 Home", PanelStyle::kGo, {1.0f, 1.0f}, {-24.0f, -24.0f},
+  auto& home = AddMapButton(normal, "Home", "\xE2\x97\x80 Home", PanelStyle::kGo, {1.0f, 1.0f}, {-24.0f, -24.0f},
                             {210.0f, 64.0f}, {{L::persian, "خودی"}, {L::chinese, "\xE2\x97\x80 我方"}});
   home.AddListener([this] { WarHome(); });
-  auto& edit = bottomButton(normal, "EditLayout", "Edit War Base", PanelStyle::kNeutral, {0.0f, 1.0f}, {250.0f, -24.0f},
+  auto& edit = AddMapButton(normal, "EditLayout", "Edit War Base", PanelStyle::kNeutral, {0.0f, 1.0f}, {250.0f, -24.0f},
                             {230.0f, 64.0f}, {{L::persian, "ویرایش چیدمان"}, {L::chinese, "编辑战争阵型"}});
   edit.AddListener([this] { EditLayout(); });
-  auto& view = bottomButton(normal, "ViewReport", "Results", PanelStyle::kAccent, {1.0f, 1.0f}, {-254.0f, -24.0f},
+  auto& view = AddMapButton(normal, "ViewReport", "Results", PanelStyle::kAccent, {1.0f, 1.0f}, {-254.0f, -24.0f},
                             {190.0f, 64.0f}, {{L::persian, "نتیجه"}, {L::chinese, "结果"}});
   view.AddListener([this] { ViewWarResults(); });
   if (Engine::Text* label = view.label()) label->SetColor(PanelStyle::kFieldText);
 
-  auto& select = SocialLook::AddPanel(normal, "Select", {12, 16, 28, 225}, 14.0f * s);
-  select.Place({0.5f, 1.0f}, Vec2{0.0f, -104.0f} * s, Vec2{560.0f, 84.0f} * s);
+  // The chosen slot's name and actions, just above the footer.
+  auto& select = SocialLook::AddPanel(normal, "Select", {12, 16, 28, 245}, 14.0f * s);
+  select.Place({0.5f, 1.0f}, Vec2{0.0f, -(kMapFooter + 8.0f)} * s, Vec2{560.0f, 84.0f} * s);
+  select.SetPivot({0.5f, 1.0f});
   auto& selName = SocialLook::AddText(select, "Name", "", 26.0f, s);
   SocialLook::PlaceTopLeft(selName, Vec2{18.0f, 0.0f} * s, Vec2{250.0f, 84.0f} * s);
   auto& attack = SocialLook::AddButton(select, "Attack", "Attack", SocialLook::kDanger, {130.0f, 56.0f}, s);
@@ -285,10 +320,23 @@ void ClanWarPanel::BuildMap(Engine::Widget& area) {
   scout.AddListener([this] { Scout(); });
   select.Hide();
 
-  auto& back = bottomButton(panel, "Back", "Back", PanelStyle::kCancel, {0.0f, 1.0f}, {24.0f, -24.0f}, {200.0f, 64.0f},
+  auto& back = AddMapButton(panel, "Back", "Back", PanelStyle::kCancel, {0.0f, 1.0f}, {24.0f, -24.0f}, {200.0f, 64.0f},
                             {{L::persian, "بازگشت"}, {L::chinese, "返回"}});
   back.AddListener([this] { WarMapBack(); });
+  _mapNormalPanel = &normal;
+  _warMapEnemy = &enemy;
+  _warMapHome = &home;
+  _warEditLayout = &edit;
+  _viewReportButton = &view;
+  _warMapSelectPanel = &select;
+  _warSelectedName = &selName;
+  _warSelectedAttack = &attack;
+  _warSelectedScout = &scout;
+  _warMapBack = &back;
+}
 
+void ClanWarPanel::BuildMapReport(Engine::Widget& panel) {
+  const float s = scale_;
   // A finished war's result.
   auto& report = SocialLook::AddPanel(panel, "Report", PanelStyle::kPanel, 18.0f * s);
   report.Place({0.5f, 0.5f}, {0.0f, 0.0f}, Vec2{720.0f, 420.0f} * s);
@@ -307,28 +355,6 @@ void ClanWarPanel::BuildMap(Engine::Widget& area) {
   SocialLook::Translate(ok, {{L::persian, "مشاهده نقشه"}, {L::chinese, "查看地图"}});
   ok.AddListener([this] { ConfirmWarResults(); });
   report.Hide();
-
-  _warMapPanel = &panel;
-  _warMap1 = map1;
-  _warMap2 = map2;
-  _warMap1Content = &map1->content();
-  _warMap2Content = &map2->content();
-  _warMap1Background = back1;
-  _warMap2Background = back2;
-  _warClan1Name = &clan1;
-  _warClan2Name = &clan2;
-  _warTimer = &timer;
-  _warTimerText = &timerText;
-  _mapNormalPanel = &normal;
-  _warMapEnemy = &enemy;
-  _warMapHome = &home;
-  _warEditLayout = &edit;
-  _viewReportButton = &view;
-  _warMapSelectPanel = &select;
-  _warSelectedName = &selName;
-  _warSelectedAttack = &attack;
-  _warSelectedScout = &scout;
-  _warMapBack = &back;
   _mapReportPanel = &report;
   _reportTitle = &title;
   _reportStars = &stars;

@@ -168,6 +168,15 @@ class ClanWarPanel : public Engine::Object {
   void BuildRoster(Engine::Widget& area);
   void BuildSearch(Engine::Widget& area);
   void BuildMap(Engine::Widget& area);
+  void BuildMapViews(Engine::Widget& panel);
+  void BuildMapHeader(Engine::Widget& panel);
+  void BuildMapControls(Engine::Widget& panel);
+  void BuildMapReport(Engine::Widget& panel);
+  WarMapView& AddMapView(Engine::Widget& maps, const char* name, Engine::Color base, Engine::Color tile,
+                         std::vector<Engine::Handle<Engine::Widget>>& parents);
+  Engine::Button& AddMapButton(Engine::Widget& parent, const char* name, const char* label, Engine::Color color,
+                               Engine::Vec2 anchor, Engine::Vec2 offset, Engine::Vec2 size,
+                               std::vector<Language::Translation> tr);
   void HideWarPanels();
   void AddSlots(const Data::Clan& clan, const std::optional<Data::Clan>& other, bool isEnemy,
                 const std::vector<Engine::Handle<Engine::Widget>>& parents, std::int64_t warID);
