@@ -26,6 +26,8 @@ Vec2 ScaledRenderer::MeasureWrapped(std::string_view utf8, float size, float wra
   return {m.x / scale_, m.y / scale_};
 }
 
-void ScaledRenderer::SetClip(std::optional<Rect> clip) { target_->SetClip(clip ? std::optional<Rect>(Up(*clip)) : clip); }
+void ScaledRenderer::SetClip(std::optional<Rect> clip) {
+  target_->SetClip(clip ? std::optional<Rect>(Up(*clip)) : clip);
+}
 
 }  // namespace Engine
