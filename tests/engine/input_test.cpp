@@ -7,6 +7,7 @@
 #include "engine/button.h"
 #include "engine/headless_backend.h"
 #include "engine/input.h"
+#include "engine/scroll_view.h"
 #include "engine/test_driver.h"
 
 namespace Engine {
@@ -141,6 +142,25 @@ TEST(InputWorld, ATapOnAWidgetNeverReachesTheWorld) {
   h.driver.Tap({1000, 500});
   EXPECT_EQ(h.worldTaps, (std::vector<Vec2>{{1000, 500}}));
   EXPECT_EQ(clicks, 1);
+}
+
+TEST(InputWorld, TheWheelOverAListScrollsItAndNeverReachesTheCamera) {
+  Harness h;
+  auto& list = h.app.ui().root().Add<ScrollView>("List");
+  list.Place({0, 0}, {0, 0}, {200, 100});
+  list.SetAnchor({0, 0});
+  list.SetPivot({0, 0});
+  for (int i = 0; i < 10; ++i) list.content().Add<Widget>("Row" + std::to_string(i)).SetSize({200, 40});
+  float seen = 0;
+  h.m.scroll->OnPerformed([&](const ActionContext& c) { seen += c.action.ReadFloat(); });
+  h.driver.Step();
+  h.driver.Scroll({100, 50}, -1.0f);
+  EXPECT_GT(list.offset().y, 0.0f);
+  EXPECT_EQ(seen, 0.0f);
+  EXPECT_EQ(h.app.input().wheel(), 0.0f);
+  // Beside the list the wheel is the camera's.
+  h.driver.Scroll({1000, 500}, -1.0f);
+  EXPECT_EQ(seen, -1.0f);
 }
 
 TEST(InputWorld, ActionsKnowWhetherAWidgetTookTheGesture) {

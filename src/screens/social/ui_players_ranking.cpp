@@ -110,7 +110,8 @@ void UI_PlayersRanking::Awake() {
   SocialLook::PlaceTopLeft(hLevel, Vec2{732.0f - 14.0f - 240.0f, 0.0f} * s, Vec2{90.0f, 30.0f} * s);
   SocialLook::Translate(hLevel, {{L::persian, "سطح"}, {L::chinese, "等级"}});
   auto& hTrophies = SocialLook::AddText(header, "Trophies", "Trophies", 20.0f, s, HAlign::Right, PanelStyle::kMuted);
-  SocialLook::PlaceTopLeft(hTrophies, Vec2{732.0f - 14.0f - 140.0f, 0.0f} * s, Vec2{140.0f, 30.0f} * s);
+  // The rows stand 4 units inside the list (its padding): so does the column.
+  SocialLook::PlaceTopLeft(hTrophies, Vec2{732.0f - 4.0f - 14.0f - 140.0f, 0.0f} * s, Vec2{140.0f, 30.0f} * s);
   SocialLook::Translate(hTrophies, {{L::persian, "جام"}, {L::chinese, "奖杯"}});
   // A header stands over its column, which keeps its side in every language.
   hName.SetAlignment(HAlign::Left);

@@ -275,6 +275,20 @@ TEST(SdlSocialScreens, Ranking) {
       scene.Answer(RequestsID::PLAYERSRANK, [&](Sarnelle::Packet& p) { Data::WriteCompressed(p, page); });
       const Engine::PixelImage image = scene.Save(std::string("ranking_") + Suffix(language));
       EXPECT_GT(CountInk(image, ranking.items()[0]->ScreenRect(), SocialLook::kRow), 300);
+      // Each header stands over its column and reads from the same side, in
+      // every language (a translated header once took the reading side).
+      UI_PlayerRank* row = ranking.items()[0].get();
+      ASSERT_NE(row, nullptr);
+      for (const char* column : {"Name", "Trophies"}) {
+        auto* head = scene.layer->Find<Engine::Text>(std::string("UI_PlayersRanking/Window/Header/") + column);
+        auto* cell = row->Find<Engine::Text>(column);
+        ASSERT_TRUE(head && cell) << column;
+        EXPECT_EQ(head->style().halign, cell->style().halign) << column << " in language " << language;
+        const Engine::Rect h = head->ScreenRect(), c = cell->ScreenRect();
+        const float headSide = head->style().halign == Engine::HAlign::Right ? h.x + h.w : h.x;
+        const float cellSide = cell->style().halign == Engine::HAlign::Right ? c.x + c.w : c.x;
+        EXPECT_NEAR(headSide, cellSide, 2.0f) << column << " in language " << language;
+      }
     }
 }
 
