@@ -39,16 +39,17 @@
 namespace {
 
 // The base screen as the replay view sees it.
-struct StillHome : Engine::Tracked, ScoutSeams::Home, Seams::MainScreen, Seams::Home {
+struct StillHome : Engine::Tracked, Seams::MainScreen, Seams::Home {
   BuildGrid* grid = nullptr;
   std::vector<BuildingTemplate> templates = BuildingTemplates::All();
   bool IsActive() const override { return true; }
   void SetStatus(bool) override {}
   void ShowElements(bool) override {}
-  const BuildingTemplate* GetBuildingTemplate(Data::BuildingID id) override {
+  Template GetBuildingTemplate(Data::BuildingID id) const override {
+    Template found;
     for (const BuildingTemplate& t : templates)
-      if (t.id == id) return &t;
-    return nullptr;
+      if (t.id == id) found.building = &t;
+    return found;
   }
   BuildGrid* Grid() override { return grid; }
   void ChangeUnreadBattleReports(int) override {}
@@ -135,7 +136,6 @@ void BM_BattleMidFight(benchmark::State& state) {
   layer.Stretch();
   Shell::scene().screens.Put<Seams::MainScreen>(home);
   UI_Scout& scout = app->Create<UI_Scout>("UI_Scout", layer);
-  scout.home = &home;
   double now = 1000.0;
   scout.clock = [&now] { return now; };
   app->Frame();

@@ -12,9 +12,11 @@
 //
 // Main thread only. Nothing here is owned.
 
+#include <optional>
 #include <string>
 
 #include "data/enums.h"
+#include "data/records.h"
 #include "engine/scene.h"
 #include "shell/shell.h"
 
@@ -24,6 +26,7 @@ class Button;
 }  // namespace Engine
 
 class BuildGrid;
+struct BuildingTemplate;
 
 namespace Seams {
 
@@ -33,8 +36,25 @@ struct ShownScreen {
   virtual bool IsActive() const = 0;
 };
 
-// The home HUD (UI_Main), as the world and the screens above it see it.
-struct Home : ShownScreen {};
+// The home HUD (UI_Main), as the world and every screen above it see it:
+// the shop, the placement bar, the army windows, the battle, search and
+// scout screens and the war screens all ask this one role. A stand-in
+// overrides what it is used for; the rest does nothing.
+struct Home : ShownScreen {
+  struct Template {
+    const BuildingTemplate* building = nullptr;      // the kind's template, or null
+    std::optional<Data::ServerBuilding> definition;  // the kind's level-1 definition
+  };
+  // Both halves empty when the kind has no template or no level-1 definition.
+  virtual Template GetBuildingTemplate(Data::BuildingID) const { return {}; }
+  // true: the base is shown again and an immediate SYNC is asked for;
+  // false: the HUD is hidden and a placement cancelled.
+  virtual void SetStatus(bool) {}
+  // Shows or hides the HUD's elements without touching its shown flag.
+  virtual void ShowElements(bool) {}
+  // The home grid (the one the world draws), or null.
+  virtual BuildGrid* Grid() { return nullptr; }
+};
 
 // Windows that only need to say whether they are shown.
 struct WarLayoutView : ShownScreen {};        // UI_WarLayout

@@ -4,8 +4,6 @@
 // test is reached through a stale pointer.
 
 #include "engine/scene.h"
-#include "screens/home/ui_shop_seams.h"
-#include "screens/home/ui_train_seams.h"
 #include "shell/shell.h"
 #include "world/building.h"
 #include "world/world_seams.h"

@@ -9,7 +9,6 @@
 
 #include "engine/handle.h"
 #include "engine/scene.h"
-#include "screens/home/ui_shop_seams.h"
 #include "shell/player.h"
 #include "shell/shell.h"
 #include "world/building_templates.h"
@@ -19,8 +18,8 @@ namespace ShopStandIns {
 
 // Both halves, or neither: a kind missing from `templates` or without a
 // level-1 definition in Player gives an empty template.
-inline Seams::ShopHome::Template TemplateOf(const std::vector<BuildingTemplate>& templates, Data::BuildingID id) {
-  Seams::ShopHome::Template t;
+inline Seams::Home::Template TemplateOf(const std::vector<BuildingTemplate>& templates, Data::BuildingID id) {
+  Seams::Home::Template t;
   Player* player = Player::instanse();
   std::optional<Data::ServerBuilding> d = player ? player->GetServerBuilding(id, 1) : std::nullopt;
   for (const BuildingTemplate& b : templates)
@@ -31,7 +30,7 @@ inline Seams::ShopHome::Template TemplateOf(const std::vector<BuildingTemplate>&
   return t;
 }
 
-struct Home : Engine::Tracked, Seams::ShopHome, Seams::Home {
+struct Home : Engine::Tracked, Seams::Home {
   explicit Home(std::vector<BuildingTemplate> kinds = BuildingTemplates::All()) : templates(std::move(kinds)) {}
 
   bool active = true;

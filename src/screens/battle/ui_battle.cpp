@@ -427,7 +427,11 @@ void UI_Battle::ApplyLanguage() {
 // Templates and the base
 
 std::optional<std::pair<BuildingTemplate, Data::ServerBuilding>> UI_Battle::Template(Data::BuildingID id) {
-  if (home) return home->GetBuildingTemplate(id);
+  if (Seams::Home* home = Shell::scene().screens.Peek<Seams::Home>()) {
+    const Seams::Home::Template t = home->GetBuildingTemplate(id);
+    if (!t.building || !t.definition) return std::nullopt;
+    return std::make_pair(*t.building, *t.definition);
+  }
   Player* player = Player::instanse();
   if (!player) return std::nullopt;
   std::optional<Data::ServerBuilding> definition = player->GetServerBuilding(id, 1);
@@ -436,7 +440,7 @@ std::optional<std::pair<BuildingTemplate, Data::ServerBuilding>> UI_Battle::Temp
 }
 
 void UI_Battle::HomeStatus(bool status) {
-  if (home) {
+  if (Seams::Home* home = Shell::scene().screens.Peek<Seams::Home>()) {
     home->SetStatus(status);
     return;
   }
@@ -1001,7 +1005,7 @@ void UI_Battle::Find() {
   readyToStart = false;
   SetShown(_findButton, false);
   SetShown(_closeButton, false);
-  if (search) search->Find();
+  if (BattleSeams::Search* search = Shell::scene().screens.Peek<BattleSeams::Search>()) search->Find();
   else BattleRequests::Find();
 }
 
@@ -1083,11 +1087,6 @@ std::string UI_Battle::CountdownText(double seconds) {
 
 namespace BattleScreens {
 
-UI_Battle& Install(Engine::App& app, Engine::Widget& layer, BattleSeams::Home* home, BattleSeams::Search* search) {
-  auto& screen = app.Create<UI_Battle>("UI_Battle", layer);
-  screen.home = home;
-  screen.search = search;
-  return screen;
-}
+UI_Battle& Install(Engine::App& app, Engine::Widget& layer) { return app.Create<UI_Battle>("UI_Battle", layer); }
 
 }  // namespace BattleScreens

@@ -21,10 +21,11 @@
 // the camera with BattleScreens::Install (or app.Create<UI_Battle>(name,
 // layer)); it builds its widgets under `layer` hidden, registers in
 // the scene's Seams::BattleScreen and the world's battle slot when it starts and
-// leaves both when it goes. `home` (UI_Main) and `search` (UI_Search) may
-// be set at any time; while empty, templates come from BuildingTemplates
-// with Player's level-1 definitions, the return to the base only asks for
-// a SYNC, and the next-opponent button sends BATTLEFIND itself.
+// leaves both when it goes. The HUD (the scene's Seams::Home) and the
+// search (BattleSeams::Search) are asked at call time; while a slot is
+// empty, templates come from BuildingTemplates with Player's level-1
+// definitions, the return to the base only asks for a SYNC, and the
+// next-opponent button sends BATTLEFIND itself.
 //
 // The clock: seconds of the backend's monotonic clock unless `clock` is
 // set, so a change of the device's wall clock cannot stretch or cut a
@@ -107,8 +108,6 @@ class UI_Battle : public Engine::Object, public Seams::BattleScreen, public Seam
   // simulation's callbacks.
   BattleViews views;
 
-  BattleSeams::Home* home = nullptr;
-  BattleSeams::Search* search = nullptr;
   std::function<double()> clock;
 
   // ---- operations
@@ -184,8 +183,7 @@ namespace BattleScreens {
 
 // Makes the battle screen of a game scene under `layer` (below the scene's
 // MessageBox and Loading) and returns it. Call after the Player, the home
-// grid and the camera exist; `home` and `search` may be null (see UI_Battle).
-UI_Battle& Install(Engine::App& app, Engine::Widget& layer, BattleSeams::Home* home = nullptr,
-                   BattleSeams::Search* search = nullptr);
+// grid and the camera exist.
+UI_Battle& Install(Engine::App& app, Engine::Widget& layer);
 
 }  // namespace BattleScreens

@@ -1,27 +1,11 @@
 #pragma once
-// What the battle screen needs of screens that live elsewhere, as small
-// interfaces: the home HUD (UI_Main: its building templates and the return
-// to the base) and the opponent search (UI_Search::Find). UI_Battle takes
-// pointers to them; an empty pointer falls back to a plain stand-in (see
-// ui_battle.h). Main thread only; nothing here is owned.
-
-#include <optional>
-#include <utility>
-
-#include "data/enums.h"
-#include "data/records.h"
-#include "world/building.h"
+// What the battle screen needs of the opponent search (UI_Search::Find),
+// as a role in the scene's screen registry: UI_Search plays it from when it
+// wakes until it goes. An empty slot makes the next-opponent button send
+// BATTLEFIND itself (see ui_battle.h). The HUD is the scene's Seams::Home
+// (world_seams.h). Main thread only; nothing here is owned.
 
 namespace BattleSeams {
-
-// UI_Main, as the battle screen sees it.
-struct Home {
-  virtual ~Home() = default;
-  // The kind's template and its level-1 definition; nullopt when either is missing.
-  virtual std::optional<std::pair<BuildingTemplate, Data::ServerBuilding>> GetBuildingTemplate(Data::BuildingID id) = 0;
-  // true: the base is shown again and an immediate SYNC is asked for.
-  virtual void SetStatus(bool status) = 0;
-};
 
 // UI_Search, as the battle screen's next-opponent button sees it.
 struct Search {

@@ -192,16 +192,21 @@ void UI_Scout::Register(bool on) {
 
 // ---- helpers
 
+namespace {
+// The HUD, asked quietly: without one the screen stands alone.
+Seams::Home* Hud() { return Shell::scene().screens.Peek<Seams::Home>(); }
+}  // namespace
+
 double UI_Scout::Now() const { return clock ? clock() : app().backend().RealTime(); }
 
 BuildGrid* UI_Scout::Grid() const {
-  if (home)
+  if (Seams::Home* home = Hud())
     if (BuildGrid* grid = home->Grid()) return grid;
   return Shell::scene().screens.Get<BuildGrid>();
 }
 
 const BuildingTemplate* UI_Scout::Template(Data::BuildingID id) {
-  if (home) return home->GetBuildingTemplate(id);
+  if (Seams::Home* home = Hud()) return home->GetBuildingTemplate(id).building;
   if (fallbackTemplates_.empty()) fallbackTemplates_ = BuildingTemplates::All();
   for (const BuildingTemplate& t : fallbackTemplates_)
     if (t.id == id) return &t;
@@ -209,7 +214,7 @@ const BuildingTemplate* UI_Scout::Template(Data::BuildingID id) {
 }
 
 void UI_Scout::HomeStatus(bool status) {
-  if (home) {
+  if (Seams::Home* home = Hud()) {
     home->SetStatus(status);
   } else if (status) {
     if (Player* player = Player::instanse()) player->RushSyncRequest();
@@ -288,7 +293,7 @@ void UI_Scout::Open(Data::Player player, Data::BattleType type, std::optional<Da
     _backPanel = Panel::main;
   }
 
-  const bool hudShown = home ? home->IsActive() : Seams::Shown<Seams::Home>();
+  const bool hudShown = Seams::Shown<Seams::Home>();
   if (hudShown) HomeStatus(false);
 
   _active = true;
@@ -569,16 +574,11 @@ std::string UI_Scout::CountdownText(double seconds) {
 
 namespace ScoutScreens {
 
-Installed Install(Engine::App& app, Engine::Widget& layer, ScoutSeams::Home* home, ScoutSeams::Attack* attack) {
+Installed Install(Engine::App& app, Engine::Widget& layer) {
   Installed out;
   out.search = &app.Create<UI_Search>("UI_Search", layer);
-  out.search->home = home;
-  out.search->attack = attack;
-  // The battle screen's next-opponent button asks through this search.
-  if (UI_Battle* battle = UI_Battle::instanse()) battle->search = out.search;
   out.reports = &app.Create<UI_BattleReports>("UI_BattleReports", layer);
   out.scout = &app.Create<UI_Scout>("UI_Scout", layer);
-  out.scout->home = home;
   return out;
 }
 

@@ -32,10 +32,10 @@
 // the camera with app.Create<UI_Scout>("UI_Scout", layer) (or
 // ScoutScreens::Install); it builds its widgets under `layer` hidden when
 // it wakes, registers in the scene's Seams::ScoutScreen and the world's scout slot
-// when it starts and leaves both when it goes. `home` (UI_Main) may be set
-// at any time; while it is empty, templates come from BuildingTemplates,
-// the grid from the world's grid slot, and the return to the base only
-// asks for a SYNC.
+// when it starts and leaves both when it goes. The HUD (the scene's
+// Seams::Home) is asked at call time; while its slot is empty, templates
+// come from BuildingTemplates, the grid from the world's grid slot, and the
+// return to the base only asks for a SYNC.
 //
 // The clock: seconds of the backend's monotonic clock unless `clock` is
 // set. Bad records (a kind without a template or a level-1 definition, a
@@ -106,7 +106,6 @@ class UI_Scout : public Engine::Object, public Seams::ScoutScreen, public Seams:
   // simulation's callbacks.
   BattleViews views;
 
-  ScoutSeams::Home* home = nullptr;
   std::function<double()> clock;
 
   // ---- operations
@@ -177,11 +176,8 @@ struct Installed {
 // Makes the opponent search, the battle reports window and the scout and
 // replay view of a game scene under `layer` (below the scene's MessageBox
 // and Loading) and returns them. Call after the Player, the home grid and
-// the camera exist, after BattleScreens::Install when there is a battle
-// screen (its next-opponent button is pointed at this search); `home` and
-// `attack` may be null (see each screen) and may be set on the screens
-// later.
-Installed Install(Engine::App& app, Engine::Widget& layer, ScoutSeams::Home* home = nullptr,
-                  ScoutSeams::Attack* attack = nullptr);
+// the camera exist. A battle screen's next-opponent button finds this
+// search as the scene's BattleSeams::Search.
+Installed Install(Engine::App& app, Engine::Widget& layer);
 
 }  // namespace ScoutScreens

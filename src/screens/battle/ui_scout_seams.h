@@ -1,9 +1,9 @@
 #pragma once
-// What the opponent search, the scout and replay view and the battle
-// reports window need of screens that live elsewhere, as small interfaces:
-// the home HUD (UI_Main) and the attack screen's entry points
-// (UI_Battle::Display, UI_Battle::NoTarget). The screens take pointers to
-// them; an empty pointer falls back to a plain stand-in (see each screen).
+// What the opponent search needs of the attack screen's entry points
+// (UI_Battle::Display, UI_Battle::NoTarget), as a role in the scene's
+// screen registry. An empty slot hands the opponent to UI_Battle::instanse()
+// (see ui_search.h); a stand-in plays the role in tests. The HUD is the
+// scene's Seams::Home (world_seams.h).
 //
 // The clan window is reached through the seams that exist already:
 // the scene's Seams::ClanScreen (IsActive, Close) and Seams::ClanWindow
@@ -14,28 +14,8 @@
 
 #include "data/enums.h"
 #include "data/records.h"
-#include "engine/widget.h"
-
-struct BuildingTemplate;
-class BuildGrid;
 
 namespace ScoutSeams {
-
-// UI_Main as these screens use it.
-struct Home {
-  virtual ~Home() = default;
-  // isActive.
-  virtual bool IsActive() const = 0;
-  // true: the base is shown again and an immediate SYNC is asked for;
-  // false: the HUD is hidden and a placement cancelled.
-  virtual void SetStatus(bool status) = 0;
-  // Shows or hides the HUD's elements without touching its shown flag.
-  virtual void ShowElements(bool shown) = 0;
-  // The kind's template, or null when there is none.
-  virtual const BuildingTemplate* GetBuildingTemplate(Data::BuildingID id) = 0;
-  // The home grid (the one the world draws), or null.
-  virtual BuildGrid* Grid() = 0;
-};
 
 // UI_Battle as the search hands opponents to it.
 struct Attack {
@@ -47,28 +27,6 @@ struct Attack {
   // Closes the battle screen, returns to the base and says that there is
   // no opponent.
   virtual void NoTarget() = 0;
-};
-
-// Home over the HUD class (UI_Main), for the scene that has both: it needs
-// isActive(), SetStatus(bool), the `_elements` handle, GetBuildingTemplate
-// returning a value with a `building` pointer, and grid(). Header-only, so
-// this library does not link the HUD's.
-template <class Main>
-class HomeOf final : public Home {
- public:
-  explicit HomeOf(Main& main) : main_(main) {}
-  bool IsActive() const override { return main_.isActive(); }
-  void SetStatus(bool status) override { main_.SetStatus(status); }
-  void ShowElements(bool shown) override {
-    if (Engine::Widget* elements = main_._elements.get()) elements->SetActive(shown);
-  }
-  const BuildingTemplate* GetBuildingTemplate(Data::BuildingID id) override {
-    return main_.GetBuildingTemplate(id).building;
-  }
-  BuildGrid* Grid() override { return main_.grid(); }
-
- private:
-  Main& main_;
 };
 
 }  // namespace ScoutSeams

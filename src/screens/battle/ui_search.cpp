@@ -48,16 +48,28 @@ ScoutSeams::Attack& UI_Search::BattleScreenAttack() {
   return attack;
 }
 
+ScoutSeams::Attack& UI_Search::AttackScreen() {
+  ScoutSeams::Attack* attack = Shell::scene().screens.Peek<ScoutSeams::Attack>();
+  return attack ? *attack : BattleScreenAttack();
+}
+
+namespace {
+// The HUD, asked quietly: without one the window stands alone.
+Seams::Home* Hud() { return Shell::scene().screens.Peek<Seams::Home>(); }
+}  // namespace
+
 UI_Search::UI_Search(Engine::Widget& layer) : layer_(layer) {}
 
 UI_Search::~UI_Search() {
   Shell::scene().screens.Remove<UI_Search>(*this);
   Shell::scene().screens.Remove<Seams::SearchOpener>(*this);
+  Shell::scene().screens.Remove<BattleSeams::Search>(*this);
 }
 
 void UI_Search::Awake() {
   Shell::scene().screens.Put<UI_Search>(*this);
   Shell::scene().screens.Put<Seams::SearchOpener>(*this);
+  Shell::scene().screens.Put<BattleSeams::Search>(*this);
   if (Engine::Widget* layer = layer_.get()) {
     Build(*layer);
   } else {
@@ -121,6 +133,7 @@ void UI_Search::OnDestroy() {
   if (Engine::Widget* root = _elements.get()) root->Destroy();
   Shell::scene().screens.Remove<UI_Search>(*this);
   Shell::scene().screens.Remove<Seams::SearchOpener>(*this);
+  Shell::scene().screens.Remove<BattleSeams::Search>(*this);
 }
 
 std::int32_t UI_Search::SearchCost() {
@@ -137,7 +150,7 @@ std::int32_t UI_Search::SearchCost() {
 }
 
 void UI_Search::HomeElements(bool shown) {
-  if (home) home->ShowElements(shown);
+  if (Seams::Home* home = Hud()) home->ShowElements(shown);
 }
 
 void UI_Search::SetStatus(bool status) {
@@ -187,19 +200,14 @@ void UI_Search::FindResponded(std::int64_t target, std::optional<Data::OpponentD
   if (target > 0 && complete && target != lastTarget) {
     _active = false;
     if (Engine::Widget* root = _elements.get()) root->Hide();
-    ScoutSeams::Attack& screen = attack ? *attack : BattleScreenAttack();
-    if (screen.Display(*opponent->data, *opponent->buildings, target, Data::BattleType::normal)) {
+    if (AttackScreen().Display(*opponent->data, *opponent->buildings, target, Data::BattleType::normal))
       lastTarget = target;
-    } else if (home) {
-      home->SetStatus(true);
-    } else if (Player* player = Player::instanse()) {
-      player->RushSyncRequest();
-    }
+    else HomeStatusShown();
     return;
   }
 
   HomeElements(true);
-  (attack ? *attack : BattleScreenAttack()).NoTarget();
+  AttackScreen().NoTarget();
   Engine::Log::Info("No target found.");
 }
 
@@ -207,9 +215,10 @@ void UI_Search::Close() {
   SoundManager::Click();
   _active = false;
   if (Engine::Widget* root = _elements.get()) root->Hide();
-  if (home) {
-    home->SetStatus(true);
-  } else if (Player* player = Player::instanse()) {
-    player->RushSyncRequest();
-  }
+  HomeStatusShown();
+}
+
+void UI_Search::HomeStatusShown() {
+  if (Seams::Home* home = Hud()) home->SetStatus(true);
+  else if (Player* player = Player::instanse()) player->RushSyncRequest();
 }

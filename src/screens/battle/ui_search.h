@@ -12,10 +12,11 @@
 // app.Create<UI_Search>("UI_Search", layer) (or ScoutScreens::Install);
 // it builds its widgets under `layer` hidden when it wakes, registers in
 // the scene's Seams::SearchScreen when it starts and leaves it when it goes.
-// `home` (UI_Main) and `attack` (UI_Battle) may be set at any time; while
-// `home` is empty the HUD is left alone and the return to the base only
-// asks for a SYNC; while `attack` is empty the battle screen is found
-// through UI_Battle::instanse() when an answer comes.
+// It plays BattleSeams::Search for the battle screen's next-opponent
+// button. The HUD (Seams::Home) and the attack (ScoutSeams::Attack) are
+// asked at call time: while the HUD's slot is empty the return to the base
+// only asks for a SYNC; while the attack's is empty the opponent goes to
+// UI_Battle::instanse().
 //
 // A BATTLEFIND answer counts only while a request of this window is out;
 // any other is logged and dropped. Main thread only.
@@ -59,9 +60,6 @@ class UI_Search : public Engine::Object,
   // last opened; 0 for none.
   std::int64_t lastTarget = 0;
 
-  ScoutSeams::Home* home = nullptr;
-  ScoutSeams::Attack* attack = nullptr;
-
   // ---- operations
   void SetStatus(bool status) override;
   void Check();
@@ -85,6 +83,10 @@ class UI_Search : public Engine::Object,
  private:
   void Build(Engine::Widget& layer);
   void HomeElements(bool shown);
+  // The scene's ScoutSeams::Attack, else BattleScreenAttack().
+  ScoutSeams::Attack& AttackScreen();
+  // The HUD shown again, or only a SYNC asked for without one.
+  void HomeStatusShown();
 
   Engine::Handle<Engine::Widget> layer_;
   int pending_ = 0;

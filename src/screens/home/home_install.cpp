@@ -23,7 +23,7 @@
 #include "world/camera_controller.h"
 #include "world/world_seams.h"
 
-namespace ScreensHome {
+namespace HomeScreens {
 
 Installed Install(Engine::App& app, Engine::Widget& canvas, Options options) {
   Installed out;
@@ -70,4 +70,4 @@ Installed Install(Engine::App& app, Engine::Widget& canvas, Options options) {
   return out;
 }
 
-}  // namespace ScreensHome
+}  // namespace HomeScreens

@@ -1,5 +1,5 @@
 #pragma once
-// ScreensHome::Install: builds the whole home layer into a game scene: the
+// HomeScreens::Install: builds the whole home layer into a game scene: the
 // home grid and the camera (unless the scene has them), the sound manager
 // and the icon bank (likewise), the HUD and its floating bars, the
 // selected-building label, the options bar, the placement bar, the shop,
@@ -24,7 +24,7 @@ class App;
 class UI_Main;
 class BuildGrid;
 
-namespace ScreensHome {
+namespace HomeScreens {
 
 struct Options {
   // The rewarded advert of the store; null: the engine's local placeholder.
@@ -39,4 +39,4 @@ struct Installed {
 
 Installed Install(Engine::App& app, Engine::Widget& canvas, Options options = {});
 
-}  // namespace ScreensHome
+}  // namespace HomeScreens

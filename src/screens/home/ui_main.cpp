@@ -142,8 +142,6 @@ void UI_Main::Register() {
   Shell::scene().screens.Put<Seams::MainScreen>(*this);
   Shell::scene().screens.Put<Seams::HudView>(*this);
   Shell::scene().screens.Put<Seams::Home>(*this);
-  Shell::scene().screens.Put<Seams::ShopHome>(*this);
-  Shell::scene().screens.Put<Seams::HudStatus>(*this);
 }
 
 void UI_Main::Unregister() {
@@ -152,8 +150,6 @@ void UI_Main::Unregister() {
   Shell::scene().screens.Remove<Seams::MainScreen>(*this);
   Shell::scene().screens.Remove<Seams::HudView>(*this);
   Shell::scene().screens.Remove<Seams::Home>(*this);
-  Shell::scene().screens.Remove<Seams::ShopHome>(*this);
-  Shell::scene().screens.Remove<Seams::HudStatus>(*this);
 }
 
 void UI_Main::ClickSound() const { SoundManager::Click(); }
@@ -264,7 +260,11 @@ void UI_Main::BuyResource() {
 // ---------------------------------------------------------------------------
 // Templates and the synced base
 
-Seams::ShopHome::Template UI_Main::GetBuildingTemplate(Data::BuildingID id) const {
+void UI_Main::ShowElements(bool shown) {
+  if (_elements) _elements->SetActive(shown);
+}
+
+Seams::Home::Template UI_Main::GetBuildingTemplate(Data::BuildingID id) const {
   Template result;
   Player* player = Player::instanse();
   if (!player) return result;

@@ -7,7 +7,7 @@
 //   ui_building_options.h   UI_BuildingOptions: the panels over a selection
 //   ui_building_upgrade.h   UI_BuildingUpgrade: price, reasons, UPGRADE
 //   ui_info.h               UI_Info: name, icon and description of a kind
-//   home_install.h          ScreensHome::Install: the whole home layer
+//   home_install.h          HomeScreens::Install: the whole home layer
 //
 // UI_Main is the screen the player sees on the own base between all other
 // screens. Player writes its labels and bars on every SYNC answer (HudView)
@@ -21,10 +21,10 @@
 // the CameraController with app.Create<UI_Main>("UI_Main", canvas, grid).
 // It builds its widgets under `canvas` (one unit per screen pixel) and its
 // floating bars and buttons under a layer of its own below them. It fills
-// its roles in the scene's registry (Seams::MainScreen, HudView, ShopHome,
-// HudStatus) and the world's main slot in Start, and leaves them when it
-// goes. The
-// building objects it makes belong to the App; the grid's lists hold them.
+// its roles in the scene's registry (Seams::MainScreen and HudView for
+// Player, Seams::Home for the world and every other screen) in Start, and
+// leaves them when it goes. The building objects it makes belong to the
+// App; the grid's lists hold them.
 //
 // Errors: a record whose kind has no template or no level-1 definition is
 // logged and gets no object. Main thread only.
@@ -43,8 +43,6 @@
 #include "engine/scene.h"
 #include "engine/text.h"
 #include "engine/widget.h"
-#include "screens/home/ui_shop_seams.h"
-#include "screens/home/ui_train_seams.h"
 #include "shell/screen_seams.h"
 #include "shell/shell.h"
 #include "world/building.h"
@@ -54,12 +52,7 @@ class BuildGrid;
 class UI_Bar;
 class UI_Button;
 
-class UI_Main : public Engine::Object,
-                public Seams::MainScreen,
-                public Seams::HudView,
-                public Seams::Home,
-                public Seams::ShopHome,
-                public Seams::HudStatus {
+class UI_Main : public Engine::Object, public Seams::MainScreen, public Seams::HudView, public Seams::Home {
  public:
   // `grid` is the home grid (null: the world's grid slot at Start).
   // `templates`: one per kind; empty takes BuildingTemplates::All().
@@ -120,6 +113,8 @@ class UI_Main : public Engine::Object,
 
   // ---- Seams::MainScreen, Seams::Home
   bool IsActive() const override { return _active; }
+  void ShowElements(bool shown) override;
+  BuildGrid* Grid() override { return grid(); }
   std::vector<Seams::UnconfirmedPlacement> UnidentifiedBuildings() const override;
   Seams::PlacedBuilding* FindPlacedBuilding(std::int64_t databaseID) override;
   // ---- Seams::HudView

@@ -20,6 +20,7 @@
 #include "shell/player.h"
 #include "shell/shell.h"
 #include "shell/tools.h"
+#include "world/world_seams.h"
 
 UI_Research* UI_Research::instanse() { return Shell::scene().screens.Get<UI_Research>(); }
 
@@ -300,7 +301,7 @@ void UI_Research::SetStatus(bool status) {
 void UI_Research::Close() {
   if (_elements) _elements->Hide();
   _active = false;
-  if (Seams::HudStatus* hud = Shell::scene().screens.Get<Seams::HudStatus>()) hud->SetStatus(true);
+  if (Seams::Home* hud = Shell::scene().screens.Get<Seams::Home>()) hud->SetStatus(true);
 }
 
 void UI_Research::ResearchResponse(int response, const std::optional<Data::Research>& research) {

@@ -10,7 +10,6 @@
 #include "engine/sprite.h"
 #include "screens/home/ui_build.h"
 #include "screens/home/ui_shop_rules.h"
-#include "screens/home/ui_shop_seams.h"
 #include "shell/assets_bank.h"
 #include "shell/language_text.h"
 #include "shell/panel_style.h"
@@ -228,15 +227,15 @@ void UI_Shop::SetStatus(bool status) {
 void UI_Shop::CloseShop() {
   SoundManager::Click();
   SetStatus(false);
-  if (Seams::ShopHome* home = Shell::scene().screens.Get<Seams::ShopHome>()) home->SetStatus(true);
+  if (Seams::Home* home = Shell::scene().screens.Get<Seams::Home>()) home->SetStatus(true);
 }
 
 bool UI_Shop::PlaceBuilding(BuildingID id, int x, int y) {
-  Seams::ShopHome* home = Shell::scene().screens.Get<Seams::ShopHome>();
+  Seams::Home* home = Shell::scene().screens.Get<Seams::Home>();
   Player* player = Player::instanse();
   BuildGrid* grid = Shell::scene().screens.Get<BuildGrid>();
   if (!home || !player || !grid) return false;
-  const Seams::ShopHome::Template found = home->GetBuildingTemplate(id);
+  const Seams::Home::Template found = home->GetBuildingTemplate(id);
   if (!found.building || !found.definition) return false;
   const Data::ServerBuilding& shown = *found.definition;
   if (x < 0 || y < 0) {

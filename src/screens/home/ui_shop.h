@@ -11,7 +11,7 @@
 // app.Create<UI_Shop>("UI_Shop", layer[, options]); it builds its widgets
 // under `layer` (a full-screen container below the scene's MessageBox and
 // Loading) when it wakes, hidden, and makes its cards when it starts. The
-// HUD is reached through its Seams::ShopHome role (ui_shop_seams.h).
+// HUD is reached through its Seams::Home role (world_seams.h).
 //
 // Refusals are silent, as a player sees them: a card stays disabled,
 // PlaceBuilding returns false. Main thread only.

@@ -9,10 +9,10 @@
 #include "screens/home/ui_spell_brewing.h"
 #include "screens/home/ui_spell_item.h"
 #include "screens/home/ui_train_look.h"
-#include "screens/home/ui_train_seams.h"
 #include "shell/language.h"
 #include "shell/player.h"
 #include "shell/shell.h"
+#include "world/world_seams.h"
 
 UI_Spell* UI_Spell::instanse() { return Shell::scene().screens.Get<UI_Spell>(); }
 
@@ -85,7 +85,7 @@ int UI_Spell::ArmyFree() const {
 void UI_Spell::SetStatus(bool status) {
   ClearBrewingItems();
   if (status) {
-    if (Seams::HudStatus* hud = Shell::scene().screens.Get<Seams::HudStatus>()) hud->SetStatus(false);
+    if (Seams::Home* hud = Shell::scene().screens.Get<Seams::Home>()) hud->SetStatus(false);
     Initialize();
     Sync();
   }
@@ -97,7 +97,7 @@ void UI_Spell::Close() {
   ClearBrewingItems();
   if (_elements) _elements->Hide();
   isOpen = false;
-  if (Seams::HudStatus* hud = Shell::scene().screens.Get<Seams::HudStatus>()) hud->SetStatus(true);
+  if (Seams::Home* hud = Shell::scene().screens.Get<Seams::Home>()) hud->SetStatus(true);
 }
 
 void UI_Spell::Initialize() {

@@ -9,13 +9,13 @@
 #include "engine/scene.h"
 #include "screens/home/ui_army_screen.h"
 #include "screens/home/ui_train_look.h"
-#include "screens/home/ui_train_seams.h"
 #include "screens/home/ui_unit.h"
 #include "screens/home/ui_units_training.h"
 #include "shell/language.h"
 #include "shell/player.h"
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
+#include "world/world_seams.h"
 
 UI_Train* UI_Train::instanse() { return Shell::scene().screens.Get<UI_Train>(); }
 
@@ -89,7 +89,7 @@ int UI_Train::ArmySub(int a, int b) { return ArmyLook::Saturate(static_cast<std:
 
 void UI_Train::Open() {
   ClearTrainingItems();
-  if (Seams::HudStatus* hud = Shell::scene().screens.Get<Seams::HudStatus>()) hud->SetStatus(false);
+  if (Seams::Home* hud = Shell::scene().screens.Get<Seams::Home>()) hud->SetStatus(false);
   Initialize();
   if (Player* player = Player::instanse()) player->RushSyncRequest();
   if (_elements) _elements->Show();
@@ -101,7 +101,7 @@ void UI_Train::Close() {
   ClearTrainingItems();
   if (_elements) _elements->Hide();
   _active = false;
-  if (Seams::HudStatus* hud = Shell::scene().screens.Get<Seams::HudStatus>()) hud->SetStatus(true);
+  if (Seams::Home* hud = Shell::scene().screens.Get<Seams::Home>()) hud->SetStatus(true);
 }
 
 void UI_Train::Initialize() {

@@ -13,7 +13,6 @@
 #include "engine/scene.h"
 #include "net/packet.h"
 #include "screens/battle/ui_battle.h"
-#include "screens/home/ui_shop_seams.h"
 #include "screens/social/social_requests.h"
 #include "screens/social/social_text.h"
 #include "screens/social/ui_clan.h"
@@ -23,6 +22,7 @@
 #include "shell/requests_id.h"
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
+#include "world/world_seams.h"
 
 ClanWarPanel* ClanWarPanel::instanse() { return Shell::scene().screens.Get<ClanWarPanel>(); }
 
@@ -80,7 +80,7 @@ ClanWarHooks ClanWarHooks::Defaults() {
     return battle->Display(opponent.data, opponent.buildings, target, Data::BattleType::war);
   };
   h.hudStatus = [](bool status) {
-    if (Seams::ShopHome* home = Shell::scene().screens.Get<Seams::ShopHome>()) home->SetStatus(status);
+    if (Seams::Home* home = Shell::scene().screens.Get<Seams::Home>()) home->SetStatus(status);
   };
   h.openWarLayout = [] {
     if (UI_WarLayout* editor = UI_WarLayout::instanse()) editor->SetStatus(true);

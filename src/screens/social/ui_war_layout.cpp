@@ -15,6 +15,7 @@
 #include "world/build_grid.h"
 #include "world/building.h"
 #include "world/camera_controller.h"
+#include "world/world_seams.h"
 
 UI_WarLayout* UI_WarLayout::instanse() { return Shell::scene().screens.Get<UI_WarLayout>(); }
 
@@ -28,7 +29,7 @@ using L = Language::LanguageID;
 // anchors' span) is the edge of a list item.
 constexpr float kListTop = 0.82f, kListBottom = 0.98f;
 
-Seams::ShopHome* Home() { return Shell::scene().screens.Get<Seams::ShopHome>(); }
+Seams::Home* Home() { return Shell::scene().screens.Get<Seams::Home>(); }
 
 bool OnWarCells(const Data::Building& b) { return b.warX >= 0 && b.warY >= 0; }
 
@@ -129,7 +130,7 @@ void UI_WarLayout::SetStatus(bool status) {
   _placingID = 0;
   _active = status;
   if (status) {
-    if (Seams::ShopHome* home = Home()) home->SetStatus(false);
+    if (Seams::Home* home = Home()) home->SetStatus(false);
     PlaceBuildings();
     if (Player* player = Player::instanse()) player->RushSyncRequest();
   }
@@ -148,7 +149,7 @@ void UI_WarLayout::Back() {
   // Back to the base: the HUD asks for a SYNC and rebuilds its grid.
   _placingID = 0;
   _active = false;
-  if (Seams::ShopHome* home = Home()) home->SetStatus(true);
+  if (Seams::Home* home = Home()) home->SetStatus(true);
   if (Engine::Widget* root = _elements.get()) root->Hide();
 }
 
@@ -169,9 +170,9 @@ void UI_WarLayout::ClearItems() {
 // ---- the grid and the list
 
 Building* UI_WarLayout::Make(const Data::Building& record, std::int64_t databaseID) {
-  Seams::ShopHome* home = Home();
+  Seams::Home* home = Home();
   if (!home) return nullptr;
-  const Seams::ShopHome::Template t = home->GetBuildingTemplate(record.id);
+  const Seams::Home::Template t = home->GetBuildingTemplate(record.id);
   if (!t.building || !t.definition) return nullptr;
   Building& b = app().Create<Building>(std::string(Data::NameOf(record.id).value_or("building")), *t.building);
   b.position = {};

@@ -17,7 +17,7 @@
 // screen. Hidden when made. It fills the scene's Seams::WarLayoutScreen, the world's
 // warLayout slot and the shop's warLayout slot when it starts and leaves
 // them when it goes. Templates and the return to the base come from the HUD
-// (the Seams::ShopHome role); without one nothing is placed.
+// (the Seams::Home role); without one nothing is placed.
 //
 // Main thread only.
 

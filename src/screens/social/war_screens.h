@@ -9,7 +9,7 @@
 //
 // The editor registers in the scene's Seams::WarLayoutScreen, the world's and the
 // shop's warLayout slots when it starts. The war panel reaches the battle
-// screen (UI_Battle::instanse), the HUD (the Seams::ShopHome role) and the
+// screen (UI_Battle::instanse), the HUD (the Seams::Home role) and the
 // editor (UI_WarLayout::instanse) at call time, so their order does not
 // matter. Main thread only.
 

@@ -42,21 +42,6 @@ constexpr int kBattleFrames = 60;
 constexpr int kBattleFrames = 120;
 #endif
 
-class SizedHome : public BattleSeams::Home {
- public:
-  std::map<Data::BuildingID, std::pair<int, int>> sizes;
-  std::optional<std::pair<BuildingTemplate, Data::ServerBuilding>> GetBuildingTemplate(Data::BuildingID id) override {
-    auto it = sizes.find(id);
-    if (it == sizes.end()) return std::nullopt;
-    Data::ServerBuilding d;
-    d.level = 1;
-    d.columns = it->second.first;
-    d.rows = it->second.second;
-    return std::make_pair(BuildingTemplates::Make(id), d);
-  }
-  void SetStatus(bool) override {}
-};
-
 TEST(BattleRender, PreparationBattleAndResult) {
   const Script scripts[] = {{"en", "en", 0, kBattleFrames}, {"fa", "fa", 1, 12}, {"zh", "zh", 8, kBattleFrames / 2}};
   const std::filesystem::path dir = OutputDir();
@@ -80,13 +65,14 @@ TEST(BattleRender, PreparationBattleAndResult) {
     CameraController& camera = app->Create<CameraController>("Camera");
 
     std::vector<Data::Building> base = ReferenceBattle::BaseRecords();
-    SizedHome home;
+    FakeHome home;
     for (std::size_t i = 0; i < base.size(); ++i) {
       base[i].databaseID = 1000 + static_cast<std::int64_t>(i);
       home.sizes[base[i].id] = {base[i].columns, base[i].rows};
     }
     double now = 0.0;
-    UI_Battle& screen = BattleScreens::Install(*app, app->ui().root(), &home, nullptr);
+    Shell::scene().screens.Put<Seams::Home>(home);
+    UI_Battle& screen = BattleScreens::Install(*app, app->ui().root());
     screen.clock = [&now] { return now; };
 
     player.data.units.clear();

@@ -68,23 +68,28 @@ T ReadRecordAt(const Bytes& body, std::size_t at) {
   return r ? *r : T{};
 }
 
-struct FakeHome : BattleSeams::Home {
+// The HUD: hidden until shown, templates of the kinds in `sizes`.
+struct FakeHome : Engine::Tracked, Seams::Home {
   std::vector<bool> status;
   std::map<Data::BuildingID, std::pair<int, int>> sizes;  // kind -> (columns, rows); a kind not here has no template
-  std::optional<std::pair<BuildingTemplate, Data::ServerBuilding>> GetBuildingTemplate(Data::BuildingID id) override {
+  mutable std::map<Data::BuildingID, BuildingTemplate> made;
+  Template GetBuildingTemplate(Data::BuildingID id) const override {
     auto it = sizes.find(id);
-    if (it == sizes.end()) return std::nullopt;
-    Data::ServerBuilding definition;
-    definition.id = std::string(*Data::NameOf(id));
-    definition.level = 1;
-    definition.columns = it->second.first;
-    definition.rows = it->second.second;
-    return std::make_pair(BuildingTemplates::Make(id), definition);
+    if (it == sizes.end()) return {};
+    Template t;
+    t.building = &made.try_emplace(id, BuildingTemplates::Make(id)).first->second;
+    t.definition.emplace();
+    t.definition->id = std::string(*Data::NameOf(id));
+    t.definition->level = 1;
+    t.definition->columns = it->second.first;
+    t.definition->rows = it->second.second;
+    return t;
   }
   void SetStatus(bool on) override { status.push_back(on); }
+  bool IsActive() const override { return !status.empty() && status.back(); }
 };
 
-struct FakeSearch : BattleSeams::Search {
+struct FakeSearch : Engine::Tracked, BattleSeams::Search {
   int finds = 0;
   void Find() override { ++finds; }
 };
@@ -169,7 +174,9 @@ class BattleScreenTest : public ::testing::Test {
                   {Data::BuildingID::elixirstorage, {3, 3}}, {Data::BuildingID::cannon, {3, 3}},
                   {Data::BuildingID::archertower, {3, 3}},   {Data::BuildingID::goldmine, {3, 3}},
                   {Data::BuildingID::wall, {1, 1}}};
-    screen = &BattleScreens::Install(*app, app->ui().root(), &home, &search);
+    Shell::scene().screens.Put<Seams::Home>(home);
+    Shell::scene().screens.Put<BattleSeams::Search>(search);
+    screen = &BattleScreens::Install(*app, app->ui().root());
 
     // The attacker: three barbarians, one archer, two lightning spells.
     player->data.name = Data::EncodeString("Me");

@@ -673,7 +673,7 @@ TEST_F(BattleScreenTest, NextOpponentAsksTheSearchAndStopsTheCountdown) {
   Frame(40.0);
   EXPECT_TRUE(SentWith(12).empty());
   // Without a search window the screen sends BATTLEFIND itself.
-  screen->search = nullptr;
+  Shell::scene().screens.Remove<BattleSeams::Search>(search);
   ASSERT_TRUE(Show());
   screen->Find();
   Bytes expected;

@@ -47,7 +47,7 @@ using WireBytes::PutInt;
 using WireBytes::PutLong;
 
 // The HUD as these screens see it: records every call.
-struct FakeHome : Engine::Tracked, ScoutSeams::Home, Seams::MainScreen, Seams::Home {
+struct FakeHome : Engine::Tracked, Seams::MainScreen, Seams::Home {
   bool active = true;
   bool elementsShown = true;
   std::vector<bool> statusCalls;
@@ -62,10 +62,11 @@ struct FakeHome : Engine::Tracked, ScoutSeams::Home, Seams::MainScreen, Seams::H
     elementsShown = status;
   }
   void ShowElements(bool shown) override { elementsShown = shown; }
-  const BuildingTemplate* GetBuildingTemplate(Data::BuildingID id) override {
+  Template GetBuildingTemplate(Data::BuildingID id) const override {
+    Template found;
     for (const BuildingTemplate& t : templates)
-      if (t.id == id) return &t;
-    return nullptr;
+      if (t.id == id) found.building = &t;
+    return found;
   }
   BuildGrid* Grid() override { return grid; }
 

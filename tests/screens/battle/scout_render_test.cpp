@@ -46,17 +46,18 @@ namespace {
 using Engine::SdlTest::CountInk;
 using Engine::SdlTest::OutputDir;
 
-struct Home : Engine::Tracked, ScoutSeams::Home, Seams::Home {
+struct Home : Engine::Tracked, Seams::Home {
   bool active = true;
   BuildGrid* grid = nullptr;
   std::vector<BuildingTemplate> templates = BuildingTemplates::All();
   bool IsActive() const override { return active; }
   void SetStatus(bool status) override { active = status; }
   void ShowElements(bool) override {}
-  const BuildingTemplate* GetBuildingTemplate(Data::BuildingID id) override {
+  Template GetBuildingTemplate(Data::BuildingID id) const override {
+    Template found;
     for (const BuildingTemplate& t : templates)
-      if (t.id == id) return &t;
-    return nullptr;
+      if (t.id == id) found.building = &t;
+    return found;
   }
   BuildGrid* Grid() override { return grid; }
 };
@@ -95,7 +96,7 @@ class Scene {
     auto& layer = app->ui().root().Add<Engine::Widget>("Screens");
     layer.Stretch();
     layer.SendToBack();
-    const ScoutScreens::Installed screens = ScoutScreens::Install(*app, layer, &home, nullptr);
+    const ScoutScreens::Installed screens = ScoutScreens::Install(*app, layer);
     search = screens.search;
     reports = screens.reports;
     scout = screens.scout;

@@ -44,7 +44,6 @@ class ReplayTest : public ScoutGame {
     ScoutGame::SetUp();
     player->initializationData.serverBuildings = ReferenceDefinitions();
     scout = &app->Create<UI_Scout>("UI_Scout", *layer);
-    scout->home = &home;
     scout->clock = [this] { return now; };
     driver->Step();  // Start: registered
   }

@@ -73,7 +73,6 @@ class ScoutViewTest : public ScoutGame {
     counting.grid = grid;
     Shell::scene().screens.Put<Seams::Home>(counting);
     scout = &app->Create<UI_Scout>("UI_Scout", *layer);
-    scout->home = &counting;
     driver->Step();
   }
   Data::Player Base() const {
@@ -195,40 +194,6 @@ TEST_F(ScoutViewTest, ItRegistersAndLeaves) {
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::ScoutScreen>(), nullptr);
   EXPECT_EQ(Shell::scene().screens.Get<Seams::ScoutView>(), nullptr);
   EXPECT_EQ(UI_Scout::instanse(), nullptr);
-}
-
-// The adapter the scene uses over the HUD class.
-struct MainLike {
-  struct Template {
-    const BuildingTemplate* building = nullptr;
-  };
-  bool active = true;
-  std::vector<bool> status;
-  Engine::Handle<Engine::Widget> _elements;
-  BuildGrid* grid_ = nullptr;
-  BuildingTemplate cannon = BuildingTemplates::Make(BuildingID::cannon);
-  bool isActive() const { return active; }
-  void SetStatus(bool s) { status.push_back(s); }
-  Template GetBuildingTemplate(BuildingID id) const { return {id == BuildingID::cannon ? &cannon : nullptr}; }
-  BuildGrid* grid() const { return grid_; }
-};
-
-TEST_F(ScoutViewTest, TheHudAdapterPassesThrough) {
-  MainLike main;
-  auto& elements = layer->Add<Engine::Widget>("HudElements");
-  main._elements = &elements;
-  main.grid_ = grid;
-  ScoutSeams::HomeOf<MainLike> adapter(main);
-  EXPECT_TRUE(adapter.IsActive());
-  adapter.SetStatus(false);
-  EXPECT_EQ(main.status, std::vector<bool>{false});
-  adapter.ShowElements(false);
-  EXPECT_FALSE(elements.activeSelf());
-  adapter.ShowElements(true);
-  EXPECT_TRUE(elements.activeSelf());
-  EXPECT_EQ(adapter.GetBuildingTemplate(BuildingID::cannon), &main.cannon);
-  EXPECT_EQ(adapter.GetBuildingTemplate(BuildingID::wall), nullptr);
-  EXPECT_EQ(adapter.Grid(), grid);
 }
 
 TEST(ScoutCountdown, MinutesAndSecondsOfTheSpan) {

@@ -21,8 +21,8 @@ class SearchBattleTest : public ScoutGame {
  protected:
   void SetUp() override {
     ScoutGame::SetUp();
-    battle = &BattleScreens::Install(*app, *layer, nullptr, nullptr);
-    screens = ScoutScreens::Install(*app, *layer, &home, nullptr);
+    battle = &BattleScreens::Install(*app, *layer);
+    screens = ScoutScreens::Install(*app, *layer);
     driver->Step();  // Start: registered
     Data::Player synced = player->data;
     Data::Building th;
@@ -76,9 +76,9 @@ class SearchBattleTest : public ScoutGame {
   ScoutScreens::Installed screens;
 };
 
-TEST_F(SearchBattleTest, InstallPointsTheBattleScreenAtTheSearch) {
-  EXPECT_EQ(battle->search, screens.search);
-  EXPECT_EQ(screens.search->attack, nullptr) << "the battle screen is found when an answer comes";
+TEST_F(SearchBattleTest, TheBattleScreenFindsTheSearchInTheScene) {
+  EXPECT_EQ(Shell::scene().screens.Peek<BattleSeams::Search>(), screens.search);
+  EXPECT_FALSE(Shell::scene().screens.Has<ScoutSeams::Attack>()) << "the battle screen is found when an answer comes";
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::SearchScreen>(), screens.search);
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::BattleReportsScreen>(), screens.reports);
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::ScoutScreen>(), screens.scout);

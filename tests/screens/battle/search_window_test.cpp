@@ -17,8 +17,7 @@ class SearchTest : public ScoutGame {
  protected:
   UI_Search& MakeSearch() {
     search = &app->Create<UI_Search>("UI_Search", *layer);
-    search->home = &home;
-    search->attack = &attack;
+    Shell::scene().screens.Put<ScoutSeams::Attack>(attack);
     driver->Step();  // Start: registered
     return *search;
   }

@@ -47,7 +47,7 @@ class HomeInstall : public ::testing::Test {
     hall.level = 1;
     hall.columns = hall.rows = 4;
     player->initializationData.serverBuildings.push_back(hall);
-    home = ScreensHome::Install(*app, app->ui().root());
+    home = HomeScreens::Install(*app, app->ui().root());
     driver->Step();
   }
   void TearDown() override {
@@ -73,7 +73,7 @@ class HomeInstall : public ::testing::Test {
   std::unique_ptr<Engine::App> app;
   std::unique_ptr<Engine::TestDriver> driver;
   Player* player = nullptr;
-  ScreensHome::Installed home;
+  HomeScreens::Installed home;
 };
 
 TEST_F(HomeInstall, FillsEverySlotOfTheHomeLayer) {
@@ -94,8 +94,6 @@ TEST_F(HomeInstall, FillsEverySlotOfTheHomeLayer) {
                            static_cast<const void*>(Shell::scene().screens.Get<Seams::ResearchWindow>())})
     EXPECT_NE(slot, nullptr);
   auto& screens = Shell::scene().screens;
-  EXPECT_EQ(screens.Get<Seams::ShopHome>(), home.main);
-  EXPECT_EQ(screens.Get<Seams::HudStatus>(), home.main);
   EXPECT_NE(screens.Get<Seams::ArmyInfoPanel>(), nullptr);
   EXPECT_NE(CameraController::instanse(), nullptr);
   // The layer lies behind the message box, so boxes stay in front.

@@ -148,7 +148,7 @@ TEST_P(HudRender, HomeLayerOverTheStartingBase) {
     player.lastUpdate = local.AddSeconds(-10);
     player.lastUpdateSent = local.AddSeconds(-5);
     player.initializationData = Definitions();
-    ScreensHome::Installed home = ScreensHome::Install(app, app.ui().root());
+    HomeScreens::Installed home = HomeScreens::Install(app, app.ui().root());
     ASSERT_NE(home.main, nullptr);
     app.Frame();
     if (cloudAni* clouds = cloudAni::instanse())

@@ -224,12 +224,12 @@ TEST_F(WithoutHutTemplate, RecordWithoutTemplateIsLoggedAndGetsNoObject) {
 }
 
 TEST_F(SyncedBase, TemplateNeedsALevelOneDefinition) {
-  const Seams::ShopHome::Template cannon = hud->GetBuildingTemplate(B::cannon);
+  const Seams::Home::Template cannon = hud->GetBuildingTemplate(B::cannon);
   ASSERT_NE(cannon.building, nullptr);
   EXPECT_EQ(cannon.building->id, B::cannon);
   ASSERT_TRUE(cannon.definition);
   EXPECT_EQ(cannon.definition->level, 1);
-  const Seams::ShopHome::Template tesla = hud->GetBuildingTemplate(B::hiddentesla);  // no definition
+  const Seams::Home::Template tesla = hud->GetBuildingTemplate(B::hiddentesla);  // no definition
   EXPECT_EQ(tesla.building, nullptr);
   EXPECT_FALSE(tesla.definition);
 }

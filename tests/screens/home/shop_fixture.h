@@ -148,7 +148,6 @@ class ShopTest : public ::testing::Test {
     Shell::scene().screens.Put<Seams::WarLayoutView>(war);
     Shell::scene().screens.Put<Seams::FirstRunGuide>(guide);
     Shell::scene().screens.Put<Seams::InfoPanel>(info);
-    Shell::scene().screens.Put<Seams::ShopHome>(home);
     Shell::scene().screens.Put<Seams::WarLayoutPlacement>(war);
 
     layer = &app->ui().root().Add<Engine::Widget>("Screens");

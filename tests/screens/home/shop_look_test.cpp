@@ -65,7 +65,6 @@ class ShopLook {
     camera = &app->Create<CameraController>("Camera");
     camera->_zoom = 6.0f;
     Shell::scene().screens.Put<Seams::Home>(home);
-    Shell::scene().screens.Put<Seams::ShopHome>(home);
 
     // A HUD stand-in: the totals and the shop button.
     auto& hud = app->ui().root().Add<Engine::Widget>("Hud");

@@ -59,9 +59,10 @@ inline Bytes ResearchRequest(int type, const std::string& name) {
   return b;
 }
 
-struct FakeHud final : Engine::Tracked, Seams::HudStatus {
+struct FakeHud final : Engine::Tracked, Seams::Home {
   std::vector<bool> status;
   void SetStatus(bool on) override { status.push_back(on); }
+  bool IsActive() const override { return status.empty() || status.back(); }
 };
 
 struct FakeInfo final : Engine::Tracked, Seams::ArmyInfoPanel {
@@ -147,7 +148,7 @@ class ArmyTest : public ::testing::Test {
     app = std::make_unique<Engine::App>(backend, services);
     driver = std::make_unique<Engine::TestDriver>(*app, backend);
     Shell::Attach(*app);
-    Shell::scene().screens.Put<Seams::HudStatus>(hud);
+    Shell::scene().screens.Put<Seams::Home>(hud);
     Shell::scene().screens.Put<Seams::ArmyInfoPanel>(info);
 
     player = &app->Create<Player>("Player");

@@ -104,7 +104,7 @@ Data::ClanWarData War(int stage, Data::DateTime start) {
 }
 
 // The templates the stand-in HUD hands out.
-struct Home final : Engine::Tracked, Seams::ShopHome, Seams::Home {
+struct Home final : Engine::Tracked, Seams::Home {
   std::vector<BuildingTemplate> templates = BuildingTemplates::All();
   Template GetBuildingTemplate(BuildingID id) const override { return ShopStandIns::TemplateOf(templates, id); }
   void SetStatus(bool) override {}
@@ -307,7 +307,7 @@ TEST(SdlWarScreens, WarLayoutEditor) {
     BuildGrid& grid = scene.app->Create<BuildGrid>("Grid");
     ApplyHomeGridLayout(grid);
     Home home;
-    Shell::scene().screens.Put<Seams::ShopHome>(home);
+    Shell::scene().screens.Put<Seams::Home>(home);
     CameraController& camera = scene.app->Create<CameraController>("Camera");
     camera._zoom = 8.0f;
     auto& canvas = scene.app->ui().root().Add<Engine::Widget>("Canvas");

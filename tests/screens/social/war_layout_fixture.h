@@ -82,7 +82,6 @@ class WarLayoutGame : public ::testing::Test {
          {BuildingID::townhall, BuildingID::cannon, BuildingID::goldmine, BuildingID::barracks, BuildingID::wall})
       if (id != BuildingID::wall || withWallTemplate) home.templates.push_back(BuildingTemplates::Make(id));
     Shell::scene().screens.Put<Seams::Home>(home);
-    Shell::scene().screens.Put<Seams::ShopHome>(home);
 
     layer = &app->ui().root().Add<Engine::Widget>("Screens");
     layer->Stretch();
