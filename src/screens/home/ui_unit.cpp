@@ -55,7 +55,10 @@ void UI_Unit::Clicked() {
   }
   train->StartTrainUnit(_id);
   ClickSound();
-  ArmyRequests::Train(_id);
+  // The TRAIN answer asks for no SYNC: without one the new item stays a
+  // placeholder that cannot be cancelled until the screen is opened again.
+  if (ArmyRequests::Train(_id))
+    if (Player* player = Player::instanse()) player->RushSyncRequest();
 }
 
 void UI_Unit::Info() {
