@@ -167,11 +167,16 @@ TEST(LanguageNames, UnitAndSpellNamesInEnglishAndChinese) {
 TEST(LanguageNames, EveryOtherLanguageHasEmptyNames) {
   for (int lang : {1, 2, 3, 4, 5, 6, 7, 9, -1}) {
     for (int id = 0; id < 40; ++id) {
+      // Persian (1) names every kind; past the tables it has none either.
       if (lang != 1) {
         EXPECT_EQ(Language::BuildingName(static_cast<L>(lang), B(id), 1), "") << lang << "/" << id;
       }
-      EXPECT_EQ(Language::UnitName(static_cast<L>(lang), U(id)), "") << lang << "/" << id;
-      EXPECT_EQ(Language::SpellName(static_cast<L>(lang), S(id)), "") << lang << "/" << id;
+      if (lang != 1 || id > 26) {
+        EXPECT_EQ(Language::UnitName(static_cast<L>(lang), U(id)), "") << lang << "/" << id;
+      }
+      if (lang != 1 || id > 10) {
+        EXPECT_EQ(Language::SpellName(static_cast<L>(lang), S(id)), "") << lang << "/" << id;
+      }
     }
   }
 }
@@ -189,10 +194,12 @@ TEST(LanguageNames, EveryNamedKindHasBothNames) {
   for (int id = 0; id <= 26; ++id) {
     EXPECT_NE(Language::UnitName(L::english, U(id)), "") << id;
     EXPECT_NE(Language::UnitName(L::chinese, U(id)), "") << id;
+    EXPECT_NE(Language::UnitName(L::persian, U(id)), "") << id;
   }
   for (int id = 0; id <= 10; ++id) {
     EXPECT_NE(Language::SpellName(L::english, S(id)), "") << id;
     EXPECT_NE(Language::SpellName(L::chinese, S(id)), "") << id;
+    EXPECT_NE(Language::SpellName(L::persian, S(id)), "") << id;
   }
 }
 
