@@ -105,48 +105,48 @@ constexpr Name kRock{"Rock", "岩石"};
 
 // By Data::UnitID value.
 constexpr std::array<Name, 27> kUnits{{
-    {"Soldier", "士兵", "سرباز"},            // 0 barbarian
-    {"Archer", "弓箭手", "کماندار"},           // 1 archer
-    {"Goblin", "哥布林", "گابلین"},           // 2 goblin
-    {"Healer", "治疗师", "شفادهنده"},           // 3 healer
-    {"Wall Breaker", "破墙者", "دیوارشکن"},     // 4 wallbreaker
-    {"Giant", "巨人", "غول"},              // 5 giant
-    {"Miner", "矿工", "معدنچی"},              // 6 miner
-    {"Balloon", "气球兵", "بالن"},          // 7 balloon
-    {"Wizard", "法师", "جادوگر"},             // 8 wizard
-    {"Dragon Archer", "龙弓手", "کماندار اژدها"},    // 9 dragon
-    {"Knight", "骑士", "شوالیه"},             // 10 pekka
-    {"Terminaror", "幼龙", "بچه اژدها"},         // 11 babydragon
+    {"Soldier", "士兵", "سرباز"},                  // 0 barbarian
+    {"Archer", "弓箭手", "کماندار"},               // 1 archer
+    {"Goblin", "哥布林", "گابلین"},                // 2 goblin
+    {"Healer", "治疗师", "شفادهنده"},              // 3 healer
+    {"Wall Breaker", "破墙者", "دیوارشکن"},        // 4 wallbreaker
+    {"Giant", "巨人", "غول"},                      // 5 giant
+    {"Miner", "矿工", "معدنچی"},                   // 6 miner
+    {"Balloon", "气球兵", "بالن"},                 // 7 balloon
+    {"Wizard", "法师", "جادوگر"},                  // 8 wizard
+    {"Dragon Archer", "龙弓手", "کماندار اژدها"},  // 9 dragon
+    {"Knight", "骑士", "شوالیه"},                  // 10 pekka
+    {"Terminaror", "幼龙", "بچه اژدها"},           // 11 babydragon
     {"Electro Dragon", "电龙", "اژدهای برقی"},     // 12 electrodragon
-    {"Yeti", "雪怪", "یتی"},               // 13 yeti
-    {"Dragon Rider", "龙骑士", "اژدهاسوار"},     // 14 dragonrider
+    {"Yeti", "雪怪", "یتی"},                       // 13 yeti
+    {"Dragon Rider", "龙骑士", "اژدهاسوار"},       // 14 dragonrider
     {"Electro Titan", "电子巨人", "تایتان برقی"},  // 15 electrotitan
-    {"Minion", "小小恶魔", "مینیون"},         // 16 minion
-    {"Gog Rider", "猪骑士", "گرازسوار"},        // 17 hogrider
-    {"Valkyrie", "女武神", "والکیری"},         // 18 valkyrie
-    {"Golem", "魔像", "گولم"},              // 19 golem
-    {"Witch", "女巫", "ساحره"},              // 20 witch
-    {"Lava Hound", "熔岩猎犬", "سگ گدازه"},     // 21 lavahound
-    {"Bowler", "投石手", "پرتابگر"},           // 22 bowler
-    {"Ice Golem", "冰魔像", "گولم یخی"},        // 23 icegolem
-    {"Head Hunter", "猎头者", "شکارچی سر"},      // 24 headhunter
-    {"Skeleton", "骷髅", "اسکلت"},           // 25 skeleton
-    {"Bat", "蝙蝠", "خفاش"},                // 26 bat
+    {"Minion", "小小恶魔", "مینیون"},              // 16 minion
+    {"Gog Rider", "猪骑士", "گرازسوار"},           // 17 hogrider
+    {"Valkyrie", "女武神", "والکیری"},             // 18 valkyrie
+    {"Golem", "魔像", "گولم"},                     // 19 golem
+    {"Witch", "女巫", "ساحره"},                    // 20 witch
+    {"Lava Hound", "熔岩猎犬", "سگ گدازه"},        // 21 lavahound
+    {"Bowler", "投石手", "پرتابگر"},               // 22 bowler
+    {"Ice Golem", "冰魔像", "گولم یخی"},           // 23 icegolem
+    {"Head Hunter", "猎头者", "شکارچی سر"},        // 24 headhunter
+    {"Skeleton", "骷髅", "اسکلت"},                 // 25 skeleton
+    {"Bat", "蝙蝠", "خفاش"},                       // 26 bat
 }};
 
 // By Data::SpellID value.
 constexpr std::array<Name, 11> kSpells{{
-    {"Lightning", "闪电", "آذرخش"},     // 0
-    {"Healing", "治疗", "درمان"},       // 1
-    {"Rage", "狂暴", "خشم"},          // 2
-    {"Jump", "跳墙", "پرش"},          // 3
-    {"Freeze", "冰冻", "انجماد"},        // 4
-    {"Invisibility", "隐形", "نامرئی"},  // 5
-    {"Recall", "召回", "فراخوان"},        // 6
-    {"Earthquake", "地震", "زمین‌لرزه"},    // 7
-    {"Haste", "加速", "شتاب"},         // 8
-    {"Skeleton", "骷髅", "اسکلت"},      // 9
-    {"Bat", "蝙蝠", "خفاش"},           // 10
+    {"Lightning", "闪电", "آذرخش"},                 // 0
+    {"Healing", "治疗", "درمان"},                   // 1
+    {"Rage", "狂暴", "خشم"},                        // 2
+    {"Jump", "跳墙", "پرش"},                        // 3
+    {"Freeze", "冰冻", "انجماد"},                   // 4
+    {"Invisibility", "隐形", "نامرئی"},             // 5
+    {"Recall", "召回", "فراخوان"},                  // 6
+    {"Earthquake", "地震", "زمین‌لرزه"},  // 7
+    {"Haste", "加速", "شتاب"},                      // 8
+    {"Skeleton", "骷髅", "اسکلت"},                  // 9
+    {"Bat", "蝙蝠", "خفاش"},                        // 10
 }};
 
 std::string Pick(const Name& name, Language::LanguageID language) {

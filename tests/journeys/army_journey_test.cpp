@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,7 +14,10 @@
 #include "devserver/requests.h"
 #include "engine/scroll_view.h"
 #include "journeys/journey.h"
+#include "screens/home/ui_spell.h"
+#include "screens/home/ui_spell_brewing.h"
 #include "screens/home/ui_train.h"
+#include "screens/home/ui_train_look.h"
 #include "screens/home/ui_units_training.h"
 #include "shell/player.h"
 #include "shell/requests_id.h"
@@ -23,10 +27,14 @@
 
 namespace {
 
+using Data::SpellID;
 using Data::UnitID;
 
 constexpr int kTrain = static_cast<int>(RequestsID::TRAIN);
 constexpr int kCancelTrain = static_cast<int>(RequestsID::CANCELTRAIN);
+constexpr int kBrew = static_cast<int>(RequestsID::BREW);
+constexpr int kCancelBrew = static_cast<int>(RequestsID::CANCELBREW);
+constexpr int kResearch = static_cast<int>(RequestsID::RESEARCH);
 constexpr const char* kName = "General";
 
 class AnArmy : public journey::Journey {
@@ -85,8 +93,7 @@ class AnArmy : public journey::Journey {
     Tap(at);
     Frames(2);
     if (Building::selectedInstanse() == &b) return true;
-    ADD_FAILURE() << "a tap did not select the " << Data::NameOf(b.id).value_or("?") << " at " << at.x << ","
-                  << at.y;
+    ADD_FAILURE() << "a tap did not select the " << Data::NameOf(b.id).value_or("?") << " at " << at.x << "," << at.y;
     return false;
   }
   // The camera follows its rig with smoothing: still after a pan ends.
@@ -139,6 +146,13 @@ class AnArmy : public journey::Journey {
   }
 };
 
+std::vector<Data::Spell> Brewing(const std::vector<Data::Spell>& spells) {
+  std::vector<Data::Spell> out;
+  for (const Data::Spell& s : spells)
+    if (!s.ready) out.push_back(s);
+  return out;
+}
+
 // The unready units, in queue order.
 std::vector<Data::Unit> Queued(const std::vector<Data::Unit>& units) {
   std::vector<Data::Unit> out;
@@ -183,7 +197,8 @@ TEST_P(AnArmy, TrainsPastTenScrollsCancelsFromTheMiddleBrewsAndResearches) {
     for (const auto& item : screen->trainigItems)
       if (!item || item->isPlaceholder()) return false;
     return true;
-  })) << "items " << screen->trainigItems.size();
+  })) << "items "
+      << screen->trainigItems.size();
   {
     const auto onServer = Queued(Account().base.units);
     const auto onClient = Queued(Player::instanse()->data.units);
@@ -226,8 +241,7 @@ TEST_P(AnArmy, TrainsPastTenScrollsCancelsFromTheMiddleBrewsAndResearches) {
 
   // ---- and by drag, back to the front
   const Engine::Rect strip = view->ScreenRect();
-  Drag({strip.x + strip.w * 0.3f, strip.y + strip.h * 0.5f}, {strip.x + strip.w * 0.9f, strip.y + strip.h * 0.5f},
-       20);
+  Drag({strip.x + strip.w * 0.3f, strip.y + strip.h * 0.5f}, {strip.x + strip.w * 0.9f, strip.y + strip.h * 0.5f}, 20);
   Frames(2);
   const float dragged = view->offset().x;
   EXPECT_LT(dragged, wheeled) << "a drag did not scroll the queue";
@@ -269,10 +283,147 @@ TEST_P(AnArmy, TrainsPastTenScrollsCancelsFromTheMiddleBrewsAndResearches) {
     for (std::size_t i = 0; i < rest.size(); ++i)
       if (q[i].databaseID != rest[i]) return false;
     return Player::instanse()->elixir() == ServerElixir();
-  })) << "Player's elixir " << Player::instanse()->elixir() << ", the server's " << ServerElixir();
+  })) << "Player's elixir "
+      << Player::instanse()->elixir() << ", the server's " << ServerElixir();
   EXPECT_EQ(screen->trainigItems.size(), rest.size()) << "a SYNC brought the cancelled item back";
   Look("train-cancelled");
   ASSERT_TRUE(Click(train + "/TopBar/Close"));
+  ASSERT_TRUE(Until([this] { return AtHome(); }));
+  Deselect();
+
+  // ---- the spell factory: spells brewed, the lightning taken out of their middle
+  Building* factory = Standing(Data::BuildingID::spellfactory);
+  ASSERT_NE(factory, nullptr);
+  ASSERT_TRUE(Select(*factory));
+  Look("spell-factory-selected");
+  ASSERT_TRUE(Click(Option("Spell")));
+  const std::string spell = "Home/Spell";
+  ASSERT_TRUE(WaitShown(spell + "/Queue"));
+  Look("spell");
+  UI_Spell* brewing = UI_Spell::instanse();
+  ASSERT_NE(brewing, nullptr);
+  // As many as the factory holds: the client leaves a refused brew's
+  // placeholder in the queue until the window closes.
+  std::vector<SpellID> spells = {SpellID::earthquake, SpellID::haste, SpellID::lightning, SpellID::skeleton,
+                                 SpellID::earthquake};
+  std::int32_t room = 0;
+  for (const Data::Building& b : Account().base.buildings)
+    if (b.id == Data::BuildingID::spellfactory) room = std::max(room, b.capacity);
+  ASSERT_GE(room, 3);
+  spells.resize(std::min<std::size_t>(spells.size(), static_cast<std::size_t>(room)));
+  constexpr std::size_t kLightning = 2;
+  const int brews = server().Count(kBrew);
+  for (SpellID kind : spells) {
+    ASSERT_TRUE(Click(spell + "/List/Viewport/Content/Card_" + std::string(*Data::NameOf(kind)) + "/Button"));
+    Frames(1);
+  }
+  ASSERT_TRUE(Until([&] { return server().Count(kBrew) == brews + static_cast<int>(spells.size()); }));
+  ASSERT_TRUE(Until([&] {
+    if (brewing->brewingItems.size() != spells.size()) return false;
+    for (const auto& item : brewing->brewingItems)
+      if (!item || item->isPlaceholder()) return false;
+    return true;
+  })) << "items "
+      << brewing->brewingItems.size() << ", bound "
+      << std::count_if(brewing->brewingItems.begin(), brewing->brewingItems.end(),
+                       [](const auto& i) { return i && !i->isPlaceholder(); })
+      << ", on the server " << Brewing(Account().base.spells).size() << ", in Player's data "
+      << Brewing(Player::instanse()->data.spells).size() << ", syncs "
+      << server().Count(static_cast<int>(RequestsID::SYNC)) << ", open " << brewing->IsOpen() << [&] {
+           std::string out;
+           for (const Data::Spell& sp : Player::instanse()->data.spells)
+             out += "\n  " + std::to_string(sp.databaseID) + " " + std::string(*Data::NameOf(sp.id)) + " ready " +
+                    std::to_string(sp.ready) + " brew " + std::to_string(sp.brewTime) + " brewed " +
+                    std::to_string(sp.brewedTime);
+           for (const Data::Spell& sp : Account().base.spells)
+             out += "\n  server " + std::to_string(sp.databaseID) + " " + std::string(*Data::NameOf(sp.id)) +
+                    " ready " + std::to_string(sp.ready) + " brew " + std::to_string(sp.brewTime);
+           for (const auto& i : brewing->brewingItems)
+             out += "\n  item " + std::to_string(i->databaseID()) + " index " + std::to_string(i->index);
+           return out;
+         }();
+  {
+    const auto onServer = Brewing(Account().base.spells);
+    ASSERT_EQ(onServer.size(), spells.size());
+    for (std::size_t i = 0; i < spells.size(); ++i) {
+      EXPECT_EQ(onServer[i].id, spells[i]) << i;
+      EXPECT_EQ(brewing->brewingItems[i]->databaseID(), onServer[i].databaseID) << i;
+    }
+  }
+  Look("spell-queue");
+  UI_SpellBrewing* lightning = brewing->brewingItems[kLightning].get();
+  ASSERT_EQ(lightning->id, SpellID::lightning);
+  const std::int64_t lightningID = lightning->databaseID();
+  std::vector<std::int64_t> brewRest;
+  for (std::size_t i = 0; i < spells.size(); ++i)
+    if (i != kLightning) brewRest.push_back(brewing->brewingItems[i]->databaseID());
+  int lightningPrice = 0;
+  for (const Data::ServerSpell& d : Player::instanse()->initializationData.serverSpells)
+    if (d.id == SpellID::lightning && d.level == lightning->spell()->level) lightningPrice = d.requiredElixir;
+  ASSERT_GT(lightningPrice, 0);
+  const std::int64_t elixirBeforeLightning = ServerElixir();
+  const int cancelBrews = server().Count(kCancelBrew);
+  auto* spellQueue = dynamic_cast<Engine::ScrollView*>(Find(spell + "/Queue"));
+  ASSERT_NE(spellQueue, nullptr);
+  ASSERT_TRUE(ClickOn(lightning->removeButton(), &spellQueue->viewport()));
+  ASSERT_TRUE(Until([&] { return server().Count(kCancelBrew) == cancelBrews + 1; }));
+  ASSERT_TRUE(Until([&] {
+    const auto q = Brewing(Player::instanse()->data.spells);
+    if (q.size() != brewRest.size() || brewing->brewingItems.size() != brewRest.size()) return false;
+    for (std::size_t i = 0; i < brewRest.size(); ++i)
+      if (q[i].databaseID != brewRest[i] || brewing->brewingItems[i]->databaseID() != brewRest[i]) return false;
+    return Player::instanse()->elixir() == ServerElixir();
+  })) << "items "
+      << brewing->brewingItems.size();
+  EXPECT_EQ(ServerElixir(), elixirBeforeLightning + lightningPrice) << "the refund";
+  for (const Data::Spell& s : Account().base.spells)
+    EXPECT_NE(s.databaseID, lightningID) << "the lightning is still brewing";
+  Look("spell-cancelled");
+  ASSERT_TRUE(Click(spell + "/TopBar/Close"));
+  ASSERT_TRUE(Until([this] { return AtHome(); }));
+  Deselect();
+
+  // ---- the laboratory: the next level of the soldier
+  Building* lab = Standing(Data::BuildingID::laboratory);
+  ASSERT_NE(lab, nullptr);
+  ASSERT_TRUE(Select(*lab));
+  Look("laboratory-selected");
+  ASSERT_TRUE(Click(Option("Research")));
+  const std::string row = "Home/Research/List/Viewport/Content/Unit_barbarian";
+  ASSERT_TRUE(WaitShown(row + "/Normal"));
+  Look("laboratory");
+  const Data::ServerUnit* next = nullptr;
+  for (const Data::ServerUnit& d : Player::instanse()->initializationData.serverUnits)
+    if (d.id == UnitID::barbarian && d.level == 2) next = &d;
+  ASSERT_NE(next, nullptr);
+  ASSERT_GT(next->researchElixir, 0);
+  const std::int64_t elixirBeforeResearch = ServerElixir();
+  const int researches = server().Count(kResearch);
+  ASSERT_TRUE(Click(row + "/Button"));
+  ASSERT_TRUE(Until([&] { return server().Count(kResearch) == researches + 1; }));
+  ASSERT_TRUE(Until([&] {
+    return Shown(row + "/Researching/TimeStrip/TimeLeft") && !TextOf(row + "/Researching/TimeStrip/TimeLeft").empty();
+  })) << ShownTree(row);
+  EXPECT_FALSE(Shown(row + "/Normal"));
+  EXPECT_EQ(ServerElixir(), elixirBeforeResearch - next->researchElixir) << "the price";
+  {
+    const DevServer::Account account = Account();
+    const Data::Research* record = nullptr;
+    for (const Data::Research& r : account.research)
+      if (r.type == Data::ResearchType::unit && r.globalID && *r.globalID == "barbarian") record = &r;
+    ASSERT_NE(record, nullptr) << "no research on the server";
+    EXPECT_TRUE(record->researching);
+    const Data::Research* mine =
+        ArmyLook::FindResearch(Player::instanse()->initializationData.research, Data::ResearchType::unit, "barbarian");
+    ASSERT_NE(mine, nullptr) << "Player keeps no research";
+    EXPECT_EQ(mine->end, record->end);
+    EXPECT_EQ(mine->level, record->level);
+  }
+  // The HUD shows the price taken.
+  ASSERT_TRUE(Until([&] { return Player::instanse()->elixir() == ServerElixir(); }))
+      << "Player's elixir " << Player::instanse()->elixir() << ", the server's " << ServerElixir();
+  Look("laboratory-researching");
+  ASSERT_TRUE(Click("Home/Research/TopBar/Close"));
   ASSERT_TRUE(Until([this] { return AtHome(); }));
 }
 

@@ -306,6 +306,9 @@ void UI_Research::Close() {
 
 void UI_Research::ResearchResponse(int response, const std::optional<Data::Research>& research) {
   if (response != 1 || !_active || !research) return;
+  // The answer asks for no SYNC: the HUD would show the price untaken until
+  // some other request asks for one.
+  if (Player* player = Player::instanse()) player->RushSyncRequest();
   const std::string_view wanted = research->globalID ? std::string_view(*research->globalID) : std::string_view();
   if (research->type == Data::ResearchType::spell) {
     for (auto& row : spells) {
