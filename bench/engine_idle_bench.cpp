@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_screen.h"
 #include "engine/app.h"
 #include "engine/button.h"
 #include "engine/image.h"
@@ -59,12 +60,7 @@ void RunStill(benchmark::State& state, bool window) {
     state.SkipWithError("no display (run under xvfb-run)");
     return;
   }
-  Engine::SdlOptions o;
-  o.offscreen = !window;
-  o.width = 1280;
-  o.height = 720;
-  o.audio = false;
-  auto backend = Engine::SdlBackend::Create(o);
+  auto backend = Bench::SdlScreen(window);
   if (!backend) {
     state.SkipWithError("no SDL backend");
     return;

@@ -7,9 +7,7 @@
 // a 60 Hz frame's 16.7 ms.
 
 #include <benchmark/benchmark.h>
-#include <sched.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "battle/reference_battle.h"
+#include "bench_screen.h"
 #include "data/settings.h"
 #include "data/text.h"
 #include "engine/app.h"
@@ -31,51 +30,13 @@
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/thread_dispatcher.h"
+#include "support/scout_home_stand_in.h"
 #include "world/build_grid.h"
 #include "world/building_templates.h"
 #include "world/camera_controller.h"
 #include "world/world_seams.h"
 
 namespace {
-
-// The base screen as the replay view sees it.
-struct StillHome : Engine::Tracked, Seams::MainScreen, Seams::Home {
-  BuildGrid* grid = nullptr;
-  std::vector<BuildingTemplate> templates = BuildingTemplates::All();
-  bool IsActive() const override { return true; }
-  void SetStatus(bool) override {}
-  void ShowElements(bool) override {}
-  Template GetBuildingTemplate(Data::BuildingID id) const override {
-    Template found;
-    for (const BuildingTemplate& t : templates)
-      if (t.id == id) found.building = &t;
-    return found;
-  }
-  BuildGrid* Grid() override { return grid; }
-  void ChangeUnreadBattleReports(int) override {}
-  void DataSynced() override {}
-  std::vector<Seams::UnconfirmedPlacement> UnidentifiedBuildings() const override { return {}; }
-  Seams::PlacedBuilding* FindPlacedBuilding(std::int64_t) override { return nullptr; }
-};
-
-// Level-1 definitions of every kind with the reference base's footprints.
-std::vector<Data::ServerBuilding> Definitions() {
-  std::vector<Data::ServerBuilding> out;
-  for (const BuildingTemplate& t : BuildingTemplates::All()) {
-    Data::ServerBuilding d;
-    d.id = std::string(Data::NameOf(t.id).value_or(""));
-    d.level = 1;
-    d.columns = d.rows = t.id == Data::BuildingID::wall ? 1 : t.id == Data::BuildingID::townhall ? 4 : 3;
-    for (const Data::Building& r : ReferenceBattle::BaseRecords()) {
-      if (r.id == t.id) {
-        d.columns = r.columns;
-        d.rows = r.rows;
-      }
-    }
-    out.push_back(d);
-  }
-  return out;
-}
 
 Data::BattleReport ReferenceReport(const ReferenceBattle::Outcome& run) {
   Data::BattleReport r;
@@ -92,24 +53,9 @@ Data::BattleReport ReferenceReport(const ReferenceBattle::Outcome& run) {
   return r;
 }
 
-double Percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
-}
-
 void BM_BattleMidFight(benchmark::State& state) {
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(static_cast<int>(sched_getcpu()), &one);
-  sched_setaffinity(0, sizeof one, &one);
-
-  Engine::SdlOptions options;
-  options.offscreen = true;
-  options.width = 1280;
-  options.height = 720;
-  options.audio = false;
-  auto backend = Engine::SdlBackend::Create(options);
+  Bench::KeepOnOneCore();
+  auto backend = Bench::SdlScreen();
   if (!backend) {
     state.SkipWithError("no SDL backend");
     return;
@@ -125,8 +71,9 @@ void BM_BattleMidFight(benchmark::State& state) {
   player.SetEnabled(false);
   player.data.id = 100;
   player.data.name = Data::EncodeString("Me");
-  player.initializationData.serverBuildings = Definitions();
-  StillHome home;
+  player.initializationData.serverBuildings =
+      ScoutStandIns::WithFootprints(ScoutStandIns::LevelOneDefinitions(), ReferenceBattle::BaseRecords());
+  ScoutStandIns::StillHome home;
   BuildGrid& grid = app->Create<BuildGrid>("Grid");
   ApplyHomeGridLayout(grid);
   home.grid = &grid;
@@ -168,9 +115,7 @@ void BM_BattleMidFight(benchmark::State& state) {
   }
   // To look at what was drawn: BENCH_SCREENSHOT=file.png.
   if (const char* shot = std::getenv("BENCH_SCREENSHOT")) backend->SaveScreenshot(shot);
-  state.counters["frame_p50_ms"] = Percentile(ms, 0.50);
-  state.counters["frame_p99_ms"] = Percentile(ms, 0.99);
-  state.counters["frame_max_ms"] = *std::max_element(ms.begin(), ms.end());
+  Bench::ReportFrameTimes(state, ms);
   state.counters["battle_frame"] = scout.battle ? scout.battle->frameCount : 0;
   state.counters["units"] = static_cast<double>(scout.views.unitsOnGrid.size());
 

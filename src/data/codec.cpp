@@ -14,19 +14,11 @@
 namespace Data {
 namespace {
 
-ByteSource MemorySource(std::span<const std::uint8_t> bytes) {
-  return [bytes, pos = std::size_t{0}](std::span<std::uint8_t> buf) mutable {
-    const std::size_t n = std::min(buf.size(), bytes.size() - pos);
-    if (n > 0) std::memcpy(buf.data(), bytes.data() + pos, n);
-    pos += n;
-    return n;
-  };
-}
-
-// A gzip writer: deflate with a gzip wrapper at the default level.
+// A deflate stream with a gzip wrapper at the default level, ended however the
+// compression ends.
 class GzipCompressor {
  public:
-  explicit GzipCompressor(std::vector<std::uint8_t>& out) : out_(out) {
+  GzipCompressor() {
     if (deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
       throw CodecError("gzip compressor could not start");
   }
@@ -34,26 +26,31 @@ class GzipCompressor {
   GzipCompressor(const GzipCompressor&) = delete;
   GzipCompressor& operator=(const GzipCompressor&) = delete;
 
-  void Write(std::span<const std::uint8_t> data) { Pump(data, Z_NO_FLUSH); }
-  void Finish() { Pump({}, Z_FINISH); }
-
- private:
-  void Pump(std::span<const std::uint8_t> data, int flush) {
-    z_.next_in = const_cast<Bytef*>(data.data());
-    z_.avail_in = static_cast<uInt>(data.size());
-    std::array<std::uint8_t, kCopyChunk> buf;
+  // One call into a buffer of the most deflate can make of the text: no chunks
+  // to copy, and the same bytes as feeding it in pieces.
+  std::vector<std::uint8_t> All(std::string_view text) {
+    std::vector<std::uint8_t> out(deflateBound(&z_, static_cast<uLong>(text.size())));
+    const auto* in = reinterpret_cast<const Bytef*>(text.data());
+    std::size_t left = text.size();
+    z_.next_out = out.data();
+    z_.avail_out = static_cast<uInt>(out.size());
     int rc;
     do {
-      z_.next_out = buf.data();
-      z_.avail_out = static_cast<uInt>(buf.size());
-      rc = deflate(&z_, flush);
-      if (rc == Z_STREAM_ERROR) throw CodecError("gzip compression failed");
-      out_.insert(out_.end(), buf.data(), buf.data() + (buf.size() - z_.avail_out));
-    } while (z_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+      // avail_in is 32 bits wide: a longer text goes in slices.
+      const std::size_t n = std::min<std::size_t>(left, std::size_t{1} << 30);
+      z_.next_in = const_cast<Bytef*>(in);
+      z_.avail_in = static_cast<uInt>(n);
+      in += n;
+      left -= n;
+      rc = deflate(&z_, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+    } while (rc == Z_OK && left > 0);
+    if (rc != Z_STREAM_END) throw CodecError("gzip compression failed");
+    out.resize(z_.total_out);
+    return out;
   }
 
+ private:
   z_stream z_{};
-  std::vector<std::uint8_t>& out_;
 };
 
 // A gzip reader over a byte span. Fails on anything but complete, intact gzip
@@ -116,15 +113,7 @@ void CopyTo(const ByteSource& source, const ByteSink& target) {
   }
 }
 
-std::vector<std::uint8_t> Compress(std::string_view target) {
-  std::vector<std::uint8_t> out;
-  out.reserve(target.size() / 4 + 64);
-  GzipCompressor gz(out);
-  CopyTo(MemorySource(std::span(reinterpret_cast<const std::uint8_t*>(target.data()), target.size())),
-         [&gz](std::span<const std::uint8_t> chunk) { gz.Write(chunk); });
-  gz.Finish();
-  return out;
-}
+std::vector<std::uint8_t> Compress(std::string_view target) { return GzipCompressor().All(target); }
 
 std::string Decompress(std::span<const std::uint8_t> bytes) {
   GzipDecompressor gz(bytes);

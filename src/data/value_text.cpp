@@ -12,7 +12,7 @@ namespace {
 
 constexpr bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-std::string_view Trim(std::string_view s) {
+[[gnu::always_inline]] inline std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsXmlSpace(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsXmlSpace(s.back())) s.remove_suffix(1);
   return s;
@@ -99,14 +99,23 @@ bool ExactDigits(double a, int digits, char* d, int& exponent) {
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const int s = 1075 - biased;  // a = m * 2^-s; in this range 22 < s < 70
-  int k = static_cast<int>(std::floor(std::log10(a)));
+  // floor(log10 a) is floor(e * log10 2) or one more, e being a's binary
+  // exponent; the quotient's range below settles which.
+  int k = ((biased - 1023) * 78913) >> 18;
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int q = k - digits + 1;
     Wide numerator = m, denominator = Wide{1} << s;
-    if (q <= 0) numerator *= Pow10(-q);
-    else denominator *= Pow10(q);
-    Wide quotient = numerator / denominator;
-    const Wide remainder = numerator - quotient * denominator;
+    Wide quotient, remainder;
+    if (q <= 0) {
+      // Dividing by a power of two is a shift.
+      numerator *= Pow10(-q);
+      quotient = numerator >> s;
+      remainder = numerator & (denominator - 1);
+    } else {
+      denominator *= Pow10(q);
+      quotient = numerator / denominator;
+      remainder = numerator - quotient * denominator;
+    }
     // The estimate of k may be one off near a power of ten: the quotient says.
     if (quotient < Pow10(digits - 1)) {
       --k;
@@ -121,9 +130,11 @@ bool ExactDigits(double a, int digits, char* d, int& exponent) {
       quotient = Pow10(digits - 1);
       ++k;
     }
+    // At most 17 digits: 64 bits hold them.
+    auto rest = static_cast<std::uint64_t>(quotient);
     for (int i = digits - 1; i >= 0; --i) {
-      d[i] = static_cast<char>('0' + static_cast<int>(quotient % 10));
-      quotient /= 10;
+      d[i] = static_cast<char>('0' + static_cast<int>(rest % 10));
+      rest /= 10;
     }
     exponent = k;
     return true;
@@ -282,6 +293,15 @@ std::optional<I> ParseInteger(std::string_view text) {
   const U limit = negative ? static_cast<U>(static_cast<U>(std::numeric_limits<I>::max()) + 1u)
                            : static_cast<U>(std::numeric_limits<I>::max());
   U value = 0;
+  // Fewer digits than the type's largest value has cannot overflow: no check per digit.
+  if (s.size() - i < static_cast<std::size_t>(std::numeric_limits<I>::digits10)) {
+    for (; i < s.size(); ++i) {
+      if (!IsDigit(s[i])) return std::nullopt;
+      value = static_cast<U>(value * 10u + static_cast<U>(s[i] - '0'));
+    }
+    if (negative) return static_cast<I>(static_cast<U>(0u) - value);
+    return static_cast<I>(value);
+  }
   for (; i < s.size(); ++i) {
     if (!IsDigit(s[i])) return std::nullopt;
     const U digit = static_cast<U>(s[i] - '0');

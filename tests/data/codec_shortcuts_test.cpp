@@ -1,8 +1,8 @@
-// The reader decides from one quick pass over the bytes what it may skip (the
-// nil walk, the reference check, whitespace nodes), and the writer reuses one
-// buffer per thread. These cases sit where a shortcut would go wrong: a marker at
-// every offset of the pass's 16-byte blocks, whitespace beside CDATA, and a
-// small record written after a large one or after a failed write.
+// The reader takes shortcuts on the common form (the next field without
+// attributes, a value without references), and the writer reuses one buffer per
+// thread. These cases sit where a shortcut would go wrong: a marker at every
+// offset of a 16-byte block, whitespace beside CDATA, and a small record written
+// after a large one or after a failed write.
 
 #include <gtest/gtest.h>
 

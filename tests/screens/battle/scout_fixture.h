@@ -33,6 +33,7 @@
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/thread_dispatcher.h"
+#include "support/scout_home_stand_in.h"
 #include "support/server_answer.h"
 #include "support/wire_bytes.h"
 #include "world/build_grid.h"
@@ -47,13 +48,11 @@ using WireBytes::PutInt;
 using WireBytes::PutLong;
 
 // The HUD as these screens see it: records every call.
-struct FakeHome : Engine::Tracked, Seams::MainScreen, Seams::Home {
+struct FakeHome : ScoutStandIns::StillHome {
   bool active = true;
   bool elementsShown = true;
   std::vector<bool> statusCalls;
   std::vector<int> unreadCalls;
-  BuildGrid* grid = nullptr;
-  std::vector<BuildingTemplate> templates = BuildingTemplates::All();
 
   bool IsActive() const override { return active; }
   void SetStatus(bool status) override {
@@ -62,19 +61,7 @@ struct FakeHome : Engine::Tracked, Seams::MainScreen, Seams::Home {
     elementsShown = status;
   }
   void ShowElements(bool shown) override { elementsShown = shown; }
-  Template GetBuildingTemplate(Data::BuildingID id) const override {
-    Template found;
-    for (const BuildingTemplate& t : templates)
-      if (t.id == id) found.building = &t;
-    return found;
-  }
-  BuildGrid* Grid() override { return grid; }
-
-  // Seams::MainScreen
   void ChangeUnreadBattleReports(int count) override { unreadCalls.push_back(count); }
-  void DataSynced() override {}
-  std::vector<Seams::UnconfirmedPlacement> UnidentifiedBuildings() const override { return {}; }
-  Seams::PlacedBuilding* FindPlacedBuilding(std::int64_t) override { return nullptr; }
 };
 
 // The battle screen's entry points.
@@ -122,18 +109,7 @@ inline void CloseScene(std::unique_ptr<Engine::App>& app) {
   Shell::Detach();
 }
 
-// Level-1 definitions of every kind, with the sizes of the usual footprints.
-inline std::vector<Data::ServerBuilding> Definitions() {
-  std::vector<Data::ServerBuilding> out;
-  for (const BuildingTemplate& t : BuildingTemplates::All()) {
-    Data::ServerBuilding d;
-    d.id = std::string(Data::NameOf(t.id).value_or(""));
-    d.level = 1;
-    d.columns = d.rows = t.id == Data::BuildingID::wall ? 1 : t.id == Data::BuildingID::townhall ? 4 : 3;
-    out.push_back(d);
-  }
-  return out;
-}
+inline std::vector<Data::ServerBuilding> Definitions() { return ScoutStandIns::LevelOneDefinitions(); }
 
 class ScoutGame : public ::testing::Test {
  protected:

@@ -20,16 +20,7 @@ namespace {
 
 // Level-1 definitions with the footprints of the reference base.
 std::vector<Data::ServerBuilding> ReferenceDefinitions() {
-  std::vector<Data::ServerBuilding> out = Definitions();
-  for (const Data::Building& r : ReferenceBattle::BaseRecords()) {
-    for (Data::ServerBuilding& d : out) {
-      if (d.id == Data::NameOf(r.id).value_or("")) {
-        d.rows = r.rows;
-        d.columns = r.columns;
-      }
-    }
-  }
-  return out;
+  return ScoutStandIns::WithFootprints(Definitions(), ReferenceBattle::BaseRecords());
 }
 
 class ReplayTest : public ScoutGame {
