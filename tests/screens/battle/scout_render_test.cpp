@@ -46,20 +46,10 @@ namespace {
 using Engine::SdlTest::CountInk;
 using Engine::SdlTest::OutputDir;
 
-struct Home : Engine::Tracked, Seams::Home {
+struct Home : ScoutStandIns::StillHome {
   bool active = true;
-  BuildGrid* grid = nullptr;
-  std::vector<BuildingTemplate> templates = BuildingTemplates::All();
   bool IsActive() const override { return active; }
   void SetStatus(bool status) override { active = status; }
-  void ShowElements(bool) override {}
-  Template GetBuildingTemplate(Data::BuildingID id) const override {
-    Template found;
-    for (const BuildingTemplate& t : templates)
-      if (t.id == id) found.building = &t;
-    return found;
-  }
-  BuildGrid* Grid() override { return grid; }
 };
 
 // One game scene drawn by the SDL backend, in one language.
