@@ -213,9 +213,9 @@ void UI_Battle::Build() {
   views.healthBarGrid = &bars;
 
   // ---- the info panel: opponent, loot, trophies, timer, damage
-  // Opaque enough, like the HUD's strips, that no building label behind
-  // reads through.
-  constexpr Engine::Color kInfoPanel{24, 30, 46, 246};
+  // Opaque: a building's white label behind would read through even a
+  // nearly opaque panel.
+  constexpr Engine::Color kInfoPanel{24, 30, 46, 255};
   auto& info = root.Add<Engine::Widget>("Info");
   info.Stretch();
   _infoPanel = &info;
@@ -300,7 +300,7 @@ void UI_Battle::Build() {
   auto& deploy = root.Add<Engine::Image>("Deploy");
   deploy.SetAnchors({0.0f, 0.86f}, {1.0f, 1.0f});
   deploy.SetSize({0.0f, 0.0f});
-  deploy.SetColor({16, 20, 30, 246});
+  deploy.SetColor({16, 20, 30, 255});
   battleItemsGridRoot = &deploy;
   // An army of many kinds is wider than the screen: the bar scrolls sideways.
   auto& scroll = deploy.Add<Engine::ScrollView>("Bar");

@@ -5,6 +5,7 @@
 
 #include "war_fixture.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "data/settings.h"
@@ -258,6 +259,43 @@ TEST_F(WarPanelTest, MapPutsEachWarMemberAtItsPosition) {
   EXPECT_EQ(driver->TextOf(M("Header/Clan1Name")), "Home Lions");
   EXPECT_EQ(driver->TextOf(M("Header/Clan2Name")), "Red Wolves");
   EXPECT_EQ(driver->ColorOf(M("Header/Clan2Emblem")), (Engine::Color{0xA0, 0x20, 0x20, 255}));
+}
+
+// The map scrolls between the header and the buttons: at any scroll, what
+// shows of a slot lies clear of every button (the fifth once sat under
+// "Edit War Base").
+TEST_F(WarPanelTest, NoSlotLiesUnderTheMapsButtonsAtAnyScroll) {
+  OpenWar(MakeWar(20, 2, start));
+  driver->Step();
+  WarMapView* map = war->_warMap1.get();
+  Engine::Widget* maps = driver->Find(M("Maps"));
+  ASSERT_TRUE(map && maps);
+  auto overlap = [](const Engine::Rect& a, const Engine::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  auto inside = [](const Engine::Rect& a, const Engine::Rect& clip) {
+    const float x0 = std::max(a.x, clip.x), y0 = std::max(a.y, clip.y);
+    const float x1 = std::min(a.x + a.w, clip.x + clip.w), y1 = std::min(a.y + a.h, clip.y + clip.h);
+    return Engine::Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  };
+  const char* buttons[] = {"Normal/EditLayout", "Normal/Enemy", "Normal/ViewReport", "Back", "Header"};
+  int seen = 0;
+  for (float y = 0.0f; y > -map->content().size().y; y -= 90.0f) {
+    map->ScrollTo(y);
+    driver->Step();
+    for (auto& slot : war->warMembers) {
+      if (!slot || !slot->activeInHierarchy() || slot->parent()->parent() != &map->content()) continue;
+      const Engine::Rect shown = inside(slot->ScreenRect(), maps->ScreenRect());
+      if (shown.w <= 0.0f || shown.h <= 0.0f) continue;
+      ++seen;
+      for (const char* b : buttons) {
+        Engine::Widget* w = driver->Find(M(b));
+        if (!w || !w->activeInHierarchy()) continue;
+        EXPECT_FALSE(overlap(shown, w->ScreenRect())) << slot->Path() << " under " << b << " at scroll " << y;
+      }
+    }
+  }
+  EXPECT_GE(seen, 20) << "every slot came into view";
 }
 
 TEST_F(WarPanelTest, BestAttackTiesKeepTheFirst) {
