@@ -25,6 +25,8 @@ void ArmyCard::ShowKind(int housingUnit, const std::string& title, const Engine:
   _housingUnit = housingUnit;
   _housingText->SetText(std::to_string(_housingUnit));
   _titleText->SetText(title);
+  // A Persian name reads from the right, as in the laboratory.
+  ArmyLook::FollowDirection(*_titleText);
   if (icon) _icon->SetSprite(icon);
 }
 
