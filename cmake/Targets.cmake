@@ -1,3 +1,21 @@
+# Each library sees the headers of its own folder and of the libraries it links, and
+# nothing else, so that an include running up the layers fails to build. Its include
+# folder in the build tree holds one link, to its own folder, under the path the
+# includes spell ("engine/app.h", "screens/home/ui_main.h").
+# basefront_export_headers(TARGET FOLDER AS)
+function(basefront_export_headers target folder as)
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${as} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${folder} ${root}/${as} SYMBOLIC)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
 # One static library per folder under src/, made of every .cpp in it.
 # basefront_library(NAME [PUBLIC deps...] [PRIVATE deps...] [EXCLUDE regex])
 function(basefront_library name)
@@ -8,13 +26,13 @@ function(basefront_library name)
   endif()
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${ARG_PUBLIC} ${ARG_PRIVATE})
   endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  basefront_export_headers(${name} ${CMAKE_CURRENT_SOURCE_DIR} ${folder})
 endfunction()
 
 # One test executable per folder under tests/, made of every *_test.cpp in it.
