@@ -110,6 +110,23 @@ class AnArmy : public journey::Journey {
       return still >= 3;
     });
   }
+  // Selects the building on the base, looks, then presses its option.
+  bool OpenFrom(Data::BuildingID id, const char* option, const std::string& step) {
+    Building* b = Standing(id);
+    if (!b) {
+      ADD_FAILURE() << "no " << Data::NameOf(id).value_or("?") << " stands on the base";
+      return false;
+    }
+    if (!Select(*b)) return false;
+    Look(step);
+    return Click(Option(option));
+  }
+  // The window's close button, back to the base with nothing selected.
+  bool CloseWindow(const std::string& window) {
+    if (!Click(window + "/TopBar/Close") || !Until([this] { return AtHome(); })) return false;
+    Deselect();
+    return true;
+  }
   void Deselect() {
     Tap({app().ui().screenSize().x * 0.5f, app().ui().screenSize().y - 20.0f});
     Frames(2);
@@ -166,11 +183,7 @@ TEST_P(AnArmy, TrainsPastTenScrollsCancelsFromTheMiddleBrewsAndResearches) {
   Look("home");
 
   // ---- the barracks: selected on the base, its train button
-  Building* barracks = Standing(Data::BuildingID::barracks);
-  ASSERT_NE(barracks, nullptr);
-  ASSERT_TRUE(Select(*barracks));
-  Look("barracks-selected");
-  ASSERT_TRUE(Click(Option("Train")));
+  ASSERT_TRUE(OpenFrom(Data::BuildingID::barracks, "Train", "barracks-selected"));
   const std::string train = "Home/Train";
   const std::string queue = train + "/Queue";
   ASSERT_TRUE(WaitShown(queue));
@@ -287,16 +300,10 @@ TEST_P(AnArmy, TrainsPastTenScrollsCancelsFromTheMiddleBrewsAndResearches) {
       << Player::instanse()->elixir() << ", the server's " << ServerElixir();
   EXPECT_EQ(screen->trainigItems.size(), rest.size()) << "a SYNC brought the cancelled item back";
   Look("train-cancelled");
-  ASSERT_TRUE(Click(train + "/TopBar/Close"));
-  ASSERT_TRUE(Until([this] { return AtHome(); }));
-  Deselect();
+  ASSERT_TRUE(CloseWindow(train));
 
   // ---- the spell factory: spells brewed, the lightning taken out of their middle
-  Building* factory = Standing(Data::BuildingID::spellfactory);
-  ASSERT_NE(factory, nullptr);
-  ASSERT_TRUE(Select(*factory));
-  Look("spell-factory-selected");
-  ASSERT_TRUE(Click(Option("Spell")));
+  ASSERT_TRUE(OpenFrom(Data::BuildingID::spellfactory, "Spell", "spell-factory-selected"));
   const std::string spell = "Home/Spell";
   ASSERT_TRUE(WaitShown(spell + "/Queue"));
   Look("spell");
@@ -379,16 +386,10 @@ TEST_P(AnArmy, TrainsPastTenScrollsCancelsFromTheMiddleBrewsAndResearches) {
   for (const Data::Spell& s : Account().base.spells)
     EXPECT_NE(s.databaseID, lightningID) << "the lightning is still brewing";
   Look("spell-cancelled");
-  ASSERT_TRUE(Click(spell + "/TopBar/Close"));
-  ASSERT_TRUE(Until([this] { return AtHome(); }));
-  Deselect();
+  ASSERT_TRUE(CloseWindow(spell));
 
   // ---- the laboratory: the next level of the soldier
-  Building* lab = Standing(Data::BuildingID::laboratory);
-  ASSERT_NE(lab, nullptr);
-  ASSERT_TRUE(Select(*lab));
-  Look("laboratory-selected");
-  ASSERT_TRUE(Click(Option("Research")));
+  ASSERT_TRUE(OpenFrom(Data::BuildingID::laboratory, "Research", "laboratory-selected"));
   const std::string row = "Home/Research/List/Viewport/Content/Unit_barbarian";
   ASSERT_TRUE(WaitShown(row + "/Normal"));
   Look("laboratory");
@@ -423,8 +424,7 @@ TEST_P(AnArmy, TrainsPastTenScrollsCancelsFromTheMiddleBrewsAndResearches) {
   ASSERT_TRUE(Until([&] { return Player::instanse()->elixir() == ServerElixir(); }))
       << "Player's elixir " << Player::instanse()->elixir() << ", the server's " << ServerElixir();
   Look("laboratory-researching");
-  ASSERT_TRUE(Click("Home/Research/TopBar/Close"));
-  ASSERT_TRUE(Until([this] { return AtHome(); }));
+  ASSERT_TRUE(CloseWindow("Home/Research"));
 }
 
 JOURNEY_IN_EVERY_LANGUAGE(AnArmy);
