@@ -177,6 +177,8 @@ TEST_F(WarRequests, AWarAgainstABotClanFromTheSearchToTheReport) {
   ASSERT_TRUE(scouted.has_value());
   EXPECT_TRUE(std::all_of(scouted->buildings.begin(), scouted->buildings.end(),
                           [](const Data::Building& b) { return b.warX >= 0 && b.warY >= 0; }));
+  // The base goes by the name the roster shows, not its bot camp's.
+  EXPECT_EQ(scouted->name, war.clan2->members[0].name);
 
   // Battle day: the bots have attacked, each the member at its position.
   server->AdvanceClock(std::chrono::hours(Data::clanWarPrepHours));
@@ -187,6 +189,7 @@ TEST_F(WarRequests, AWarAgainstABotClanFromTheSearchToTheReport) {
   const std::optional<Data::OpponentData> opponent = Attack(*this, enemy);
   ASSERT_TRUE(opponent && opponent->buildings && opponent->data);
   EXPECT_FALSE(opponent->buildings->empty());
+  EXPECT_EQ(opponent->data->name, war.clan2->members[0].name);
   std::vector<std::int64_t> units;
   for (int i = 0; i < 20; ++i) units.push_back(7000 + i);
   const std::int32_t stars = Fight(*this, *opponent, units);

@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iostream>
 #include <optional>
 
+#include "data/formulas.h"
+#include "data/settings.h"
 #include "journeys/journey.h"
+#include "net/packet.h"
 #include "shell/player.h"
 #include "shell/requests_id.h"
 #include "world/build_grid.h"
 #include "world/building.h"
+#include "world/ui_bar.h"
 
 namespace {
 
@@ -28,6 +33,7 @@ class BuildingABase : public journey::Journey {
  protected:
   static constexpr const char* kCards = "Home/UI_Shop/Elements/Buildings";
   static constexpr const char* kOptions = "Home/BuildingOptions/Row/";
+  static constexpr const char* kWindow = "Home/BuildingUpgrade/Panel";
   static std::string Card(const char* kind) { return std::string(kCards) + "/Viewport/Content/" + kind + "/Card"; }
   static std::string Option(const char* name) { return std::string(kOptions) + name + "Panel/Button"; }
 
@@ -82,6 +88,12 @@ class BuildingABase : public journey::Journey {
     ADD_FAILURE() << "a tap did not select the " << Data::NameOf(b.id).value_or("?");
     return false;
   }
+  // The upgrade window of the selected building, opened by its option.
+  bool OpenUpgrade() { return Click(Option("Upgrade")) && WaitShown(std::string(kWindow) + "/Details/Upgrade"); }
+  bool CloseUpgrade() {
+    return Click(std::string(kWindow) + "/Close") && Until([this] { return !Shown(kWindow); });
+  }
+  std::string Builders() { return TextOf("Home/Hud/Builders/Value"); }
   void Deselect() {
     // Bare ground far from every building.
     Tap({app().ui().screenSize().x * 0.5f, app().ui().screenSize().y - 20.0f});
@@ -129,6 +141,35 @@ TEST_P(BuildingABase, PlacesMovesUpgradesFinishesBoostsCollectsAndIsToldWhyNot) 
   EXPECT_EQ(OnServer(cannon->databaseID())->x, spot->x);
   Look("cannon-built");
 
+  // ---- an upgrade while the one builder builds the cannon: the reason, and
+  // nothing sent
+  ASSERT_TRUE(cannon->isCons());
+  EXPECT_EQ(Builders(), "0/1");
+  Building* goldMine = Find(Data::BuildingID::goldmine);
+  ASSERT_NE(goldMine, nullptr);
+  const std::optional<Data::ServerBuilding> nextMine =
+      Player::instanse()->GetServerBuilding(Data::BuildingID::goldmine, goldMine->level() + 1);
+  ASSERT_TRUE(nextMine);
+  // Affordable, so that the builder is the only thing missing.
+  ASSERT_LE(nextMine->requiredElixir, Player::instanse()->elixir());
+  ASSERT_EQ(nextMine->requiredGold, 0);
+  {
+    const int upgrades = server().Count(kUpgrade);
+    ASSERT_TRUE(Select(*goldMine));
+    ASSERT_TRUE(OpenUpgrade());
+    Frames(5);
+    Look("upgrade-no-builder");
+    EXPECT_TRUE(Shown(std::string(kWindow) + "/Details/Reason/Text")) << ShownTree(kWindow);
+    EXPECT_FALSE(TextOf(std::string(kWindow) + "/Details/Reason/Text").empty());
+    EXPECT_FALSE(driver().Click(std::string(kWindow) + "/Details/Upgrade"))
+        << "an upgrade without a builder can be clicked";
+    Frames(5);
+    EXPECT_EQ(server().Count(kUpgrade), upgrades);
+    EXPECT_FALSE(goldMine->isCons());
+    ASSERT_TRUE(CloseUpgrade());
+    Deselect();
+  }
+
   // ---- finish it at once with gems (the one builder is busy with it)
   ASSERT_TRUE(cannon->isCons());
   ASSERT_TRUE(Select(*cannon));
@@ -142,6 +183,42 @@ TEST_P(BuildingABase, PlacesMovesUpgradesFinishesBoostsCollectsAndIsToldWhyNot) 
   EXPECT_FALSE(OnServer(cannon->databaseID())->isConstructing);
   Deselect();
 
+  // ---- the builder free again: the gold mine upgraded
+  ASSERT_TRUE(Until([&] { return Builders() == "1/1"; })) << Builders();
+  {
+    const int upgrades = server().Count(kUpgrade);
+    const int elixir = Player::instanse()->elixir();
+    const int level = goldMine->level();
+    ASSERT_TRUE(Select(*goldMine));
+    ASSERT_TRUE(OpenUpgrade());
+    Frames(5);
+    Look("upgrade-window");
+    EXPECT_FALSE(Shown(std::string(kWindow) + "/Details/Reason"))
+        << TextOf(std::string(kWindow) + "/Details/Reason/Text");
+    ASSERT_TRUE(Click(std::string(kWindow) + "/Details/Upgrade"));
+    ASSERT_TRUE(Until([&] { return server().Count(kUpgrade) == upgrades + 1; }));
+    ASSERT_TRUE(Until([&] {
+      const auto b = OnServer(goldMine->databaseID());
+      return b && b->isConstructing && b->level == level;
+    })) << "the server did not start the upgrade";
+    // The next SYNC takes the price and counts the builder busy.
+    ASSERT_TRUE(Until([&] { return Player::instanse()->elixir() == elixir - nextMine->requiredElixir; }))
+        << "elixir " << Player::instanse()->elixir() << ", was " << elixir << ", price " << nextMine->requiredElixir;
+    ASSERT_TRUE(Until([&] { return Builders() == "0/1"; })) << Builders();
+    EXPECT_TRUE(goldMine->isCons());
+    Deselect();
+    Look("upgrading");
+    // Its hours pass on the server's clock; a SYNC brings the new level.
+    server().AdvanceClock(std::chrono::seconds(nextMine->buildTime + 1));
+    ASSERT_TRUE(Until([&] {
+      const auto b = OnServer(goldMine->databaseID());
+      return !goldMine->isCons() && goldMine->level() == level + 1 && b && !b->isConstructing && b->level == level + 1;
+    })) << "the upgrade never ended: client level "
+        << goldMine->level() << ", constructing " << goldMine->isCons();
+    ASSERT_TRUE(Until([&] { return Builders() == "1/1"; })) << Builders();
+    Look("upgraded");
+  }
+
   // ---- an upgrade without the resources: the reason, and nothing sent
   const int upgrades = server().Count(kUpgrade);
   const int gold = Player::instanse()->gold();
@@ -150,7 +227,7 @@ TEST_P(BuildingABase, PlacesMovesUpgradesFinishesBoostsCollectsAndIsToldWhyNot) 
   ASSERT_NE(hall, nullptr);
   ASSERT_TRUE(Select(*hall));
   ASSERT_TRUE(Click(Option("Upgrade")));
-  const std::string window = "Home/BuildingUpgrade/Panel";
+  const std::string window = kWindow;
   ASSERT_TRUE(WaitShown(window + "/Details/Upgrade"));
   Frames(5);
   Look("upgrade-too-dear");
@@ -218,6 +295,64 @@ TEST_P(BuildingABase, PlacesMovesUpgradesFinishesBoostsCollectsAndIsToldWhyNot) 
   }));
   Look("cannon-moved");
   Deselect();
+
+  // ---- the elixir mine boosted for gems
+  Building* elixirMine = Find(Data::BuildingID::elixirmine);
+  ASSERT_NE(elixirMine, nullptr);
+  {
+    const int boosts = server().Count(kBoost);
+    const int gemsBefore = Player::instanse()->data.gems;
+    const int price = Data::GetBoostResourcesCost(Data::BuildingID::elixirmine, elixirMine->level());
+    ASSERT_TRUE(Select(*elixirMine));
+    ASSERT_TRUE(WaitShown(Option("Boost")));
+    Look("mine-selected");
+    ASSERT_TRUE(Click(Option("Boost")));
+    ASSERT_TRUE(Until([&] { return server().Count(kBoost) == boosts + 1; }));
+    ASSERT_TRUE(Until([&] { return server().FindAccount("Builder")->base.gems == gemsBefore - price; }))
+        << "the server took no gems for the boost";
+    ASSERT_TRUE(Until([&] { return Player::instanse()->data.gems == gemsBefore - price; }));
+    ASSERT_TRUE(Until([&] { return elixirMine->_boostEffects && elixirMine->_boostEffects->active; }))
+        << "the boost is not shown";
+    EXPECT_GT(OnServer(elixirMine->databaseID())->boost.ticks, Player::instanse()->data.nowTime.ticks);
+    Deselect();
+    // Boosted, the mine offers no boost until it ends.
+    ASSERT_TRUE(Select(*elixirMine));
+    Frames(2);
+    EXPECT_FALSE(Shown(Option("Boost")));
+    Look("mine-boosted");
+    Deselect();
+  }
+
+  // ---- an hour later the mine holds elixir: its bubble collects it
+  server().AdvanceClock(std::chrono::hours(1));
+  ASSERT_TRUE(Until([&] {
+    const UI_Button* bubble = elixirMine->collectButton.get();
+    return bubble && bubble->button && driver().CanClick(bubble->button->Path()).ok;
+  })) << "no collect bubble: the mine holds "
+      << elixirMine->data().elixirStorage;
+  Look("mine-full");
+  {
+    const int collects = server().Count(kCollect);
+    const int elixir = Player::instanse()->elixir();
+    ASSERT_TRUE(Click(elixirMine->collectButton->button->Path()));
+    ASSERT_TRUE(Until([&] { return server().Count(kCollect) == collects + 1; }));
+    std::optional<std::int32_t> amount;
+    ASSERT_TRUE(Until([&] {
+      for (const auto& answer : server().Answers()) {
+        if (answer.id != kCollect) continue;
+        Sarnelle::Packet p(answer.body);
+        if (p.ReadLong() == elixirMine->databaseID()) amount = p.ReadInt();
+      }
+      return amount.has_value();
+    }));
+    EXPECT_GT(*amount, 0);
+    ASSERT_TRUE(Until([&] { return Player::instanse()->elixir() == elixir + *amount; }))
+        << "elixir " << Player::instanse()->elixir() << ", was " << elixir << ", collected " << *amount;
+    EXPECT_EQ(OnServer(elixirMine->databaseID())->elixirStorage, 0);
+    EXPECT_LT(elixirMine->data().elixirStorage, Data::minElixirCollect);
+    EXPECT_FALSE(Shown(elixirMine->collectButton->button->Path()));
+    Look("collected");
+  }
 }
 
 JOURNEY_IN_EVERY_LANGUAGE(BuildingABase);

@@ -19,25 +19,8 @@
 
 namespace {
 
-const std::string kWar = journey::kClanWindow + "War/";
-const std::string kMap = kWar + "WarMap/";
-constexpr int kDayMinutes = 2;
-
-class ClanWar : public journey::SocialJourney {
+class ClanWar : public journey::WarJourney {
  protected:
-  ClanWarPanel& War() { return *ClanWarPanel::instanse(); }
-  // Hours of the war pass on the server; a SYNC soon brings them.
-  void Later(int minutes) { server().AdvanceClock(std::chrono::minutes(minutes)); }
-  std::int32_t Stage() {
-    const auto& data = War().warData;
-    return data && data->clan1 && data->clan1->war ? data->clan1->war->stage : -1;
-  }
-  // The map's slot of a member of the other clan.
-  std::string EnemySlot() {
-    for (const auto& slot : War().warMembers)
-      if (slot && slot->data().clanID != Me().clanID) return slot->Path() + "/Button";
-    return {};
-  }
   // A cell on the ground's edge where a unit may land, on the screen.
   std::optional<Engine::Vec2> EdgeCell() {
     const UI_Battle* screen = UI_Battle::instanse();
@@ -55,40 +38,15 @@ class ClanWar : public journey::SocialJourney {
 };
 
 TEST_P(ClanWar, StartEditAttackAndReadTheReport) {
-  auto options = ServerOptions();
-  options.startTownHall = 10;
-  options.clanHelpers = 4;
-  options.warDayMinutes = kDayMinutes;
-  StartServer(options);
+  StartServer(WarOptions());
   journey::Client& leader = Device("Rostam", "rostam-secret");
   ASSERT_TRUE(PlayOn(leader));
   ASSERT_TRUE(OpenClanWindow());
   ASSERT_TRUE(MakeClan("Lions of Zabol"));
 
-  // ---- five members chosen, the search starts
-  ASSERT_TRUE(Click(journey::kClanWindow + "Profile/War"));
-  ASSERT_TRUE(WaitShown(kWar + "WarNormal/Start"));
-  Look("war-none");
-  ASSERT_TRUE(Click(kWar + "WarNormal/Start"));
-  ASSERT_TRUE(Until([this] { return War().warMembersSelect.size() >= 5; }));
-  for (std::size_t i = 0; i < 5; ++i) ASSERT_TRUE(Click(War().warMembersSelect[i]->Path() + "/In"));
-  EXPECT_EQ(TextOf(kWar + "WarMembers/Count"), "5 VS 5");
-  Look("war-roster");
-  ASSERT_TRUE(Click(kWar + "WarMembers/Confirm"));
-  ASSERT_TRUE(WaitShown(kWar + "WarSearch/Cancel"));
-  Look("war-search");
-
-  // ---- a minute later no clan has come: a bot clan does, and the map opens
-  // The development server matches a search only when a request comes, and
-  // nothing is sent while the search is shown: the player looks again.
-  Later(1);
-  ASSERT_TRUE(Click(kWar + "WarSearch/Back"));
-  ASSERT_TRUE(Click(journey::kClanWindow + "Profile/War"));
-  if (!WaitShown(kMap + "Normal/EditLayout", std::chrono::seconds(20))) {
-    for (const std::string& line : ServerLog()) std::cerr << line << "\n";
-    FAIL() << ShownTree(journey::kClanWindow);
-  }
-  ASSERT_EQ(Stage(), 1);  // preparation
+  // ---- five members chosen, the search starts; a minute later no clan has
+  // come: a bot clan does, and the map opens
+  ASSERT_NO_FATAL_FAILURE(StartWarOnTheMap(true));
   Look("war-map-preparation");
   ASSERT_TRUE(Click(kMap + "Normal/EditLayout"));
   ASSERT_TRUE(WaitShown("Screens/UI_WarLayout/Back"));

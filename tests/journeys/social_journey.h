@@ -3,7 +3,9 @@
 // message box's buttons, the clan window reached through the clan castle
 // and a clan made through its form.
 
+#include <chrono>
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "data/text.h"
 #include "journeys/journey.h"
 #include "screens/social/ui_clan.h"
+#include "screens/social/ui_clan_war_panel.h"
 #include "shell/player.h"
 #include "support/message_box_reader.h"
 #include "world/build_grid.h"
@@ -109,6 +112,63 @@ class SocialJourney : public Journey {
     };
     walk(app().ui().root());
     return found;
+  }
+};
+
+// A clan at war: its leader starts a war of five, meets a bot clan and
+// reaches the war map. The server's clock is moved on by the war's days
+// (its --war-day-minutes option), as the hours of a real war would pass.
+class WarJourney : public SocialJourney {
+ protected:
+  static inline const std::string kWar = kClanWindow + "War/";
+  static inline const std::string kMap = kWar + "WarMap/";
+  static constexpr int kDayMinutes = 2;
+
+  DevServer::Server::Options WarOptions() const {
+    auto options = ServerOptions();
+    options.startTownHall = 10;
+    options.clanHelpers = 4;
+    options.warDayMinutes = kDayMinutes;
+    return options;
+  }
+  ClanWarPanel& War() { return *ClanWarPanel::instanse(); }
+  // Hours of the war pass on the server; a SYNC soon brings them.
+  void Later(int minutes) { server().AdvanceClock(std::chrono::minutes(minutes)); }
+  std::int32_t Stage() {
+    const auto& data = War().warData;
+    return data && data->clan1 && data->clan1->war ? data->clan1->war->stage : -1;
+  }
+  // The map's slot of a member of the other clan.
+  std::string EnemySlot() {
+    for (const auto& slot : War().warMembers)
+      if (slot && slot->data().clanID != Me().clanID) return slot->Path() + "/Button";
+    return {};
+  }
+  // From the clan's profile: five members chosen, the search, a bot clan a
+  // minute later, and the war map on the preparation day. Looks at each
+  // screen when `look`.
+  void StartWarOnTheMap(bool look) {
+    ASSERT_TRUE(Click(kClanWindow + "Profile/War"));
+    ASSERT_TRUE(WaitShown(kWar + "WarNormal/Start"));
+    if (look) Look("war-none");
+    ASSERT_TRUE(Click(kWar + "WarNormal/Start"));
+    ASSERT_TRUE(Until([this] { return War().warMembersSelect.size() >= 5; }));
+    for (std::size_t i = 0; i < 5; ++i) ASSERT_TRUE(Click(War().warMembersSelect[i]->Path() + "/In"));
+    EXPECT_EQ(TextOf(kWar + "WarMembers/Count"), "5 VS 5");
+    if (look) Look("war-roster");
+    ASSERT_TRUE(Click(kWar + "WarMembers/Confirm"));
+    ASSERT_TRUE(WaitShown(kWar + "WarSearch/Cancel"));
+    if (look) Look("war-search");
+    // The development server matches a search only when a request comes, and
+    // nothing is sent while the search is shown: the player looks again.
+    Later(1);
+    ASSERT_TRUE(Click(kWar + "WarSearch/Back"));
+    ASSERT_TRUE(Click(kClanWindow + "Profile/War"));
+    if (!WaitShown(kMap + "Normal/EditLayout", std::chrono::seconds(20))) {
+      for (const std::string& line : ServerLog()) std::cerr << line << "\n";
+      FAIL() << ShownTree(kClanWindow);
+    }
+    ASSERT_EQ(Stage(), 1);  // preparation
   }
 };
 

@@ -92,7 +92,12 @@ Data::Player WarBase(const Account& a) {
 }
 
 std::optional<Data::Player> MemberWarBase(World& w, const Data::ClanMember& m) {
-  if (IsBotMember(m.id)) return BotWarBase(m.id, m.townHallLevel);
+  if (IsBotMember(m.id)) {
+    // The bot base is made under its own camp name; in the war it is the member's.
+    Data::Player base = BotWarBase(m.id, m.townHallLevel);
+    base.name = m.name;
+    return base;
+  }
   auto it = w.accounts.find(m.id);
   if (it == w.accounts.end()) return std::nullopt;
   return WarBase(it->second);

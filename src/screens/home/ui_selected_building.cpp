@@ -1,5 +1,7 @@
 #include "screens/home/ui_selected_building.h"
 
+#include <algorithm>
+
 #include "engine/app.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -59,8 +61,11 @@ void UI_SelectedBuilding::Update() {
   const Engine::Vec3 d = camera->planDownLeft, t = camera->planTopRight;
   if (t.x == d.x || t.y == d.y) return;
   const Engine::Vec2 screen = app().ui().screenSize();
-  SetAnchoredFromLowerLeft(
-      *name, {(e.x - d.x) / (t.x - d.x) * screen.x, (e.y - d.y) / (t.y - d.y) * screen.y + name->size().y * 0.5f});
+  // A building at the screen's edge keeps its whole name on the screen.
+  const Engine::Vec2 half = name->size() * 0.5f;
+  const auto keepIn = [](float v, float lo, float hi) { return lo < hi ? std::clamp(v, lo, hi) : (lo + hi) * 0.5f; };
+  SetAnchoredFromLowerLeft(*name, {keepIn((e.x - d.x) / (t.x - d.x) * screen.x, half.x, screen.x - half.x),
+                                   keepIn((e.y - d.y) / (t.y - d.y) * screen.y + half.y, half.y, screen.y - half.y)});
 }
 
 void UI_SelectedBuilding::Show(const std::string& name) {
