@@ -323,13 +323,17 @@ TEST_P(BuildingABase, PlacesMovesUpgradesFinishesBoostsCollectsAndIsToldWhyNot) 
     Deselect();
   }
 
-  // ---- an hour later the mine holds elixir: its bubble collects it
+  // ---- an hour later the mine is full: its bubble collects it. The base
+  // learns of the hour at its next SYNC, which a look into the shop brings.
   server().AdvanceClock(std::chrono::hours(1));
+  ASSERT_TRUE(Click("Home/Hud/Shop"));
+  ASSERT_TRUE(Click("Home/UI_Shop/Elements/Panel/Close"));
   ASSERT_TRUE(Until([&] {
     const UI_Button* bubble = elixirMine->collectButton.get();
-    return bubble && bubble->button && driver().CanClick(bubble->button->Path()).ok;
-  })) << "no collect bubble: the mine holds "
-      << elixirMine->data().elixirStorage;
+    return elixirMine->data().elixirStorage == elixirMine->data().elixirCapacity && bubble && bubble->button &&
+           driver().CanClick(bubble->button->Path()).ok;
+  })) << "no full mine with a collect bubble: the mine holds "
+      << elixirMine->data().elixirStorage << " of " << elixirMine->data().elixirCapacity;
   Look("mine-full");
   {
     const int collects = server().Count(kCollect);

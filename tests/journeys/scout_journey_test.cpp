@@ -1,7 +1,7 @@
 // Journey: scouting a base. A player scouts only a war opponent: from the
-// war map on the battle day the leader picks an enemy's slot and scouts it. The enemy's war base stands on the grid, read-only, as the server sent
-// it; a tap on one of its buildings offers nothing to do; the back button
-// brings the player to the clan window again, and the own base returns.
+// war map on the battle day the leader picks an enemy's slot and scouts it. The enemy's war base stands on the grid,
+// read-only, as the server sent it; a tap on one of its buildings offers nothing to do; the back button brings the
+// player to the clan window again, and the own base returns.
 
 #include <cstdint>
 #include <optional>
@@ -50,16 +50,14 @@ TEST_P(Scouting, AWarOpponentFromTheWarMap) {
   ASSERT_TRUE(OpenClanWindow());
   ASSERT_TRUE(MakeClan("Riders of Samangan"));
   ASSERT_NO_FATAL_FAILURE(StartWarOnTheMap(false));
-  // The battle day: on the preparation day this client's clock, quicker
-  // than the server's here, ends the day first and asks for the war again
-  // at every answer, which makes the map anew each time.
+  // The battle day, when a player looks at a base before attacking it.
   Later(kDayMinutes);
   ASSERT_TRUE(Until([this] { return Stage() == 2; }));
   const std::size_t ownBuildings = Me().buildings.size();
 
   // ---- an enemy's slot on the map, and its scout button
-  // The map is made anew when a war record comes (the last one of the
-  // preparation day may still be on its way): the taps go to what is there.
+  // The map is made anew when a war record comes (the preparation day's
+  // last may still be on its way): the taps go to what is there.
   ASSERT_TRUE(Until([&] {
     if (War().selectedWarMember.get()) return Shown(kMap + "Normal/Select/Scout");
     if (War().sliding()) return false;

@@ -328,12 +328,16 @@ void ClanWarPanel::UpdateTimers() {
   const bool persian = Persian();
   if (war.stage == 1) {
     const double prep = static_cast<double>(Data::clanWarPrepHours) * 3600.0;
-    if (elapsed >= prep) {
+    // A clock a little ahead of the server's meets answers that still say
+    // preparation: ask again now and then, not at every answer.
+    const double now = app().time().unscaledTime;
+    if (elapsed >= prep && openOut_ == 0 && (stageAskedAt_ < 0.0 || now - stageAskedAt_ >= kStageAskSeconds)) {
       war.stage = 2;
+      stageAskedAt_ = now;
       WarOpen();
       return;
     }
-    SetText(_warTimer, RemainingText(prep - elapsed));
+    SetText(_warTimer, RemainingText(std::max(prep - elapsed, 0.0)));
     SetText(_warTimerText, PreparationLabel(static_cast<int>(Language::Current())));
   } else if (war.stage == 2) {
     const double total = static_cast<double>(Data::clanWarPrepHours + Data::clanWarBattleHours) * 3600.0;

@@ -197,6 +197,10 @@ class ClanWarPanel : public Engine::Object {
 
   // Requests out, by kind.
   int openOut_ = 0, reportOut_ = 0, startOut_ = 0, cancelOut_ = 0, attackOut_ = 0, historyOut_ = 0;
+  // When the end of the preparation day last asked for the war (unscaled
+  // seconds; below 0: never).
+  static constexpr double kStageAskSeconds = 5.0;
+  double stageAskedAt_ = -1.0;
 
   Slide slide_ = Slide::none;
   Engine::Vec2 slideFrom_{}, slideTo_{};

@@ -436,16 +436,20 @@ TEST_F(WarPanelTest, CountdownOfPreparationAndBattle) {
   EXPECT_EQ(driver->TextOf(M("Header/Timer")), "00:00:10");
   EXPECT_EQ(driver->TextOf(M("Header/TimerText")), "Preparation Time");
 
-  // The end of preparation asks for the war, once per answer.
+  // The end of preparation asks for the war; an answer that still says
+  // preparation (the server's clock a little behind) is asked again a few
+  // seconds later, not at once: the map is not made anew at every frame.
   player->data.nowTime = start.AddSeconds(86400);
   sent.clear();
   driver->Step(3);
   EXPECT_EQ(sent, std::vector<Bytes>{Wire(RequestsID::OPENWAR)});
   AnswerRecord(RequestsID::OPENWAR, MakeWar(5, 1, start));
   driver->Step(3);
+  EXPECT_EQ(CountOf(RequestsID::OPENWAR), 1);
+  driver->Step(6 * 60);
   EXPECT_EQ(CountOf(RequestsID::OPENWAR), 2);
   AnswerRecord(RequestsID::OPENWAR, MakeWar(5, 2, start));
-  driver->Step(3);
+  driver->Step(6 * 60);
   EXPECT_EQ(CountOf(RequestsID::OPENWAR), 2);
   EXPECT_EQ(driver->TextOf(M("Header/Timer")), "00:00:00") << "24 h left: the days are not shown";
   player->data.nowTime = start.AddSeconds(86400 + 3600 * 5 + 61);
