@@ -61,6 +61,13 @@ Language& Language::instanse() {
 
 Language::LanguageID Language::Current() { return instanse().language(); }
 
+std::string Language::Pick(const char* english, const char* persian, const char* chinese) {
+  const LanguageID language = Current();
+  if (language == LanguageID::persian && persian && *persian) return persian;
+  if (language == LanguageID::chinese && chinese && *chinese) return chinese;
+  return english ? english : "";
+}
+
 void Language::Reset() { Instance().reset(); }
 
 bool Language::TextIsRightToLeft(std::string_view utf8, LanguageID language) {

@@ -65,6 +65,11 @@ class Language {
   static Language& instanse();
   // Initialize, then the instance's language.
   static LanguageID Current();
+  // Whether the running language is `id`.
+  static bool Is(LanguageID id) { return Current() == id; }
+  // The text of the running language among the three a screen carries; a
+  // null or empty Persian or Chinese text falls back to the English one.
+  static std::string Pick(const char* english, const char* persian, const char* chinese);
   // Forgets the instance: the next scene decides again (scene change).
   static void Reset();
 

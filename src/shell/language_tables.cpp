@@ -149,7 +149,7 @@ constexpr std::array<Name, 11> kSpells{{
     {"Bat", "蝙蝠", "خفاش"},                        // 10
 }};
 
-std::string Pick(const Name& name, Language::LanguageID language) {
+std::string NameIn(const Name& name, Language::LanguageID language) {
   const char* text = nullptr;
   if (language == Language::LanguageID::english) text = name.english;
   if (language == Language::LanguageID::chinese) text = name.chinese;
@@ -160,7 +160,7 @@ std::string Pick(const Name& name, Language::LanguageID language) {
 template <std::size_t N>
 std::string Lookup(const std::array<Name, N>& table, int index, Language::LanguageID language) {
   if (index < 0 || static_cast<std::size_t>(index) >= N) return {};
-  return Pick(table[static_cast<std::size_t>(index)], language);
+  return NameIn(table[static_cast<std::size_t>(index)], language);
 }
 
 }  // namespace
@@ -183,8 +183,8 @@ std::string Language::BuildingName(LanguageID language, Data::BuildingID id, int
   const int building = static_cast<int>(id);
   const bool persian = language == LanguageID::persian;
   if (building == kObstacle) {
-    if (level >= 1 && level <= 3) return persian ? "درخت" : Pick(kTree, language);
-    if (level == 4 || level == 5) return persian ? "سنگ" : Pick(kRock, language);
+    if (level >= 1 && level <= 3) return persian ? "درخت" : NameIn(kTree, language);
+    if (level == 4 || level == 5) return persian ? "سنگ" : NameIn(kRock, language);
   }
   if (persian) {
     if (building < 0 || static_cast<std::size_t>(building) >= kBuildingsPersian.size()) return {};

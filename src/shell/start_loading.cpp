@@ -42,14 +42,6 @@ using Sarnelle::Packet;
 
 constexpr std::size_t kMaxNameLength = 20;
 
-// The player's language's text; an empty variant falls back to English.
-std::string Say(const char* english, const char* persian = "", const char* chinese = "") {
-  const Lang l = Language::Current();
-  if (l == Lang::persian && *persian) return persian;
-  if (l == Lang::chinese && *chinese) return chinese;
-  return english;
-}
-
 void SetUsable(Engine::Handle<Engine::Button>& b, bool on) {
   if (b) b->SetInteractable(on);
 }
@@ -249,12 +241,12 @@ void StartLoading::ApplyLanguage() {
       Language::ApplyDirection(*t, l);
     }
   };
-  label(_buttonCreate, Say("New account", "حساب تازه", "新建账号"));
-  label(_buttonRecover, Say("Recover account", "بازیابی حساب", "找回账号"));
-  label(_buttonConfirm, Say("Confirm", "تایید", "确认"));
-  label(_buttonCancel, Say("Cancel", "لغو", "取消"));
-  label(_buttonAccept, Say("Accept", "می‌پذیرم", "接受"));
-  label(_buttonReject, Say("Reject", "نمی‌پذیرم", "拒绝"));
+  label(_buttonCreate, Language::Pick("New account", "حساب تازه", "新建账号"));
+  label(_buttonRecover, Language::Pick("Recover account", "بازیابی حساب", "找回账号"));
+  label(_buttonConfirm, Language::Pick("Confirm", "تایید", "确认"));
+  label(_buttonCancel, Language::Pick("Cancel", "لغو", "取消"));
+  label(_buttonAccept, Language::Pick("Accept", "می‌پذیرم", "接受"));
+  label(_buttonReject, Language::Pick("Reject", "نمی‌پذیرم", "拒绝"));
   const Engine::HAlign side = Language::IsRTL(l) ? Engine::HAlign::Right : Engine::HAlign::Left;
   auto hint = [&](Engine::Handle<Engine::InputField>& f, const std::string& text) {
     if (!f) return;
@@ -264,23 +256,23 @@ void StartLoading::ApplyLanguage() {
     f->textComponent().SetAlignment(side);
     f->textComponent().SetRightToLeft(Language::IsRTL(l));
   };
-  hint(_inputName, Say("Name", "نام", "名字"));
-  hint(_inputPassword, Say("Password", "رمز عبور", "密码"));
-  hint(_inputEmail, Say("E-mail", "ایمیل", "邮箱"));
-  hint(_inputCode, Say("Code", "کد", "验证码"));
+  hint(_inputName, Language::Pick("Name", "نام", "名字"));
+  hint(_inputPassword, Language::Pick("Password", "رمز عبور", "密码"));
+  hint(_inputEmail, Language::Pick("E-mail", "ایمیل", "邮箱"));
+  hint(_inputCode, Language::Pick("Code", "کد", "验证码"));
   auto text = [&](Engine::Widget* w, const std::string& value) {
     if (auto* t = dynamic_cast<Engine::Text*>(w)) {
       t->SetText(value);
       Language::ApplyDirection(*t, l);
     }
   };
-  if (authPanel_) text(authPanel_->Find("Heading"), Say("Account", "حساب کاربری", "账号"));
+  if (authPanel_) text(authPanel_->Find("Heading"), Language::Pick("Account", "حساب کاربری", "账号"));
   if (loadingPanel_)
-    text(loadingPanel_->Find("Label"), Say("Loading your base...", "در حال بارگذاری...", "正在加载..."));
-  text(hint_.get(), Say("Create a new account, or recover yours with the e-mail address bound to it.",
-                        "یک حساب تازه بسازید، یا حساب خود را با ایمیلی که به آن متصل است بازیابی کنید.",
-                        "创建新账号，或用绑定的邮箱找回你的账号。"));
-  text(status_.get(), Say("Connecting to the server...", "در حال اتصال به سرور...", "正在连接服务器..."));
+    text(loadingPanel_->Find("Label"), Language::Pick("Loading your base...", "در حال بارگذاری...", "正在加载..."));
+  text(hint_.get(), Language::Pick("Create a new account, or recover yours with the e-mail address bound to it.",
+                                   "یک حساب تازه بسازید، یا حساب خود را با ایمیلی که به آن متصل است بازیابی کنید.",
+                                   "创建新账号，或用绑定的邮箱找回你的账号。"));
+  text(status_.get(), Language::Pick("Connecting to the server...", "در حال اتصال به سرور...", "正在连接服务器..."));
 }
 
 void StartLoading::Awake() {
@@ -382,7 +374,7 @@ void StartLoading::ConnectionResponse(bool successful) {
   }
   Engine::Log::Warn("Could not connect to the game server");
   if (status_) {
-    status_->SetText(Say("Could not connect to the server.", "اتصال به سرور برقرار نشد.", "无法连接服务器"));
+    status_->SetText(Language::Pick("Could not connect to the server.", "اتصال به سرور برقرار نشد.", "无法连接服务器"));
     Language::ApplyDirection(*status_, Language::Current());
   }
   std::weak_ptr<StartLoading*> weak = self_;
@@ -499,7 +491,7 @@ void StartLoading::RecoveryPanel() {
 void StartLoading::CreateNew() {
   if (loading_) return;
   creatingNew_ = true;
-  SetLog(Say("Enter a name for your new account:", "یک نام برای حساب جدید خود وارد کنید:", "请输入名字"));
+  SetLog(Language::Pick("Enter a name for your new account:", "یک نام برای حساب جدید خود وارد کنید:", "请输入名字"));
   SetUsable(_inputName, true);
   SetUsable(_inputPassword, true);
   SetUsable(_buttonConfirm, true);
@@ -519,7 +511,7 @@ void StartLoading::RecoverAccount() {
   SetUsable(_buttonConfirm, true);
   SetUsable(_buttonCancel, true);
   waitingForCode_ = false;
-  SetLog(Say("Please enter your account recovery email.", "لطفاً ایمیل متصل به حساب خود را وارد کنید:"));
+  SetLog(Language::Pick("Please enter your account recovery email.", "لطفاً ایمیل متصل به حساب خود را وارد کنید:", ""));
   HideAll();
   SetShown(_buttonConfirm, true);
   SetShown(_buttonCancel, true);
@@ -554,20 +546,20 @@ void StartLoading::ConfirmCreate() {
   const std::string name = StartText::Trim(_inputName ? _inputName->text() : std::string());
   std::string password = StartText::Trim(_inputPassword ? _inputPassword->text() : std::string());
   if (name.empty()) {
-    SetLog(Say("Name is not valid.", "این نام معتبر نیست."));
+    SetLog(Language::Pick("Name is not valid.", "این نام معتبر نیست.", ""));
     return;
   }
   if (StartText::Utf16Length(name) > kMaxNameLength) {
-    SetLog(Say("Name length is longer that 20 characters.", "", "名字太长了"));
+    SetLog(Language::Pick("Name length is longer that 20 characters.", "", "名字太长了"));
     return;
   }
   if (!Data::IsMessageGoodToSend(name)) {
-    SetLog(Say("Name is not acceptable.", "این نام قابل قبول نیست."));
+    SetLog(Language::Pick("Name is not acceptable.", "این نام قابل قبول نیست.", ""));
     return;
   }
   // The wire strings are ASCII: any other letter would reach the server as "?".
   if (!StartText::IsPrintableAscii(password)) {
-    SetLog(Say(
+    SetLog(Language::Pick(
         "The password may only hold English letters, digits and signs.",
         "رمز عبور فقط می‌تواند حروف انگلیسی، رقم و نشانه داشته باشد.",
         "密码只能包含英文字母、数字和符号。"));
@@ -597,7 +589,7 @@ void StartLoading::RegisterAccount(int available) {
     AcceptTerms();
     return;
   }
-  SetLog(Say("the name is uesd, please try another one", "", "名字重复,请尝试换另外的名称"));
+  SetLog(Language::Pick("the name is uesd, please try another one", "", "名字重复,请尝试换另外的名称"));
 }
 
 void StartLoading::AcceptTerms() {
@@ -616,7 +608,7 @@ void StartLoading::AcceptTerms() {
     SetUsable(_inputPassword, true);
     SetUsable(_buttonConfirm, true);
     SetUsable(_buttonCancel, true);
-    SetLog(Say("The password could not be kept on this device.", "", "无法在此设备上保存密码"));
+    SetLog(Language::Pick("The password could not be kept on this device.", "", "无法在此设备上保存密码"));
     return;
   }
   app().preferences().SetString(Player::username_key, createName_);
@@ -631,7 +623,7 @@ void StartLoading::AcceptTerms() {
 void StartLoading::SendEmail() {
   email_ = StartText::Trim(_inputEmail ? _inputEmail->text() : std::string());
   if (email_.empty() || !Data::IsEmailValid(email_)) {
-    SetLog(Say("Email is not valid.", "این ایمیل معتبر نیست."));
+    SetLog(Language::Pick("Email is not valid.", "این ایمیل معتبر نیست.", ""));
     return;
   }
   SetUsable(_inputEmail, false);
@@ -660,10 +652,11 @@ void StartLoading::RecoverSendResponse(int response, int expiration) {
     SetShown(_inputCode, true);
     if (_inputCode) _inputCode->SetText("");
     SetUsable(_inputCode, true);
-    SetLog(Say("Please enter the code that has been sent to your email:", "کد ارسال شده به ایمیل خود را وارد کنید:"));
+    SetLog(Language::Pick(
+        "Please enter the code that has been sent to your email:", "کد ارسال شده به ایمیل خود را وارد کنید:", ""));
   } else {
     SetUsable(_inputEmail, true);
-    SetLog(Say("Failed to send the code.", "ارسال کد با خطا مواجه شد."));
+    SetLog(Language::Pick("Failed to send the code.", "ارسال کد با خطا مواجه شد.", ""));
   }
   SetUsable(_buttonConfirm, true);
   SetUsable(_buttonCancel, true);
@@ -692,7 +685,7 @@ void StartLoading::RecoverConfirmResponse(int response, const std::string& passw
   if (loading_ || creatingNew_) return;
   if (response == 1) {
     if (!app().secrets().Set(Player::password_key, password)) {
-      SetLog(Say("The password could not be kept on this device.", "", "无法在此设备上保存密码"));
+      SetLog(Language::Pick("The password could not be kept on this device.", "", "无法在此设备上保存密码"));
       SetUsable(_buttonCancel, true);
       return;
     }

@@ -39,16 +39,7 @@ namespace {
 using Data::BuildingID;
 using LanguageID = Language::LanguageID;
 
-LanguageID CurrentLanguage() { return Language::instanse().language(); }
-bool Chinese() { return CurrentLanguage() == LanguageID::chinese; }
-bool Persian() { return CurrentLanguage() == LanguageID::persian; }
-
-// A caption in the player's language: English, Persian, Chinese.
-std::string Say(const char* en, const char* fa, const char* zh) {
-  if (Chinese()) return zh;
-  if (Persian()) return fa;
-  return en;
-}
+bool Chinese() { return Language::Is(LanguageID::chinese); }
 
 BuildGrid* HomeGrid() { return Shell::scene().screens.Get<BuildGrid>(); }
 
@@ -400,7 +391,7 @@ void UI_Battle::Build() {
 
 // Captions that are the screen's own (the texts of the flow are set where they change).
 void UI_Battle::ApplyLanguage() {
-  const LanguageID language = CurrentLanguage();
+  const LanguageID language = Language::Current();
   auto caption = [language](Engine::Widget* w, const std::string& text) {
     if (auto* t = dynamic_cast<Engine::Text*>(w)) {
       t->SetText(text);
@@ -408,19 +399,19 @@ void UI_Battle::ApplyLanguage() {
     }
   };
   if (Engine::Widget* info = _infoPanel.get()) {
-    caption(info->Find("Opponent/LootCaption"), Say("Available loot:", "غنیمت موجود:", "可掠夺资源:"));
-    caption(info->Find("Damage/Caption"), Say("Overall damage", "تخریب کل", "总摧毁率"));
+    caption(info->Find("Opponent/LootCaption"), Language::Pick("Available loot:", "غنیمت موجود:", "可掠夺资源:"));
+    caption(info->Find("Damage/Caption"), Language::Pick("Overall damage", "تخریب کل", "总摧毁率"));
   }
   if (Engine::Widget* end = _endPanel.get())
-    caption(end->Find("Panel/LootCaption"), Say("You got:", "به دست آوردید:", "你获得了:"));
+    caption(end->Find("Panel/LootCaption"), Language::Pick("You got:", "به دست آوردید:", "你获得了:"));
   auto label = [](const Engine::Handle<Engine::Button>& b, const std::string& text) {
     if (Engine::Button* button = b.get())
       if (Engine::Text* t = button->label()) t->SetText(text);
   };
-  label(_closeButton, Say("End Battle", "پایان نبرد", "结束战斗"));
-  label(_surrenderButton, Say("Surrender", "تسلیم", "投降"));
-  label(_findButton, Say("Next", "بعدی", "下一个"));
-  label(_okButton, Say("Return Home", "بازگشت به خانه", "回家"));
+  label(_closeButton, Language::Pick("End Battle", "پایان نبرد", "结束战斗"));
+  label(_surrenderButton, Language::Pick("Surrender", "تسلیم", "投降"));
+  label(_findButton, Language::Pick("Next", "بعدی", "下一个"));
+  label(_okButton, Language::Pick("Return Home", "بازگشت به خانه", "回家"));
 }
 
 // ---------------------------------------------------------------------------
@@ -467,7 +458,7 @@ bool UI_Battle::Display(const std::optional<Data::Player>& player,
   SetShown(_star2, false);
   SetShown(_star3, false);
   SetText(_playerNameText, player ? Data::DecodeString(player->name) : std::string());
-  if (Engine::Text* name = _playerNameText.get()) Language::ApplyDirection(*name, CurrentLanguage());
+  if (Engine::Text* name = _playerNameText.get()) Language::ApplyDirection(*name, Language::Current());
 
   // 2. One button per ready kind; each hands its kind out in the player's list order.
   const float s = PanelStyle::ScaleFor(app().ui().screenSize());
@@ -842,10 +833,10 @@ void UI_Battle::StartBattleConfirm(bool confirmed, std::optional<std::vector<Dat
     SetShown(_closeButton, true);
     MessageBox::Open(
         1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
-        std::vector<std::string>{Say("The server did not start this battle. Close it to go back home.",
-                                     "سرور این نبرد را آغاز نکرد. برای بازگشت به خانه آن را ببندید.",
-                                     "服务器没有开始这场战斗。关闭后返回基地。")},
-        std::vector<std::string>{Say("OK", "باشه", "好的")});
+        std::vector<std::string>{Language::Pick("The server did not start this battle. Close it to go back home.",
+                                                "سرور این نبرد را آغاز نکرد. برای بازگشت به خانه آن را ببندید.",
+                                                "服务器没有开始这场战斗。关闭后返回基地。")},
+        std::vector<std::string>{Language::Pick("OK", "باشه", "好的")});
     return;
   }
   startSent_ = false;
@@ -987,9 +978,9 @@ void UI_Battle::BattleEnded(int stars, int, int lootedGold, int lootedElixir, in
   SetShown(_endStar1, stars >= 1);
   SetShown(_endStar2, stars >= 2);
   SetShown(_endStar3, stars >= 3);
-  if (Persian()) SetText(_endText, stars >= 1 ? "پیروزی" : "شکست");
+  if (Language::Is(LanguageID::persian)) SetText(_endText, stars >= 1 ? "پیروزی" : "شکست");
   else SetText(_endText, stars >= 1 ? "Victory" : "Defeat");
-  if (Engine::Text* title = _endText.get()) Language::ApplyDirection(*title, CurrentLanguage());
+  if (Engine::Text* title = _endText.get()) Language::ApplyDirection(*title, Language::Current());
   if (Engine::Widget* bars = healthBarGrid.get()) {
     const std::vector<Engine::Widget*> children = bars->children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) (*it)->Destroy();

@@ -14,14 +14,6 @@ using Engine::HAlign;
 using Engine::Vec2;
 using L = Language::LanguageID;
 
-std::string Pick(const char* english, const char* persian, const char* chinese) {
-  switch (Language::Current()) {
-    case L::persian: return persian;
-    case L::chinese: return chinese;
-    default: return english;
-  }
-}
-
 }  // namespace
 
 UI_BattleReportsItem::UI_BattleReportsItem(float s) {
@@ -96,8 +88,8 @@ void UI_BattleReportsItem::Initialize(const Data::BattleReportItem& data, std::i
   if (Engine::Widget* icon = _attackIcon.get()) icon->SetActive(attacked);
   if (Engine::Widget* icon = _defendIcon.get()) icon->SetActive(defended);
   if (Engine::Text* role = _roleText.get()) {
-    role->SetText(attacked   ? Pick("Attack", "حمله", "进攻")
-                  : defended ? Pick("Defense", "دفاع", "防守")
+    role->SetText(attacked   ? Language::Pick("Attack", "حمله", "进攻")
+                  : defended ? Language::Pick("Defense", "دفاع", "防守")
                              : std::string());
     Language::ApplyDirection(*role, Language::Current());
   }
@@ -106,7 +98,7 @@ void UI_BattleReportsItem::Initialize(const Data::BattleReportItem& data, std::i
   if (Engine::Widget* back = _backgroundVictory.get()) back->SetActive(victory);
   if (Engine::Widget* back = _backgroundDefeate.get()) back->SetActive(!victory);
   if (Engine::Text* result = _resultText.get()) {
-    result->SetText(victory ? Pick("Victory", "پیروزی", "胜利") : Pick("Defeat", "شکست", "失败"));
+    result->SetText(victory ? Language::Pick("Victory", "پیروزی", "胜利") : Language::Pick("Defeat", "شکست", "失败"));
     result->SetColor(victory ? Engine::Color{150, 240, 160, 255} : Engine::Color{255, 160, 150, 255});
   }
 

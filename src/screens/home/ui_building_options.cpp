@@ -19,7 +19,6 @@ UI_BuildingOptions* UI_BuildingOptions::instanse() { return Shell::scene().scree
 namespace {
 
 using Data::BuildingID;
-using HomeLook::Pick;
 
 std::int32_t ClampToInt32(long long v) {
   if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
@@ -178,27 +177,45 @@ void UI_BuildingOptions::Build() {
     Engine::Handle<Engine::Text>* cost;
   };
   const Entry entries[] = {
-      {"Info", Pick("Info", "اطلاعات", "信息"), "i", {70, 110, 170, 255}, &infoPanel, &infoButton, nullptr},
-      {"Upgrade", Pick("Upgrade", "ارتقا", "升级"), "^", {60, 150, 70, 255}, &upgradePanel, &upgradeButton, nullptr},
+      {"Info", Language::Pick("Info", "اطلاعات", "信息"), "i", {70, 110, 170, 255}, &infoPanel, &infoButton, nullptr},
+      {"Upgrade",
+       Language::Pick("Upgrade", "ارتقا", "升级"),
+       "^",
+       {60, 150, 70, 255},
+       &upgradePanel,
+       &upgradeButton,
+       nullptr},
       {"Instant",
-       Pick("Finish now", "اتمام فوری", "立即完成"),
+       Language::Pick("Finish now", "اتمام فوری", "立即完成"),
        ">>",
        {40, 150, 110, 255},
        &instantPanel,
        &instantButton,
        &instantCost},
-      {"Train", Pick("Train", "آموزش", "训练"), "T", {180, 90, 60, 255}, &trainPanel, &trainButton, nullptr},
-      {"Clan", Pick("Clan", "قبیله", "部落"), "C", {150, 110, 60, 255}, &clanPanel, &clanButton, nullptr},
-      {"Spell", Pick("Brew", "معجون", "法术"), "S", {150, 70, 190, 255}, &spellPanel, &spellButton, nullptr},
+      {"Train", Language::Pick("Train", "آموزش", "训练"), "T", {180, 90, 60, 255}, &trainPanel, &trainButton, nullptr},
+      {"Clan", Language::Pick("Clan", "قبیله", "部落"), "C", {150, 110, 60, 255}, &clanPanel, &clanButton, nullptr},
+      {"Spell", Language::Pick("Brew", "معجون", "法术"), "S", {150, 70, 190, 255}, &spellPanel, &spellButton, nullptr},
       {"Research",
-       Pick("Research", "پژوهش", "研究"),
+       Language::Pick("Research", "پژوهش", "研究"),
        "R",
        {60, 130, 170, 255},
        &researchPanel,
        &researchButton,
        nullptr},
-      {"Remove", Pick("Remove", "پاکسازی", "移除"), "X", {150, 120, 80, 255}, &removePanel, &removeButton, &removeCost},
-      {"Boost", Pick("Boost", "تقویت", "加速"), "B", {200, 150, 40, 255}, &boostPanel, &boostButton, &boostCost},
+      {"Remove",
+       Language::Pick("Remove", "پاکسازی", "移除"),
+       "X",
+       {150, 120, 80, 255},
+       &removePanel,
+       &removeButton,
+       &removeCost},
+      {"Boost",
+       Language::Pick("Boost", "تقویت", "加速"),
+       "B",
+       {200, 150, 40, 255},
+       &boostPanel,
+       &boostButton,
+       &boostCost},
   };
   const float w = 124.0f * s, b = 112.0f * s;
   for (const Entry& e : entries) {

@@ -25,7 +25,6 @@ UI_BuildingUpgrade* UI_BuildingUpgrade::instanse() { return Shell::scene().scree
 namespace {
 
 using Data::BuildingID;
-using HomeLook::Pick;
 
 int NextLevel(int level) { return level == std::numeric_limits<int>::max() ? level : level + 1; }
 
@@ -139,7 +138,7 @@ void UI_BuildingUpgrade::Open() {
   }
   if (!r) return;
   const int T = townHall.value_or(0);
-  const bool zh = HomeLook::IsChinese();
+  const bool zh = Language::Is(Language::LanguageID::chinese);
   Language& language = Language::instanse();
 
   if (Engine::Text* t = _titleBuilding.get()) {
@@ -306,7 +305,7 @@ void UI_BuildingUpgrade::Build() {
   auto& details = panel.Add<Engine::Widget>("Details");
   details.Stretch(0.0f, 80.0f * s, 0.0f, 0.0f);
   _detailsPanel = &details;
-  auto& costCaption = HomeLook::Label(details, "CostCaption", Pick("Upgrade cost", "هزینه ارتقا", "升级费用"),
+  auto& costCaption = HomeLook::Label(details, "CostCaption", Language::Pick("Upgrade cost", "هزینه ارتقا", "升级费用"),
                                       24.0f * s, PanelStyle::kMuted, Engine::HAlign::Left);
   costCaption.Place({0.0f, 0.0f}, {280.0f * s, 16.0f * s}, {540.0f * s, 30.0f * s});
   struct Price {
@@ -346,9 +345,10 @@ void UI_BuildingUpgrade::Build() {
   auto& required = details.Add<Engine::Widget>("Required");
   required.Place({0.5f, 0.0f}, {0.0f, 236.0f * s}, {800.0f * s, 150.0f * s});
   _requiredBuildingPanel = &required;
-  auto& requiredCaption = HomeLook::Label(
-      required, "Caption", Pick("Build these first", "ابتدا این‌ها را بسازید", "需要先建造"),
-      22.0f * s, PanelStyle::kAccent, Engine::HAlign::Left);
+  auto& requiredCaption =
+      HomeLook::Label(required, "Caption",
+                      Language::Pick("Build these first", "ابتدا این‌ها را بسازید", "需要先建造"),
+                      22.0f * s, PanelStyle::kAccent, Engine::HAlign::Left);
   requiredCaption.Place({0.0f, 0.0f}, {0.0f, 0.0f}, {800.0f * s, 28.0f * s});
   auto& rows = required.Add<Engine::HorizontalLayout>("Grid");
   rows.spacing = 10.0f * s;
@@ -358,15 +358,15 @@ void UI_BuildingUpgrade::Build() {
   required.Hide();
 
   auto& upgrade = HomeLook::Button(details, "Upgrade", {60, 150, 70, 255}, {300.0f * s, 76.0f * s},
-                                   Pick("Upgrade", "ارتقا", "升级"), 32.0f * s);
+                                   Language::Pick("Upgrade", "ارتقا", "升级"), 32.0f * s);
   upgrade.Place({0.5f, 1.0f}, {0.0f, -20.0f * s}, {300.0f * s, 76.0f * s});
   _upgradeButton = &upgrade;
 
   auto& maxLevel = panel.Add<Engine::Widget>("MaxLevel");
   maxLevel.Stretch(260.0f * s, 80.0f * s, 20.0f * s, 20.0f * s);
-  auto& maxText =
-      HomeLook::Label(maxLevel, "Text", Pick("Maximum level reached", "به بالاترین سطح رسیده است", "已达到最高等级"),
-                      32.0f * s, PanelStyle::kAccent);
+  auto& maxText = HomeLook::Label(
+      maxLevel, "Text", Language::Pick("Maximum level reached", "به بالاترین سطح رسیده است", "已达到最高等级"),
+      32.0f * s, PanelStyle::kAccent);
   maxText.Stretch();
   _maxLevelPanel = &maxLevel;
   maxLevel.Hide();

@@ -23,7 +23,6 @@ UI_Main* UI_Main::instanse() { return Shell::scene().screens.Get<UI_Main>(); }
 
 namespace {
 
-using HomeLook::Pick;
 using Engine::Vec2;
 
 std::string MemberName(Data::BuildingID id) {
@@ -493,15 +492,15 @@ void UI_Main::Build(Engine::Widget& canvas) {
   _trophiesText = &trophyText;
 
   auto& ranking = HomeLook::Button(root, "Ranking", {70, 110, 170, 255}, {170.0f * s, 48.0f * s},
-                                   Pick("Ranking", "رتبه‌بندی", "排行榜"), 22.0f * s);
+                                   Language::Pick("Ranking", "رتبه‌بندی", "排行榜"), 22.0f * s);
   ranking.Place({0.0f, 0.0f}, {12.0f * s, 168.0f * s}, {170.0f * s, 48.0f * s});
   _rankingButton = &ranking;
 
   // ---- builders and shield, top middle
   auto& builders = plate("Builders", {210.0f * s, 64.0f * s}, 12.0f * s);
   builders.Place({0.5f, 0.0f}, {-120.0f * s, 12.0f * s}, {210.0f * s, 64.0f * s});
-  auto& buildersCaption =
-      HomeLook::Label(builders, "Caption", Pick("Builders", "کارگران", "工人"), 18.0f * s, PanelStyle::kMuted);
+  auto& buildersCaption = HomeLook::Label(builders, "Caption", Language::Pick("Builders", "کارگران", "工人"), 18.0f * s,
+                                          PanelStyle::kMuted);
   buildersCaption.Place({0.5f, 0.0f}, {0.0f, 4.0f * s}, {200.0f * s, 22.0f * s});
   auto& buildersText = HomeLook::Label(builders, "Value", "", 28.0f * s, white);
   buildersText.Place({0.5f, 1.0f}, {0.0f, -4.0f * s}, {200.0f * s, 34.0f * s});
@@ -510,7 +509,7 @@ void UI_Main::Build(Engine::Widget& canvas) {
   auto& shield = plate("Shield", {230.0f * s, 64.0f * s}, 12.0f * s);
   shield.Place({0.5f, 0.0f}, {120.0f * s, 12.0f * s}, {230.0f * s, 64.0f * s});
   auto& shieldCaption =
-      HomeLook::Label(shield, "Caption", Pick("Shield", "سپر", "护盾"), 18.0f * s, PanelStyle::kMuted);
+      HomeLook::Label(shield, "Caption", Language::Pick("Shield", "سپر", "护盾"), 18.0f * s, PanelStyle::kMuted);
   shieldCaption.Place({0.0f, 0.0f}, {8.0f * s, 4.0f * s}, {170.0f * s, 22.0f * s});
   auto& shieldText = HomeLook::Label(shield, "Value", "", 26.0f * s, white);
   shieldText.Place({0.0f, 1.0f}, {8.0f * s, -4.0f * s}, {170.0f * s, 34.0f * s});
@@ -561,12 +560,12 @@ void UI_Main::Build(Engine::Widget& canvas) {
 
   // ---- bottom left: attack, reports, chat
   auto& battle = HomeLook::Button(root, "Battle", {214, 92, 44, 255}, {190.0f * s, 150.0f * s},
-                                  Pick("Attack!", "حمله!", "进攻!"), 40.0f * s);
+                                  Language::Pick("Attack!", "حمله!", "进攻!"), 40.0f * s);
   battle.Place({0.0f, 1.0f}, {14.0f * s, -14.0f * s}, {190.0f * s, 150.0f * s});
   _battleButton = &battle;
 
   auto& reports = HomeLook::Button(root, "BattleReports", {96, 104, 140, 255}, {150.0f * s, 64.0f * s},
-                                   Pick("Reports", "گزارش‌ها", "战报"), 24.0f * s);
+                                   Language::Pick("Reports", "گزارش‌ها", "战报"), 24.0f * s);
   reports.Place({0.0f, 1.0f}, {218.0f * s, -14.0f * s}, {150.0f * s, 64.0f * s});
   _battleReportsButton = &reports;
   auto& badgeNew = reports.Add<Engine::Image>("New");
@@ -579,23 +578,23 @@ void UI_Main::Build(Engine::Widget& canvas) {
   _battleReportsNew = &badgeNew;
 
   auto& chat = HomeLook::Button(root, "Chat", {60, 140, 110, 255}, {64.0f * s, 130.0f * s},
-                                Pick("Chat", "گفتگو", "聊天"), 22.0f * s);
+                                Language::Pick("Chat", "گفتگو", "聊天"), 22.0f * s);
   chat.Place({0.0f, 0.5f}, {0.0f, 0.0f}, {64.0f * s, 130.0f * s});
   _chatButton = &chat;
 
   // ---- bottom right: shop, settings, free gems
   auto& shop = HomeLook::Button(root, "Shop", {60, 150, 70, 255}, {160.0f * s, 150.0f * s},
-                                Pick("Shop", "فروشگاه", "商店"), 38.0f * s);
+                                Language::Pick("Shop", "فروشگاه", "商店"), 38.0f * s);
   shop.Place({1.0f, 1.0f}, {-14.0f * s, -14.0f * s}, {160.0f * s, 150.0f * s});
   _shopButton = &shop;
 
   auto& settings = HomeLook::Button(root, "Settings", {100, 104, 118, 255}, {160.0f * s, 56.0f * s},
-                                    Pick("Settings", "تنظیمات", "设置"), 22.0f * s);
+                                    Language::Pick("Settings", "تنظیمات", "设置"), 22.0f * s);
   settings.Place({1.0f, 1.0f}, {-14.0f * s, -176.0f * s}, {160.0f * s, 56.0f * s});
   _settingsButton = &settings;
 
   auto& ad = HomeLook::Button(root, "FreeGems", {40, 150, 160, 255}, {150.0f * s, 64.0f * s},
-                              Pick("Free gems", "الماس رایگان", "免费宝石"), 22.0f * s);
+                              Language::Pick("Free gems", "الماس رایگان", "免费宝石"), 22.0f * s);
   ad.Place({1.0f, 1.0f}, {-188.0f * s, -14.0f * s}, {150.0f * s, 64.0f * s});
   _adButton = &ad;
 }

@@ -11,15 +11,6 @@ float Scale(const Engine::Widget& canvas) {
   return PanelStyle::ScaleFor({r.w, r.h});
 }
 
-bool IsChinese() { return Language::Current() == Language::LanguageID::chinese; }
-bool IsPersian() { return Language::Current() == Language::LanguageID::persian; }
-
-std::string Pick(const char* english, const char* persian, const char* chinese) {
-  if (chinese && IsChinese()) return chinese;
-  if (persian && IsPersian()) return persian;
-  return english;
-}
-
 void Direction(Engine::Text& text) { Language::ApplyDirection(text, Language::Current()); }
 
 Engine::Text& Label(Engine::Widget& parent, std::string name, std::string text, float size, Engine::Color color,

@@ -17,11 +17,6 @@ namespace HomeLook {
 // Screen size over 1280 by 720 (PanelStyle's scale).
 float Scale(const Engine::Widget& canvas);
 
-bool IsChinese();
-bool IsPersian();
-// English unless the language is Persian or Chinese and that text is given.
-std::string Pick(const char* english, const char* persian, const char* chinese);
-
 // Sets the paragraph direction of a label from its text.
 void Direction(Engine::Text& text);
 

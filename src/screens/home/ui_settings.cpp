@@ -67,8 +67,6 @@ UI_Settings::~UI_Settings() {
   if (Engine::Widget* root = _elements.get()) root->Destroy();
 }
 
-bool UI_Settings::Persian() const { return Language::Current() == Language::LanguageID::persian; }
-
 void UI_Settings::Awake() {
   Shell::scene().screens.Put<UI_Settings>(*this);
   Shell::scene().screens.Put<Seams::SettingsOpener>(*this);
@@ -114,7 +112,7 @@ void UI_Settings::Build() {
   Engine::Widget* layer = layer_.get();
   assert(layer && "the settings panel needs its layer");
   const float s = PanelStyle::ScaleFor(app().ui().screenSize());
-  const bool fa = Persian();
+  const bool fa = Language::Is(Language::LanguageID::persian);
   const Language::LanguageID language = Language::Current();
   auto text = [fa](const char* en, const char* persian) { return std::string(fa ? persian : en); };
   auto button = [&](Engine::Widget& parent, const char* name, Engine::Color color, float x, float y, float w, float h,
@@ -269,12 +267,13 @@ void UI_Settings::OpenMessage(const std::string& text) {
       [alive, this](int l, int b) {
         if (alive.lock()) MessageResponded(l, b);
       },
-      std::vector<std::string>{text}, std::vector<std::string>{Persian() ? "باشه" : "OK"});
+      std::vector<std::string>{text},
+      std::vector<std::string>{Language::Is(Language::LanguageID::persian) ? "باشه" : "OK"});
 }
 
 void UI_Settings::RenameClicked() {
   SoundManager::Click();
-  const bool fa = Persian();
+  const bool fa = Language::Is(Language::LanguageID::persian);
   std::weak_ptr<int> alive = alive_;
   MessageBox::Open(
       4, 0.8f, true,
@@ -289,7 +288,7 @@ void UI_Settings::RenameClicked() {
 
 void UI_Settings::LogOut() {
   SoundManager::Click();
-  const bool fa = Persian();
+  const bool fa = Language::Is(Language::LanguageID::persian);
   std::weak_ptr<int> alive = alive_;
   MessageBox::Open(
       3, 0.8f, true,
@@ -304,7 +303,7 @@ void UI_Settings::LogOut() {
 }
 
 void UI_Settings::MessageResponded(int layoutIndex, int buttonIndex) {
-  const bool fa = Persian();
+  const bool fa = Language::Is(Language::LanguageID::persian);
   switch (layoutIndex) {
     case 4: {  // rename
       if (buttonIndex != 0) {
@@ -425,7 +424,7 @@ void UI_Settings::AwaitEmail(RequestsID id, EmailState waiting) {
 }
 
 void UI_Settings::EmailRefused(int response) {
-  const bool fa = Persian();
+  const bool fa = Language::Is(Language::LanguageID::persian);
   emailState_ = EmailState::editing;
   SetSaveCancelInteractable(true);
   if (response == 3) OpenMessage(fa ? "ایمیل به یک حساب دیگر متصل است." : "Email is in sync with another account.");
@@ -444,7 +443,7 @@ void UI_Settings::EmailSendResponse(int response, int expiration) {
     return;
   }
   emailState_ = EmailState::codeBox;
-  const bool fa = Persian();
+  const bool fa = Language::Is(Language::LanguageID::persian);
   std::weak_ptr<int> alive = alive_;
   MessageBox::Open(
       2, 0.8f, true,

@@ -100,7 +100,6 @@ class UI_Settings : public Engine::Object, public Seams::SettingsScreen, public 
   // The answer's deadline: the row is usable again when it passes.
   void AwaitEmail(RequestsID id, EmailState waiting);
   void OpenLink(const std::string& url, const char* what);
-  bool Persian() const;
 
   Engine::Handle<Engine::Widget> layer_;
   Engine::Handle<Engine::Widget> _elements;

@@ -23,15 +23,6 @@ UI_Store* UI_Store::instanse() { return Shell::scene().screens.Get<UI_Store>(); 
 
 namespace {
 
-// The store's own captions: English, with Persian and Chinese variants.
-std::string Caption(const char* en, const char* fa, const char* zh) {
-  switch (Language::Current()) {
-    case Language::LanguageID::persian: return fa;
-    case Language::LanguageID::chinese: return zh;
-    default: return en;
-  }
-}
-
 Engine::SpritePtr Icon(Engine::SpritePtr AssetsBank::*field, Engine::Color fallback, const char* letter) {
   if (AssetsBank* bank = AssetsBank::instanse(); bank && bank->*field) return bank->*field;
   return Engine::MakeLetterTile(fallback, letter);
@@ -139,8 +130,8 @@ void UI_Store::Build() {
   panel.Place({0.5f, 0.5f}, {0.0f, 0.0f}, Engine::Vec2{1120.0f, 660.0f} * s);
   panel.SetSprite(Engine::MakeBox({34, 42, 62, 255}, 24.0f * s));
 
-  auto& title =
-      Label(panel, "Title", Caption("Store", "فروشگاه", "商店"), 40, s, Engine::HAlign::Center, PanelStyle::kAccent);
+  auto& title = Label(panel, "Title", Language::Pick("Store", "فروشگاه", "商店"), 40, s, Engine::HAlign::Center,
+                      PanelStyle::kAccent);
   At(title, 120, 14, 880, 56, s);
 
   auto& close = PanelStyle::AddButton(panel, "Close", kClose, {64.0f, 64.0f}, s);
@@ -179,8 +170,9 @@ void UI_Store::Build() {
   // Pages.
   auto& tabs = panel.Add<Engine::Widget>("Tabs");
   At(tabs, 220, 146, 680, 56, s);
-  const std::array<std::string, 3> tabNames{Caption("Gems", "الماس", "宝石"), Caption("Shields", "سپر", "护盾"),
-                                            Caption("Resources", "منابع", "资源")};
+  const std::array<std::string, 3> tabNames{Language::Pick("Gems", "الماس", "宝石"),
+                                            Language::Pick("Shields", "سپر", "护盾"),
+                                            Language::Pick("Resources", "منابع", "资源")};
   for (int i = 0; i < 3; ++i) {
     auto& tab = PanelStyle::AddButton(tabs, "Tab" + std::to_string(i + 1), kTabOff, {216.0f, 56.0f}, s);
     // Right to left, the first page sits on the right.
@@ -211,14 +203,14 @@ void UI_Store::Build() {
   for (std::size_t i = 0; i < options_.gemPacks.size(); ++i) {
     const GemPackOffer& offer = options_.gemPacks[i];
     auto& card = Card(content, "Gem" + std::to_string(i + 1), Icon(&AssetsBank::gemsIcon, PanelStyle::kGem, "G"), s);
-    auto& name = Label(card, "Title", Caption("Free gems", "الماس رایگان", "免费宝石"), 26, s);
+    auto& name = Label(card, "Title", Language::Pick("Free gems", "الماس رایگان", "免费宝石"), 26, s);
     At(name, 120, 8, 200, 30, s);
-    auto& hint = Label(card, "Hint", Caption("Watch a video", "یک ویدیو ببینید", "观看视频"), 20, s,
+    auto& hint = Label(card, "Hint", Language::Pick("Watch a video", "یک ویدیو ببینید", "观看视频"), 20, s,
                        Engine::HAlign::Left, PanelStyle::kMuted);
     At(hint, 120, 36, 200, 28, s);
     StorePackWidgets w;
     w.card = &card;
-    w.button = &BuyButton(card, s, nullptr, Caption("Watch", "تماشا", "观看"));
+    w.button = &BuyButton(card, s, nullptr, Language::Pick("Watch", "تماشا", "观看"));
     gemPacks_.push_back(std::make_unique<UI_GemPack>(*this, std::move(w), offer.pack, offer.id));
   }
 

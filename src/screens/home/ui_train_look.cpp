@@ -254,8 +254,6 @@ std::int32_t Saturate(std::int64_t value) {
   return static_cast<std::int32_t>(value);
 }
 
-bool Chinese() { return Language::Current() == Language::LanguageID::chinese; }
-
 void FollowDirection(Engine::Text& label) {
   const Language::LanguageID language = Language::Current();
   if (Language::IsRTL(language) && label.style().halign == Engine::HAlign::Left)

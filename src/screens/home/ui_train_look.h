@@ -133,8 +133,6 @@ int ResearchedLevel(const std::vector<Data::Research>& research, Data::ResearchT
 // int64 sums and products of server numbers, kept inside int32.
 std::int32_t Saturate(std::int64_t value);
 
-// The player's language is Chinese.
-bool Chinese();
 // Right-aligns a left-aligned label in a right-to-left language and sets
 // its paragraph direction from its text.
 void FollowDirection(Engine::Text& label);

@@ -139,14 +139,6 @@ Engine::Widget& AddHint(Engine::Widget& parent, const std::string& text, float s
   return bubble;
 }
 
-std::string Pick(const char* en, const char* fa, const char* zh) {
-  switch (Language::Current()) {
-    case Language::LanguageID::persian: return fa;
-    case Language::LanguageID::chinese: return zh;
-    default: return en;
-  }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -454,17 +446,17 @@ void NoviceGuidePanel::Build() {
     float moveTime, delay;
     bool pointer;
   } looks[] = {
-      {"Step0", Pick("Tap the shop to build", "برای ساختن، فروشگاه را بزنید", "点击商店开始建造"), GuideType::Circle,
-       2.0f, 0.6f, TranslateType::Direct, 0.4f, 0.5f, true},
+      {"Step0", Language::Pick("Tap the shop to build", "برای ساختن، فروشگاه را بزنید", "点击商店开始建造"),
+       GuideType::Circle, 2.0f, 0.6f, TranslateType::Direct, 0.4f, 0.5f, true},
       {"Step1",
-       Pick("Pick a building, or close the shop", "یک ساختمان برگزینید یا فروشگاه را ببندید",
-            "选择一个建筑，或关闭商店"),
+       Language::Pick("Pick a building, or close the shop", "یک ساختمان برگزینید یا فروشگاه را ببندید",
+                      "选择一个建筑，或关闭商店"),
        GuideType::Rect, 1.15f, 0.4f, TranslateType::Slow, 0.4f, 0.3f, false},
-      {"Step2", Pick("Tap your town hall", "تالار شهر خود را بزنید", "点击你的市政厅"), GuideType::Circle, 2.0f, 0.6f,
-       TranslateType::Slow, 0.5f, 0.5f, true},
+      {"Step2", Language::Pick("Tap your town hall", "تالار شهر خود را بزنید", "点击你的市政厅"), GuideType::Circle,
+       2.0f, 0.6f, TranslateType::Slow, 0.5f, 0.5f, true},
       {"Step3",
-       Pick("Drag the building to move it", "ساختمان را بکشید تا جابه‌جا شود",
-            "拖动建筑来移动它"),
+       Language::Pick("Drag the building to move it", "ساختمان را بکشید تا جابه‌جا شود",
+                      "拖动建筑来移动它"),
        GuideType::Rect, 1.0f, 0.3f, TranslateType::Direct, 0.3f, 0.3f, false},
   };
   for (const StepLook& look : looks) {

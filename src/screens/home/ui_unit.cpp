@@ -39,7 +39,7 @@ void UI_Unit::Clicked() {
   UI_Train* train = UI_Train::instanse();
   if (!train) return;
   if (train->freeHousing() < 1) {
-    const bool chinese = ArmyLook::Chinese();
+    const bool chinese = Language::Is(Language::LanguageID::chinese);
     MessageBox::Open(
         1, 0.8f, true,
         // The card may go while the box is open; the box still closes.

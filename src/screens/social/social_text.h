@@ -24,7 +24,4 @@ class SocialText {
   // The send time of a chat message, "yyyy-MM-dd HH:mm:ss"; a text that
   // does not read as a date and time shows the earliest date.
   static std::string ChatTime(std::string_view text);
-
-  static bool IsPersian() { return Language::Current() == Language::LanguageID::persian; }
-  static bool IsChinese() { return Language::Current() == Language::LanguageID::chinese; }
 };

@@ -368,7 +368,7 @@ void UI_Chat::ReportResult(int response) {
 }
 
 void UI_Chat::OpenBox(const std::string& english, const std::string& chinese) {
-  const bool zh = SocialText::IsChinese();
+  const bool zh = Language::Is(Language::LanguageID::chinese);
   MessageBox::Open(
       1, 0.8f, true,
       [](int layout, int button) {

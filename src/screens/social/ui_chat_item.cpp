@@ -141,7 +141,7 @@ void UI_ChatItem::CancelClicked() {
 
 void UI_ChatItem::ReportClicked() {
   SoundManager::Click();
-  const bool chinese = SocialText::IsChinese();
+  const bool chinese = Language::Is(Language::LanguageID::chinese);
   Engine::Handle<UI_ChatItem> self(this);
   MessageBox::Open(
       3, 0.8f, true,

@@ -134,7 +134,7 @@ void UI_Clan::ClearRequestItems() {
 }
 
 void UI_Clan::ShowBox(const std::string& english, const std::string& persian) {
-  const bool fa = !persian.empty() && SocialText::IsPersian();
+  const bool fa = !persian.empty() && Language::Is(Language::LanguageID::persian);
   MessageBox::Open(
       1, 0.8f, true,
       [](int layout, int button) {
@@ -319,7 +319,7 @@ void UI_Clan::JoinResponse(int response) {
 }
 
 void UI_Clan::Leave() {
-  const bool persian = SocialText::IsPersian();
+  const bool persian = Language::Is(Language::LanguageID::persian);
   const bool leader = MyRank() == 1;
   std::string text = persian ? "از قبیله خارج میشوید؟" : "Leave the clan?";
   if (leader)
@@ -391,7 +391,7 @@ void UI_Clan::CreateOpen(bool edit) {
     clanToSave.backgroundColor = "FFFFFF";
     clanToSave.joinType = Data::ClanJoinType::AnyoneCanJoin;
   }
-  const bool persian = SocialText::IsPersian();
+  const bool persian = Language::Is(Language::LanguageID::persian);
   if (_createTitle) {
     _createTitle->SetText(edit ? (persian ? "ویرایش قبیله" : "Edit Clan") : (persian ? "ساخت قبیله" : "Create Clan"));
   }
@@ -426,7 +426,8 @@ void UI_Clan::RefreshCreateTexts() {
 
 void UI_Clan::UpdateCreateJoinType() {
   if (!_createJoinText) return;
-  if (const char* text = JoinTypeText(static_cast<int>(clanToSave.joinType), SocialText::IsPersian())) {
+  if (const char* text =
+          JoinTypeText(static_cast<int>(clanToSave.joinType), Language::Is(Language::LanguageID::persian))) {
     _createJoinText->SetText(text);
     Language::ApplyDirection(*_createJoinText, Language::Current());
   }

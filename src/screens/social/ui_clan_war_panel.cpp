@@ -38,8 +38,6 @@ Player* Me() { return Player::instanse(); }
 std::int64_t MyClan() { return Me() ? Me()->data.clanID : 0; }
 std::int64_t MyID() { return Me() ? Me()->data.id : 0; }
 
-bool Persian() { return SocialText::IsPersian(); }
-
 void Send(Sarnelle::Packet& packet) { SocialRequests::Send(packet); }
 
 void Show(const Engine::Handle<Engine::Widget>& w, bool on) {
@@ -223,7 +221,7 @@ void ClanWarPanel::AddSlots(const Data::Clan& clan, const std::optional<Data::Cl
 }
 
 void ClanWarPanel::Render(const std::optional<Data::ClanWarData>& data, bool isReport) {
-  const bool persian = Persian();
+  const bool persian = Language::Is(Language::LanguageID::persian);
   SetText(_warTimerText, "");
   _isReport = isReport;
   warData = data;
@@ -325,7 +323,7 @@ void ClanWarPanel::UpdateTimers() {
   Data::ClanWar& war = *warData->clan1->war;
   if (war.stage <= 0 || !Me()) return;
   const double elapsed = Me()->data.nowTime.SecondsSince(war.start);
-  const bool persian = Persian();
+  const bool persian = Language::Is(Language::LanguageID::persian);
   if (war.stage == 1) {
     const double prep = static_cast<double>(Data::clanWarPrepHours) * 3600.0;
     // A clock a little ahead of the server's meets answers that still say
