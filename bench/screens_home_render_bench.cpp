@@ -37,21 +37,25 @@ std::vector<Data::Building> TownHallBase() {
   return {};
 }
 
-// A definition of every kind and level on the base, with its footprint.
+// A definition of every kind and level on the base, with its footprint, and
+// of level 1 of each kind (the HUD makes a kind's objects from that one).
 std::vector<Data::ServerBuilding> DefinitionsOf(const std::vector<Data::Building>& base) {
   std::vector<Data::ServerBuilding> out;
-  for (const Data::Building& b : base) {
+  const auto add = [&out](const Data::Building& b, std::int32_t level) {
     const std::string id(Data::NameOf(b.id).value_or(""));
-    bool known = false;
-    for (const Data::ServerBuilding& d : out) known = known || (d.id == id && d.level == b.level);
-    if (known) continue;
+    for (const Data::ServerBuilding& d : out)
+      if (d.id == id && d.level == level) return;
     Data::ServerBuilding d;
     d.id = id;
-    d.level = b.level;
+    d.level = level;
     d.columns = b.columns;
     d.rows = b.rows;
     d.buildTime = 60;
     out.push_back(d);
+  };
+  for (const Data::Building& b : base) {
+    add(b, 1);
+    add(b, b.level);
   }
   return out;
 }
@@ -75,6 +79,8 @@ void BM_HomeHudTownHall10(benchmark::State& state) {
     return;
   }
   for (Data::Building& b : base.buildings) {
+    // The battle's bases take their town hall's level at random too.
+    if (b.id == Data::BuildingID::townhall) b.level = kTownHall;
     b.goldCapacity = b.elixirCapacity = 2'000'000;
     b.goldStorage = b.elixirStorage = 750'000;
   }
