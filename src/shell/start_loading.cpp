@@ -156,7 +156,15 @@ void StartLoading::Build(Engine::Widget& parent) {
   version.Place({1.0f, 1.0f}, {-16.0f * s, -12.0f * s}, {200.0f * s, 30.0f * s});
   version.SetAlignment(Engine::HAlign::Right, Engine::VAlign::Bottom);
 
-  // ---- the account panel
+  BuildAccountPanel(root, s);
+  BuildLoadingPanel(root, s);
+  // Nothing but the title and the status until the connection answers.
+  authPanel_->Hide();
+  loadingPanel_->Hide();
+}
+
+// Name, password, e-mail and code fields over the account buttons.
+void StartLoading::BuildAccountPanel(Engine::Widget& root, float s) {
   auto& panel = root.Add<Engine::Image>("AuthPanel");
   panel.Place({0.5f, 0.5f}, {0.0f, 50.0f * s}, {600.0f * s, 440.0f * s});
   panel.SetSprite(Engine::MakeSprite("panel", [s](Engine::Renderer& r, const Engine::SpriteDraw& how) {
@@ -214,8 +222,10 @@ void StartLoading::Build(Engine::Widget& parent) {
   _buttonAccept = &PanelStyle::AddButton(terms, "Accept", PanelStyle::kGo, {220.0f, 62.0f}, s);
   _buttonReject = &PanelStyle::AddButton(terms, "Reject", PanelStyle::kCancel, {220.0f, 62.0f}, s);
   terms.Hide();
+}
 
-  // ---- the loading panel
+// The scene-loading label, bar and percentage.
+void StartLoading::BuildLoadingPanel(Engine::Widget& root, float s) {
   auto& loading = root.Add<Engine::Widget>("LoadingPanel");
   loading.Stretch();
   loadingPanel_ = &loading;
@@ -227,10 +237,6 @@ void StartLoading::Build(Engine::Widget& parent) {
   auto& percent = PanelStyle::AddLabel(loading, "Percent", "0 %", 22.0f, s, PanelStyle::kMuted);
   percent.Place({0.5f, 0.5f}, {0.0f, 116.0f * s}, {300.0f * s, 36.0f * s});
   progressText_ = &percent;
-
-  // Nothing but the title and the status until the connection answers.
-  panel.Hide();
-  loading.Hide();
 }
 
 void StartLoading::ApplyLanguage() {

@@ -118,6 +118,8 @@ class StartLoading : public Engine::Object {
 
  private:
   void Build(Engine::Widget& parent);
+  void BuildAccountPanel(Engine::Widget& root, float s);
+  void BuildLoadingPanel(Engine::Widget& root, float s);
   void ApplyLanguage();
   void SetLog(const std::string& text);
   void SendEmail();
