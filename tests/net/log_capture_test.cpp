@@ -20,25 +20,24 @@ TEST(LogCaptureTest, CapturesComeAndGoWhileAnotherThreadLogs) {
     muted.emplace_back(s, s->level());
     s->set_level(spdlog::level::off);
   }
+  // The writer logs until the captures are done, so that however fast either side
+  // runs, every capture comes and goes while lines are being written.
   std::atomic<int> written{0};
+  std::atomic<bool> done{false};
   std::thread writer([&] {
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; !done.load(); ++i) {
       Engine::Log::Info("from the writer {}", i);
       written.fetch_add(1);
     }
   });
-  int captures = 0;
-  while (written.load() < 20000) {
+  for (int captures = 0; captures < 200; ++captures) {
     Engine::LogCapture capture;
-    ++captures;
     // A line begun after the capture was made reaches it.
     const int target = written.load() + 2;
-    while (written.load() < target && written.load() < 20000) std::this_thread::yield();
-    if (written.load() >= target) {
-      EXPECT_TRUE(capture.Contains("from the writer"));
-    }
+    while (written.load() < target) std::this_thread::yield();
+    EXPECT_TRUE(capture.Contains("from the writer"));
   }
+  done = true;
   writer.join();
   for (auto& [sink, level] : muted) sink->set_level(level);
-  EXPECT_GT(captures, 1);
 }
