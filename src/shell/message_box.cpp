@@ -189,9 +189,6 @@ struct LayoutLook {
   bool input;
 };
 
-constexpr Engine::Color kPanel{34, 42, 62, 255};
-constexpr Engine::Color kText{240, 240, 245, 255};
-constexpr Engine::Color kGo{56, 150, 72, 255};
 constexpr Engine::Color kStop{178, 58, 58, 255};
 constexpr Engine::Color kNeutral{70, 110, 170, 255};
 constexpr Engine::Color kCancel{100, 104, 118, 255};
@@ -236,7 +233,7 @@ MessageBox::MessageBox(Engine::Widget& parent) {
     layout.name = look.name;
     auto& panel = root.Add<Engine::Image>(look.name);
     panel.Place({0.5f, 0.5f}, {0.0f, 0.0f}, {1080.0f * k, (look.input ? 640.0f : 560.0f) * k});
-    panel.SetSprite(Engine::MakeBox(kPanel, 30.0f * k));
+    panel.SetSprite(Engine::MakeBox(PanelStyle::kPanel, 30.0f * k));
     layout.panel = &panel;
 
     auto& header = panel.Add<Engine::Image>("Header");
@@ -256,7 +253,7 @@ MessageBox::MessageBox(Engine::Widget& parent) {
     auto& text = panel.Add<Engine::Text>("Text0");
     text.Stretch(56.0f * k, 124.0f * k, 56.0f * k, (look.input ? 290.0f : 170.0f) * k);
     text.SetFontSize(44.0f * k);
-    text.SetColor(kText);
+    text.SetColor(PanelStyle::kText);
     text.SetAlignment(Engine::HAlign::Center, Engine::VAlign::Middle);
     layout.texts.emplace_back(&text);
 
@@ -276,7 +273,7 @@ MessageBox::MessageBox(Engine::Widget& parent) {
       layout.buttons.emplace_back(&AddButton(panel, "Button0", {0.0f, -40.0f}, kNeutral, k));
     } else {
       const bool question = look.name == std::string_view("Question");
-      layout.buttons.emplace_back(&AddButton(panel, "Button0", {-230.0f, -40.0f}, kGo, k));
+      layout.buttons.emplace_back(&AddButton(panel, "Button0", {-230.0f, -40.0f}, PanelStyle::kGo, k));
       layout.buttons.emplace_back(&AddButton(panel, "Button1", {230.0f, -40.0f}, question ? kStop : kCancel, k));
     }
     layouts.push_back(std::move(layout));

@@ -15,7 +15,8 @@
 namespace PanelStyle {
 
 inline constexpr Engine::Color kBackdrop{22, 34, 44, 255};
-inline constexpr Engine::Color kPanel{34, 42, 62, 240};
+// Opaque: the base's labels must not read through a window.
+inline constexpr Engine::Color kPanel{34, 42, 62, 255};
 inline constexpr Engine::Color kPanelEdge{70, 86, 120, 255};
 inline constexpr Engine::Color kText{240, 240, 245, 255};
 inline constexpr Engine::Color kMuted{170, 178, 196, 255};

@@ -92,6 +92,16 @@ void UI_ChatItem::Inirialize(const Data::CharMessage& data) {
   Language::ApplyDirection(*_nameText, language);
   _messageText->SetText(Data::DecodeString(data.message));
   Language::ApplyDirection(*_messageText, language);
+  // A right-to-left message starts at its reading side, and the options button moves
+  // to the other side so that the wrapped lines keep clear of it.
+  const bool rtl = _messageText->rightToLeft();
+  _messageText->SetAlignment(rtl ? HAlign::Right : HAlign::Left, Engine::VAlign::Top);
+  _messageText->SetPosition(Vec2{rtl ? 54.0f : 10.0f, kMessageTop} * scale_);
+  if (Engine::Button* more = _buttonOptions.get()) {
+    more->SetAnchor({rtl ? 0.0f : 1.0f, 0.0f});
+    more->SetPivot({rtl ? 0.0f : 1.0f, 0.0f});
+    more->SetPosition(Vec2{rtl ? 8.0f : -8.0f, 62.0f} * scale_);
+  }
   _timeText->SetText(SocialText::ChatTime(data.time));
 }
 

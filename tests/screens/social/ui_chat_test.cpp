@@ -173,6 +173,19 @@ TEST_F(ChatTest, RowsShowDecodedTextsTimeAndOwnColour) {
   EXPECT_EQ(driver->TextOf(row + "Name"), "Me");
   EXPECT_EQ(driver->TextOf(row + "Time"), "2024-03-05 14:07:09");
   EXPECT_EQ(driver->TextOf(theirs.Path() + "/Name"), "رستم");
+  // Each message starts at its own reading side.
+  auto* persian = dynamic_cast<Engine::Text*>(driver->Find(row + "Message"));
+  auto* english = dynamic_cast<Engine::Text*>(driver->Find(theirs.Path() + "/Message"));
+  ASSERT_NE(persian, nullptr);
+  ASSERT_NE(english, nullptr);
+  EXPECT_EQ(persian->style().halign, Engine::HAlign::Right);
+  EXPECT_EQ(english->style().halign, Engine::HAlign::Left);
+  // The options button stands on the other side, clear of the wrapped lines.
+  const Engine::Rect persianText = persian->ScreenRect(), englishText = english->ScreenRect();
+  const Engine::Rect persianMore = driver->Find(row + "Options")->ScreenRect();
+  const Engine::Rect englishMore = driver->Find(theirs.Path() + "/Options")->ScreenRect();
+  EXPECT_LE(persianMore.x + persianMore.w, persianText.x);
+  EXPECT_GE(englishMore.x, englishText.x + englishText.w);
 }
 
 TEST_F(ChatTest, AllyColourForClanMates) {
