@@ -50,8 +50,12 @@ TEST_P(Scouting, AWarOpponentFromTheWarMap) {
   ASSERT_TRUE(OpenClanWindow());
   ASSERT_TRUE(MakeClan("Riders of Samangan"));
   ASSERT_NO_FATAL_FAILURE(StartWarOnTheMap(false));
-  // The battle day, when a player looks at a base before attacking it.
+  // The battle day, when a player looks at a base before attacking it. The
+  // client learns of the server's jump in time only from an answer: the
+  // player opens the war again, as after a night away.
   Later(kDayMinutes);
+  ASSERT_TRUE(Click(kMap + "Back"));
+  ASSERT_TRUE(Click(journey::kClanWindow + "Profile/War"));
   ASSERT_TRUE(Until([this] { return Stage() == 2; }));
   const std::size_t ownBuildings = Me().buildings.size();
 

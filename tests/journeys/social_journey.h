@@ -132,7 +132,8 @@ class WarJourney : public SocialJourney {
     return options;
   }
   ClanWarPanel& War() { return *ClanWarPanel::instanse(); }
-  // Hours of the war pass on the server; a SYNC soon brings them.
+  // Hours of the war pass on the server; the client hears of them only with
+  // an answer that carries the war, such as opening it again.
   void Later(int minutes) { server().AdvanceClock(std::chrono::minutes(minutes)); }
   std::int32_t Stage() {
     const auto& data = War().warData;
