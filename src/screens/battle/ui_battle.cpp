@@ -96,6 +96,13 @@ Engine::Text& Label(Engine::Widget& parent, std::string name, std::string text, 
   return label;
 }
 
+// The bank's icon, or a letter tile while the bank has none.
+AssetsBank::Icon BankIcon(const AssetsBank* bank, AssetsBank::Icon AssetsBank::*field, const char* letters,
+                          Engine::Color color) {
+  if (bank && bank->*field) return bank->*field;
+  return Engine::MakeLetterTile(color, letters);
+}
+
 // Three grey slots with a gold star over each (the stars start hidden).
 void Stars(Engine::Widget& parent, Engine::Handle<Engine::Widget>* stars, Engine::Vec2 origin, float side, float gap) {
   for (int i = 0; i < 3; ++i) {
@@ -186,11 +193,7 @@ double UI_Battle::Now() const {
 void UI_Battle::Build() {
   const Engine::Vec2 screen = app().ui().screenSize();
   const float s = PanelStyle::ScaleFor(screen);
-  AssetsBank* bank = AssetsBank::instanse();
-  auto icon = [bank](AssetsBank::Icon AssetsBank::*field, const char* letters, Engine::Color color) {
-    if (bank && bank->*field) return bank->*field;
-    return Engine::MakeLetterTile(color, letters);
-  };
+  const AssetsBank* bank = AssetsBank::instanse();
 
   auto& root = layer_->Add<Engine::Widget>("Battle");
   root.Stretch();
@@ -203,91 +206,104 @@ void UI_Battle::Build() {
   healthBarGrid = &bars;
   views.healthBarGrid = &bars;
 
-  // ---- the info panel: opponent, loot, trophies, timer, damage
   // Opaque: a building's white label behind would read through even a
   // nearly opaque panel.
   constexpr Engine::Color kInfoPanel{24, 30, 46, 255};
   auto& info = root.Add<Engine::Widget>("Info");
   info.Stretch();
   _infoPanel = &info;
+  BuildOpponentPanel(info, kInfoPanel, s, bank);
+  BuildTimerPanel(info, kInfoPanel, s);
+  BuildDamagePanel(info, kInfoPanel, s);
 
-  auto& opponent = Panel(info, "Opponent", s, kInfoPanel);
+  BuildDeployBar(root, s);
+  BuildButtons(root, screen, s, bank);
+  BuildEndPanel(root, s, bank);
+  views.labels = {_percentageText, _lootGoldText, _lootElixirText, _lootDarkText, _star1, _star2, _star3};
+  ApplyLanguage();
+}
+
+// Who is attacked and what there is to take.
+void UI_Battle::BuildOpponentPanel(Engine::Widget& info, Engine::Color color, float s, const AssetsBank* bank) {
+  auto& opponent = Panel(info, "Opponent", s, color);
   opponent.Place({0.0f, 0.0f}, {14.0f * s, 14.0f * s}, {300.0f * s, 236.0f * s});
   opponent.SetPivot({0.0f, 0.0f});
-  {
-    auto& name = Label(opponent, "Name", "", 26.0f, s, Engine::HAlign::Left, PanelStyle::kAccent);
-    name.SetOverflow(Engine::Overflow::Ellipsis);
-    name.Place({0.0f, 0.0f}, {16.0f * s, 10.0f * s}, {270.0f * s, 36.0f * s});
-    name.SetPivot({0.0f, 0.0f});
-    _playerNameText = &name;
-    auto& caption = Label(opponent, "LootCaption", "", 17.0f, s, Engine::HAlign::Left, PanelStyle::kMuted);
-    caption.Place({0.0f, 0.0f}, {16.0f * s, 48.0f * s}, {270.0f * s, 24.0f * s});
-    caption.SetPivot({0.0f, 0.0f});
-    const float rowY = 92.0f * s, rowStep = 34.0f * s, side = 28.0f * s;
-    struct Row {
-      const char* name;
-      AssetsBank::Icon AssetsBank::*field;
-      const char* letters;
-      Engine::Color color;
-      Engine::Handle<Engine::Text>* label;
-    } rows[] = {{"Gold", &AssetsBank::goldIcon, "G", PanelStyle::kGold, &_lootGoldText},
-                {"Elixir", &AssetsBank::elixirIcon, "E", PanelStyle::kElixir, &_lootElixirText},
-                {"Dark", &AssetsBank::darkIcon, "D", PanelStyle::kDark, &_lootDarkText}};
-    for (int i = 0; i < 3; ++i) {
-      const float y = rowY + static_cast<float>(i) * rowStep;
-      Icon(opponent, std::string(rows[i].name) + "Icon", icon(rows[i].field, rows[i].letters, rows[i].color),
-           {16.0f * s, y}, side);
-      auto& value = Label(opponent, rows[i].name, "0", 22.0f, s);
-      value.Place({0.0f, 0.0f}, {56.0f * s, y}, {200.0f * s, side});
-      value.SetPivot({0.0f, 0.5f});
-      *rows[i].label = &value;
-    }
-    const float y = rowY + 3.0f * rowStep + 4.0f * s;
-    Icon(opponent, "TrophyIcon", Engine::MakeLetterTile({220, 170, 60, 255}, "T"), {16.0f * s, y}, side);
-    auto& win = Label(opponent, "WinTrophies", "0", 22.0f, s, Engine::HAlign::Left, {140, 230, 120, 255});
-    win.Place({0.0f, 0.0f}, {56.0f * s, y}, {90.0f * s, side});
-    win.SetPivot({0.0f, 0.5f});
-    _winTrophiesText = &win;
-    auto& lose = Label(opponent, "LoseTrophies", "-0", 22.0f, s, Engine::HAlign::Left, {250, 120, 110, 255});
-    lose.Place({0.0f, 0.0f}, {150.0f * s, y}, {90.0f * s, side});
-    lose.SetPivot({0.0f, 0.5f});
-    _looseTrophiesText = &lose;
+  auto& name = Label(opponent, "Name", "", 26.0f, s, Engine::HAlign::Left, PanelStyle::kAccent);
+  name.SetOverflow(Engine::Overflow::Ellipsis);
+  name.Place({0.0f, 0.0f}, {16.0f * s, 10.0f * s}, {270.0f * s, 36.0f * s});
+  name.SetPivot({0.0f, 0.0f});
+  _playerNameText = &name;
+  auto& caption = Label(opponent, "LootCaption", "", 17.0f, s, Engine::HAlign::Left, PanelStyle::kMuted);
+  caption.Place({0.0f, 0.0f}, {16.0f * s, 48.0f * s}, {270.0f * s, 24.0f * s});
+  caption.SetPivot({0.0f, 0.0f});
+  const float rowY = 92.0f * s, rowStep = 34.0f * s, side = 28.0f * s;
+  struct Row {
+    const char* name;
+    AssetsBank::Icon AssetsBank::*field;
+    const char* letters;
+    Engine::Color color;
+    Engine::Handle<Engine::Text>* label;
+  } rows[] = {{"Gold", &AssetsBank::goldIcon, "G", PanelStyle::kGold, &_lootGoldText},
+              {"Elixir", &AssetsBank::elixirIcon, "E", PanelStyle::kElixir, &_lootElixirText},
+              {"Dark", &AssetsBank::darkIcon, "D", PanelStyle::kDark, &_lootDarkText}};
+  for (int i = 0; i < 3; ++i) {
+    const float y = rowY + static_cast<float>(i) * rowStep;
+    Icon(opponent, std::string(rows[i].name) + "Icon", BankIcon(bank, rows[i].field, rows[i].letters, rows[i].color),
+         {16.0f * s, y}, side);
+    auto& value = Label(opponent, rows[i].name, "0", 22.0f, s);
+    value.Place({0.0f, 0.0f}, {56.0f * s, y}, {200.0f * s, side});
+    value.SetPivot({0.0f, 0.5f});
+    *rows[i].label = &value;
   }
+  const float y = rowY + 3.0f * rowStep + 4.0f * s;
+  Icon(opponent, "TrophyIcon", Engine::MakeLetterTile({220, 170, 60, 255}, "T"), {16.0f * s, y}, side);
+  auto& win = Label(opponent, "WinTrophies", "0", 22.0f, s, Engine::HAlign::Left, {140, 230, 120, 255});
+  win.Place({0.0f, 0.0f}, {56.0f * s, y}, {90.0f * s, side});
+  win.SetPivot({0.0f, 0.5f});
+  _winTrophiesText = &win;
+  auto& lose = Label(opponent, "LoseTrophies", "-0", 22.0f, s, Engine::HAlign::Left, {250, 120, 110, 255});
+  lose.Place({0.0f, 0.0f}, {150.0f * s, y}, {90.0f * s, side});
+  lose.SetPivot({0.0f, 0.5f});
+  _looseTrophiesText = &lose;
+}
 
-  auto& timer = Panel(info, "Timer", s, kInfoPanel);
+// The countdown of the preparation, later of the battle.
+void UI_Battle::BuildTimerPanel(Engine::Widget& info, Engine::Color color, float s) {
+  auto& timer = Panel(info, "Timer", s, color);
   timer.Place({0.5f, 0.0f}, {0.0f, 14.0f * s}, {250.0f * s, 92.0f * s});
   timer.SetPivot({0.5f, 0.0f});
-  {
-    auto& description = Label(timer, "Description", "", 18.0f, s, Engine::HAlign::Center, PanelStyle::kMuted);
-    description.Place({0.5f, 0.0f}, {0.0f, 8.0f * s}, {240.0f * s, 26.0f * s});
-    description.SetPivot({0.5f, 0.0f});
-    _timerDescription = &description;
-    auto& value = Label(timer, "Value", "00:30", 40.0f, s, Engine::HAlign::Center);
-    value.Place({0.5f, 0.0f}, {0.0f, 36.0f * s}, {240.0f * s, 48.0f * s});
-    value.SetPivot({0.5f, 0.0f});
-    _timerText = &value;
-  }
+  auto& description = Label(timer, "Description", "", 18.0f, s, Engine::HAlign::Center, PanelStyle::kMuted);
+  description.Place({0.5f, 0.0f}, {0.0f, 8.0f * s}, {240.0f * s, 26.0f * s});
+  description.SetPivot({0.5f, 0.0f});
+  _timerDescription = &description;
+  auto& value = Label(timer, "Value", "00:30", 40.0f, s, Engine::HAlign::Center);
+  value.Place({0.5f, 0.0f}, {0.0f, 36.0f * s}, {240.0f * s, 48.0f * s});
+  value.SetPivot({0.5f, 0.0f});
+  _timerText = &value;
+}
 
-  auto& damage = Panel(info, "Damage", s, kInfoPanel);
+// Percentage and stars, shown once the battle runs.
+void UI_Battle::BuildDamagePanel(Engine::Widget& info, Engine::Color color, float s) {
+  auto& damage = Panel(info, "Damage", s, color);
   damage.Place({1.0f, 0.0f}, {-14.0f * s, 14.0f * s}, {230.0f * s, 150.0f * s});
   damage.SetPivot({1.0f, 0.0f});
   _damagePanel = &damage;
-  {
-    auto& caption = Label(damage, "Caption", "", 17.0f, s, Engine::HAlign::Center, PanelStyle::kMuted);
-    caption.Place({0.5f, 0.0f}, {0.0f, 8.0f * s}, {220.0f * s, 24.0f * s});
-    caption.SetPivot({0.5f, 0.0f});
-    auto& percentage = Label(damage, "Percentage", "0%", 40.0f, s, Engine::HAlign::Center);
-    percentage.Place({0.5f, 0.0f}, {0.0f, 34.0f * s}, {220.0f * s, 48.0f * s});
-    percentage.SetPivot({0.5f, 0.0f});
-    _percentageText = &percentage;
-    Engine::Handle<Engine::Widget> stars[3];
-    Stars(damage, stars, {35.0f * s, 88.0f * s}, 46.0f * s, 10.0f * s);
-    _star1 = stars[0];
-    _star2 = stars[1];
-    _star3 = stars[2];
-  }
+  auto& caption = Label(damage, "Caption", "", 17.0f, s, Engine::HAlign::Center, PanelStyle::kMuted);
+  caption.Place({0.5f, 0.0f}, {0.0f, 8.0f * s}, {220.0f * s, 24.0f * s});
+  caption.SetPivot({0.5f, 0.0f});
+  auto& percentage = Label(damage, "Percentage", "0%", 40.0f, s, Engine::HAlign::Center);
+  percentage.Place({0.5f, 0.0f}, {0.0f, 34.0f * s}, {220.0f * s, 48.0f * s});
+  percentage.SetPivot({0.5f, 0.0f});
+  _percentageText = &percentage;
+  Engine::Handle<Engine::Widget> stars[3];
+  Stars(damage, stars, {35.0f * s, 88.0f * s}, 46.0f * s, 10.0f * s);
+  _star1 = stars[0];
+  _star2 = stars[1];
+  _star3 = stars[2];
+}
 
-  // ---- the deploy bar along the bottom, anchored by screen fractions
+// The deploy bar along the bottom, anchored by screen fractions.
+void UI_Battle::BuildDeployBar(Engine::Widget& root, float s) {
   auto& deploy = root.Add<Engine::Image>("Deploy");
   deploy.SetAnchors({0.0f, 0.86f}, {1.0f, 1.0f});
   deploy.SetSize({0.0f, 0.0f});
@@ -307,8 +323,10 @@ void UI_Battle::Build() {
   items.childAlignment = Engine::Align::Center;
   items.fitContent = true;
   battleItemsGrid = &items;
+}
 
-  // ---- the buttons just above the bar
+// The buttons just above the deploy bar.
+void UI_Battle::BuildButtons(Engine::Widget& root, Engine::Vec2 screen, float s, const AssetsBank* bank) {
   const float above = -(0.14f * screen.y + 14.0f * s);
   auto& close = PanelStyle::AddButton(root, "Close", {200, 70, 60, 255}, {170.0f, 64.0f}, s);
   close.Place({0.0f, 1.0f}, {14.0f * s, above}, close.size());
@@ -328,65 +346,62 @@ void UI_Battle::Build() {
     label->SetPosition({0.0f, 2.0f * s});
   }
   _findButton = &find;
-  {
-    Icon(find, "GoldIcon", icon(&AssetsBank::goldIcon, "G", PanelStyle::kGold), {40.0f * s, 60.0f * s}, 24.0f * s);
-    auto& cost = Label(find, "Cost", "0", 22.0f, s);
-    cost.Place({0.0f, 0.0f}, {70.0f * s, 60.0f * s}, {110.0f * s, 28.0f * s});
-    cost.SetPivot({0.0f, 0.5f});
-    _findCostText = &cost;
-  }
+  Icon(find, "GoldIcon", BankIcon(bank, &AssetsBank::goldIcon, "G", PanelStyle::kGold), {40.0f * s, 60.0f * s},
+       24.0f * s);
+  auto& cost = Label(find, "Cost", "0", 22.0f, s);
+  cost.Place({0.0f, 0.0f}, {70.0f * s, 60.0f * s}, {110.0f * s, 28.0f * s});
+  cost.SetPivot({0.0f, 0.5f});
+  _findCostText = &cost;
+}
 
-  // ---- the result panel, over everything
+// The result panel, over everything.
+void UI_Battle::BuildEndPanel(Engine::Widget& root, float s, const AssetsBank* bank) {
   auto& end = root.Add<Engine::Image>("End");
   end.Stretch();
   end.SetColor({0, 0, 0, 150});
   end.Hide();
   _endPanel = &end;
-  {
-    auto& panel = Panel(end, "Panel", s, {34, 42, 62, 255});
-    panel.Place({0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f * s, 470.0f * s});
-    auto& glow = panel.Add<Engine::Image>("WinEffects");
-    glow.Place({0.5f, 0.0f}, {0.0f, -26.0f * s}, {360.0f * s, 120.0f * s});
-    glow.SetPivot({0.5f, 0.0f});
-    glow.SetSprite(Engine::MakeBox({255, 255, 255, 255}, 40.0f * s));
-    glow.SetColor({255, 200, 60, 90});
-    glow.SetRaycastTarget(false);
-    _endWinEffects = &glow;
-    auto& title = Label(panel, "Result", "", 48.0f, s, Engine::HAlign::Center, PanelStyle::kAccent);
-    title.Place({0.5f, 0.0f}, {0.0f, 18.0f * s}, {480.0f * s, 60.0f * s});
-    title.SetPivot({0.5f, 0.0f});
-    _endText = &title;
-    Engine::Handle<Engine::Widget> stars[3];
-    Stars(panel, stars, {(520.0f - 3.0f * 72.0f - 2.0f * 14.0f) * 0.5f * s, 90.0f * s}, 72.0f * s, 14.0f * s);
-    _endStar1 = stars[0];
-    _endStar2 = stars[1];
-    _endStar3 = stars[2];
-    auto& caption = Label(panel, "LootCaption", "", 18.0f, s, Engine::HAlign::Center, PanelStyle::kMuted);
-    caption.Place({0.5f, 0.0f}, {0.0f, 176.0f * s}, {480.0f * s, 26.0f * s});
-    caption.SetPivot({0.5f, 0.0f});
-    struct Row {
-      const char* name;
-      AssetsBank::Icon icon;
-      Engine::Handle<Engine::Text>* label;
-    } rows[] = {{"Gold", icon(&AssetsBank::goldIcon, "G", PanelStyle::kGold), &_endGoldText},
-                {"Elixir", icon(&AssetsBank::elixirIcon, "E", PanelStyle::kElixir), &_endElixirText},
-                {"Dark", icon(&AssetsBank::darkIcon, "D", PanelStyle::kDark), &_endDarkText},
-                {"Trophies", Engine::MakeLetterTile({220, 170, 60, 255}, "T"), &_endTrophiesText}};
-    for (int i = 0; i < 4; ++i) {
-      const float x = (i % 2 == 0 ? 110.0f : 290.0f) * s, y = (226.0f + static_cast<float>(i / 2) * 48.0f) * s;
-      Icon(panel, std::string(rows[i].name) + "Icon", rows[i].icon, {x, y}, 34.0f * s);
-      auto& value = Label(panel, rows[i].name, "0", 26.0f, s);
-      value.Place({0.0f, 0.0f}, {x + 46.0f * s, y}, {120.0f * s, 34.0f * s});
-      value.SetPivot({0.0f, 0.5f});
-      *rows[i].label = &value;
-    }
-    auto& ok = PanelStyle::AddButton(panel, "Ok", PanelStyle::kGo, {260.0f, 66.0f}, s);
-    ok.Place({0.5f, 1.0f}, {0.0f, -22.0f * s}, ok.size());
-    ok.SetPivot({0.5f, 1.0f});
-    _okButton = &ok;
+  auto& panel = Panel(end, "Panel", s, {34, 42, 62, 255});
+  panel.Place({0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f * s, 470.0f * s});
+  auto& glow = panel.Add<Engine::Image>("WinEffects");
+  glow.Place({0.5f, 0.0f}, {0.0f, -26.0f * s}, {360.0f * s, 120.0f * s});
+  glow.SetPivot({0.5f, 0.0f});
+  glow.SetSprite(Engine::MakeBox({255, 255, 255, 255}, 40.0f * s));
+  glow.SetColor({255, 200, 60, 90});
+  glow.SetRaycastTarget(false);
+  _endWinEffects = &glow;
+  auto& title = Label(panel, "Result", "", 48.0f, s, Engine::HAlign::Center, PanelStyle::kAccent);
+  title.Place({0.5f, 0.0f}, {0.0f, 18.0f * s}, {480.0f * s, 60.0f * s});
+  title.SetPivot({0.5f, 0.0f});
+  _endText = &title;
+  Engine::Handle<Engine::Widget> stars[3];
+  Stars(panel, stars, {(520.0f - 3.0f * 72.0f - 2.0f * 14.0f) * 0.5f * s, 90.0f * s}, 72.0f * s, 14.0f * s);
+  _endStar1 = stars[0];
+  _endStar2 = stars[1];
+  _endStar3 = stars[2];
+  auto& caption = Label(panel, "LootCaption", "", 18.0f, s, Engine::HAlign::Center, PanelStyle::kMuted);
+  caption.Place({0.5f, 0.0f}, {0.0f, 176.0f * s}, {480.0f * s, 26.0f * s});
+  caption.SetPivot({0.5f, 0.0f});
+  struct Row {
+    const char* name;
+    AssetsBank::Icon icon;
+    Engine::Handle<Engine::Text>* label;
+  } rows[] = {{"Gold", BankIcon(bank, &AssetsBank::goldIcon, "G", PanelStyle::kGold), &_endGoldText},
+              {"Elixir", BankIcon(bank, &AssetsBank::elixirIcon, "E", PanelStyle::kElixir), &_endElixirText},
+              {"Dark", BankIcon(bank, &AssetsBank::darkIcon, "D", PanelStyle::kDark), &_endDarkText},
+              {"Trophies", Engine::MakeLetterTile({220, 170, 60, 255}, "T"), &_endTrophiesText}};
+  for (int i = 0; i < 4; ++i) {
+    const float x = (i % 2 == 0 ? 110.0f : 290.0f) * s, y = (226.0f + static_cast<float>(i / 2) * 48.0f) * s;
+    Icon(panel, std::string(rows[i].name) + "Icon", rows[i].icon, {x, y}, 34.0f * s);
+    auto& value = Label(panel, rows[i].name, "0", 26.0f, s);
+    value.Place({0.0f, 0.0f}, {x + 46.0f * s, y}, {120.0f * s, 34.0f * s});
+    value.SetPivot({0.0f, 0.5f});
+    *rows[i].label = &value;
   }
-  views.labels = {_percentageText, _lootGoldText, _lootElixirText, _lootDarkText, _star1, _star2, _star3};
-  ApplyLanguage();
+  auto& ok = PanelStyle::AddButton(panel, "Ok", PanelStyle::kGo, {260.0f, 66.0f}, s);
+  ok.Place({0.5f, 1.0f}, {0.0f, -22.0f * s}, ok.size());
+  ok.SetPivot({0.5f, 1.0f});
+  _okButton = &ok;
 }
 
 // Captions that are the screen's own (the texts of the flow are set where they change).
@@ -442,89 +457,39 @@ void UI_Battle::HomeStatus(bool status) {
 // ---------------------------------------------------------------------------
 // Display
 
-bool UI_Battle::Display(const std::optional<Data::Player>& player,
-                        const std::optional<std::vector<Data::Building>>& buildings, std::int64_t defender,
-                        Data::BattleType battleType) {
-  Player* me = Player::instanse();
+namespace {
 
-  // 1.
-  opponentBytes.reset();
-  ++displayGeneration_;
-  snapshot_ = {};
-  ClearSpells();
-  ClearUnits();
-  SetShown(_damagePanel, false);
-  SetShown(_star1, false);
-  SetShown(_star2, false);
-  SetShown(_star3, false);
-  SetText(_playerNameText, player ? Data::DecodeString(player->name) : std::string());
-  if (Engine::Text* name = _playerNameText.get()) Language::ApplyDirection(*name, Language::Current());
-
-  // 2. One button per ready kind; each hands its kind out in the player's list order.
-  const float s = PanelStyle::ScaleFor(app().ui().screenSize());
-  if (me) {
-    for (const Data::Unit& record : me->data.units) {
-      if (!record.ready) continue;
-      UI_BattleUnit* button = nullptr;
-      for (const auto& h : units)
-        if (UI_BattleUnit* b = h.get(); b && b->id == record.id) {
-          button = b;
-          break;
-        }
-      if (!button) {
-        Engine::Widget* grid = battleItemsGrid.get();
-        if (!grid) break;
-        auto& made = grid->Add<UI_BattleUnit>("Unit" + std::to_string(units.size()));
-        made.Initialize(record.id);
-        made.SetSize({itemHeight, itemHeight});
-        if (Engine::Text* count = made._haveText.get()) count->SetFontSize(std::max(14.0f, 24.0f * s));
-        const Data::UnitID kind = record.id;
-        made.onSelect = [this, kind] { UnitSelected(kind); };
-        units.emplace_back(&made);
-        button = &made;
+// One button per ready kind, made on first sight of the kind under `grid`; each hands its kind out in the
+// player's list order. Units and spells fill their bars alike.
+template <class Button, class Record, class OnSelect>
+void FillDeployButtons(Engine::Widget* grid, const std::vector<Record>& records,
+                       std::vector<Engine::Handle<Button>>& buttons, const std::string& prefix, float side, float s,
+                       OnSelect onSelect) {
+  for (const Record& record : records) {
+    if (!record.ready) continue;
+    Button* button = nullptr;
+    for (const auto& h : buttons)
+      if (Button* b = h.get(); b && b->id == record.id) {
+        button = b;
+        break;
       }
-      button->Add(record.databaseID);
+    if (!button) {
+      if (!grid) break;
+      auto& made = grid->Add<Button>(prefix + std::to_string(buttons.size()));
+      made.Initialize(record.id);
+      made.SetSize({side, side});
+      if (Engine::Text* count = made._haveText.get()) count->SetFontSize(std::max(14.0f, 24.0f * s));
+      made.onSelect = [onSelect, kind = record.id] { onSelect(kind); };
+      buttons.emplace_back(&made);
+      button = &made;
     }
-    for (const Data::Spell& record : me->data.spells) {
-      if (!record.ready) continue;
-      UI_BattleSpell* button = nullptr;
-      for (const auto& h : spells)
-        if (UI_BattleSpell* b = h.get(); b && b->id == record.id) {
-          button = b;
-          break;
-        }
-      if (!button) {
-        Engine::Widget* grid = battleItemsGrid.get();
-        if (!grid) break;
-        auto& made = grid->Add<UI_BattleSpell>("Spell" + std::to_string(spells.size()));
-        made.Initialize(record.id);
-        made.SetSize({itemHeight, itemHeight});
-        if (Engine::Text* count = made._haveText.get()) count->SetFontSize(std::max(14.0f, 24.0f * s));
-        const Data::SpellID kind = record.id;
-        made.onSelect = [this, kind] { SpellSelected(kind); };
-        spells.emplace_back(&made);
-        button = &made;
-      }
-      button->Add(record.databaseID);
-    }
+    button->Add(record.databaseID);
   }
+}
 
-  // 3. Spells alone do not allow an attack.
-  if (units.empty()) {
-    if (Chinese())
-      MessageBox::Open(
-          1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
-          std::vector<std::string>{"您没有军队可供攻击"}, std::vector<std::string>{"好滴"});
-    else
-      MessageBox::Open(
-          1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
-          std::vector<std::string>{"You do not have any units for battle."}, std::vector<std::string>{"OK"});
-    return false;
-  }
-
-  // 4. The opponent's town-hall level; a war battle stands on the war layout.
-  _battleType = battleType;
-  std::vector<Data::Building> records = buildings ? *buildings : std::vector<Data::Building>{};
+// The level of the opponent's town hall (1 without one). A war battle stands on the war layout, so its
+// records move there first.
+std::int32_t OpponentTownHall(std::vector<Data::Building>& records, Data::BattleType battleType) {
   std::int32_t tl = 1;
   if (battleType == Data::BattleType::war) {
     for (Data::Building& r : records) {
@@ -539,8 +504,30 @@ bool UI_Battle::Display(const std::optional<Data::Player>& player,
         break;
       }
   }
+  return tl;
+}
 
-  // 5. The snapshot works on its own copy: step 10 moves the records into battle cells.
+}  // namespace
+
+bool UI_Battle::Display(const std::optional<Data::Player>& player,
+                        const std::optional<std::vector<Data::Building>>& buildings, std::int64_t defender,
+                        Data::BattleType battleType) {
+  Player* me = Player::instanse();
+
+  ForgetOpponent(player);
+  if (me) AddDeployButtons(*me);
+
+  // Spells alone do not allow an attack.
+  if (units.empty()) {
+    SayNoUnits();
+    return false;
+  }
+
+  _battleType = battleType;
+  std::vector<Data::Building> records = buildings ? *buildings : std::vector<Data::Building>{};
+  const std::int32_t tl = OpponentTownHall(records, battleType);
+
+  // The snapshot works on its own copy: ShowOpponentBase moves the records into battle cells.
   target = defender;
   startbuildings = records;
   {
@@ -551,27 +538,85 @@ bool UI_Battle::Display(const std::optional<Data::Player>& player,
     snapshotGeneration_ = displayGeneration_;
   }
 
-  // 6, 7.
+  MakeBattleBuildings(tl);
+  SetText(_timerDescription, Chinese() ? "战斗开始" : "Battle Starts In:");
+  SetText(_timerText, CountdownText(Data::battlePrepDuration));
+  ShowOpponentBase();
+  ShowFindCost(me, battleType);
+
+  SetShown(_closeButton, true);
+  SetShown(_surrenderButton, false);
+  baseTime = Now();
+  SetStatus(true);
+  toAddSpells.clear();
+  toAddUnits.clear();
+
+  StartSimulation(me);
+  ShowStakes(me, player);
+
+  surrender = false;
+  isStarted = false;
+  readyToStart = true;
+  startSent_ = false;
+  endSent_ = false;
+  return true;
+}
+
+// A new opponent starts from an empty deploy bar and hidden stars, whatever the last one left.
+void UI_Battle::ForgetOpponent(const std::optional<Data::Player>& player) {
+  opponentBytes.reset();
+  ++displayGeneration_;
+  snapshot_ = {};
+  ClearSpells();
+  ClearUnits();
+  SetShown(_damagePanel, false);
+  SetShown(_star1, false);
+  SetShown(_star2, false);
+  SetShown(_star3, false);
+  SetText(_playerNameText, player ? Data::DecodeString(player->name) : std::string());
+  if (Engine::Text* name = _playerNameText.get()) Language::ApplyDirection(*name, Language::Current());
+}
+
+// The deploy bar from the player's own ready army.
+void UI_Battle::AddDeployButtons(const Player& me) {
+  const float s = PanelStyle::ScaleFor(app().ui().screenSize());
+  FillDeployButtons(battleItemsGrid.get(), me.data.units, units, "Unit", itemHeight, s,
+                    [this](Data::UnitID kind) { UnitSelected(kind); });
+  FillDeployButtons(battleItemsGrid.get(), me.data.spells, spells, "Spell", itemHeight, s,
+                    [this](Data::SpellID kind) { SpellSelected(kind); });
+}
+
+void UI_Battle::SayNoUnits() {
+  if (Chinese())
+    MessageBox::Open(
+        1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); }, std::vector<std::string>{"您没有军队可供攻击"},
+        std::vector<std::string>{"好滴"});
+  else
+    MessageBox::Open(
+        1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
+        std::vector<std::string>{"You do not have any units for battle."}, std::vector<std::string>{"OK"});
+}
+
+// The simulation's buildings: only records on the grid take part, each with its share of the loot.
+void UI_Battle::MakeBattleBuildings(std::int32_t townHallLevel) {
   battleBuildings.clear();
   views.ForgetSpellEffects();
   for (const Data::Building& r : startbuildings) {
     if (r.x < 0 || r.y < 0) continue;
     Battle::Building b(r);
-    Data::SetBuildingLoot(b, tl);
+    Data::SetBuildingLoot(b, townHallLevel);
     battleBuildings.push_back(std::move(b));
   }
+}
 
-  // 8.
-  SetText(_timerDescription, Chinese() ? "战斗开始" : "Battle Starts In:");
-  SetText(_timerText, CountdownText(Data::battlePrepDuration));
-
-  // 9. The home base goes.
+// The home base goes and the opponent's buildings stand in its place, in base cells; then the records move
+// into battle cells.
+void UI_Battle::ShowOpponentBase() {
   ClearBuildingsOnGrid();
   ClearUnitsOnGrid();
   BuildGrid* grid = HomeGrid();
   if (grid) grid->Clear();
 
-  // 10. The opponent's buildings, in base cells; then the records move into battle cells.
   for (std::size_t i = 0; i < battleBuildings.size(); ++i) {
     Data::Building& record = battleBuildings[i].building;
     if (auto made = Template(record.id); made && grid) {
@@ -595,36 +640,30 @@ bool UI_Battle::Display(const std::optional<Data::Player>& player,
     record.y += Data::battleGridOffset;
   }
 
-  // 11.
   for (const BuildingOnGrid& entry : views.buildingsOnGrid)
     if (Building* b = entry.building.get()) b->AdjustUI(true);
+}
 
-  // 12.
-  if (Engine::Button* find = _findButton.get()) {
-    find->SetActive(battleType == Data::BattleType::normal);
-    if (battleType == Data::BattleType::normal) {
-      std::int32_t level = 1;
-      if (me)
-        for (const Data::Building& b : me->data.buildings)
-          if (b.id == BuildingID::townhall) level = b.level;
-      const std::int32_t cost = Data::GetBattleSearchCost(level);
-      SetText(_findCostText, std::to_string(cost));
-      const bool afford = me && me->gold() >= cost;
-      find->SetInteractable(afford);
-      if (Engine::Text* text = _findCostText.get())
-        text->SetColor(afford ? Engine::Color{255, 255, 255, 255} : Engine::Color{255, 0, 0, 255});
-    }
-  }
+// The next opponent costs gold by the player's own town hall; a war battle has no next opponent.
+void UI_Battle::ShowFindCost(const Player* me, Data::BattleType battleType) {
+  Engine::Button* find = _findButton.get();
+  if (!find) return;
+  find->SetActive(battleType == Data::BattleType::normal);
+  if (battleType != Data::BattleType::normal) return;
+  std::int32_t level = 1;
+  if (me)
+    for (const Data::Building& b : me->data.buildings)
+      if (b.id == BuildingID::townhall) level = b.level;
+  const std::int32_t cost = Data::GetBattleSearchCost(level);
+  SetText(_findCostText, std::to_string(cost));
+  const bool afford = me && me->gold() >= cost;
+  find->SetInteractable(afford);
+  if (Engine::Text* text = _findCostText.get())
+    text->SetColor(afford ? Engine::Color{255, 255, 255, 255} : Engine::Color{255, 0, 0, 255});
+}
 
-  // 13.
-  SetShown(_closeButton, true);
-  SetShown(_surrenderButton, false);
-  baseTime = Now();
-  SetStatus(true);
-  toAddSpells.clear();
-  toAddUnits.clear();
-
-  // 14.
+// The screen's own simulation, whose callbacks draw the battle.
+void UI_Battle::StartSimulation(const Player* me) {
   battle = std::make_unique<Battle>();
   views.battle = battle.get();
   BattleViews* v = &views;
@@ -633,21 +672,15 @@ bool UI_Battle::Display(const std::optional<Data::Player>& player,
       [v](std::int64_t id, std::int64_t t) { v->BuildingAttackCallBack(id, t); },
       [v](std::int64_t id, double p) { v->BuildingDestroyedCallBack(id, p); },
       [v](std::int64_t id, float d) { v->BuildingDamageCallBack(id, d); }, [v] { v->StarGained(); });
+}
 
-  // 15.
+// Percentage, loot and the trophies a win and a defeat would bring.
+void UI_Battle::ShowStakes(const Player* me, const std::optional<Data::Player>& player) {
   SetText(_percentageText, BattleViews::PercentageText(battle->percentage));
   UpdateLoots();
   const auto [win, lose] = Data::GetBattleTrophies(me ? me->data.trophies : 0, player ? player->trophies : 0);
   SetText(_winTrophiesText, std::to_string(win));
   SetText(_looseTrophiesText, "-" + std::to_string(lose));
-
-  // 16.
-  surrender = false;
-  isStarted = false;
-  readyToStart = true;
-  startSent_ = false;
-  endSent_ = false;
-  return true;
 }
 
 void UI_Battle::PollSnapshot() {

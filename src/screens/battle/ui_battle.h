@@ -56,6 +56,9 @@
 #include "shell/screen_seams.h"
 #include "world/world_seams.h"
 
+class AssetsBank;
+class Player;
+
 class UI_Battle : public Engine::Object, public Seams::BattleScreen, public Seams::BattleView {
  public:
   using BuildingOnGrid = BattleViews::BuildingOnGrid;
@@ -162,6 +165,21 @@ class UI_Battle : public Engine::Object, public Seams::BattleScreen, public Seam
   // Gives the answer to `id` the shared deadline; `restore` runs if it passes while the screen is up.
   void Await(RequestsID id, std::function<void()> restore);
   void Build();
+  void BuildOpponentPanel(Engine::Widget& info, Engine::Color color, float s, const AssetsBank* bank);
+  void BuildTimerPanel(Engine::Widget& info, Engine::Color color, float s);
+  void BuildDamagePanel(Engine::Widget& info, Engine::Color color, float s);
+  void BuildDeployBar(Engine::Widget& root, float s);
+  void BuildButtons(Engine::Widget& root, Engine::Vec2 screen, float s, const AssetsBank* bank);
+  void BuildEndPanel(Engine::Widget& root, float s, const AssetsBank* bank);
+  // The steps of Display.
+  void ForgetOpponent(const std::optional<Data::Player>& player);
+  void AddDeployButtons(const Player& me);
+  void SayNoUnits();
+  void MakeBattleBuildings(std::int32_t townHallLevel);
+  void ShowOpponentBase();
+  void ShowFindCost(const Player* me, Data::BattleType battleType);
+  void StartSimulation(const Player* me);
+  void ShowStakes(const Player* me, const std::optional<Data::Player>& player);
   void Register(bool on);
   void RunFrame();
   void PreparationCountdown();
