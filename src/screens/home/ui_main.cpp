@@ -50,6 +50,13 @@ Engine::Image& Fill(Engine::Widget& parent, std::string name, Engine::Color colo
   return fill;
 }
 
+// The HUD's plates keep taps from the world behind them.
+Engine::Image& Plate(Engine::Widget& root, const char* name, Vec2 size, float radius) {
+  Engine::Image& strip = HomeLook::Strip(root, name, size, radius);
+  strip.SetRaycastTarget(true);
+  return strip;
+}
+
 }  // namespace
 
 UI_Main::UI_Main(Engine::Widget& canvas, BuildGrid* grid, std::vector<BuildingTemplate> templates)
@@ -291,44 +298,9 @@ void UI_Main::DataSynced() {
     for (const Data::Building& r : records) {
       if (r.isConstructing && r.buildTime > 0) ++busy;
 
-      Building* building = grid->GetBuilding(r.databaseID);
       bool created = false;
-      if (!building) {
-        if (Building* pending = grid->GetBuilding(r.id, r.x, r.y)) {
-          grid->RemoveUnidentifiedBuilding(*pending);
-          pending->setDatabaseID(r.databaseID);
-          // The preview guessed level 1; the server's first record of a new
-          // building says 0 while it is first built. Refusing it as a lower
-          // level would leave the object unbound, and the removal below would
-          // destroy it until a later answer made it again.
-          if (r.level < pending->level()) pending->setLevel(r.level);
-          // Its first record comes from a SYNC sent after the BUILD was
-          // answered; with a server close by, the answer and that SYNC can
-          // come in the very frame of the placement, in the same millisecond,
-          // which would read as a local change newer than the answer, leave
-          // the object unbound and have it removed below.
-          pending->lastChange = player->lastUpdateSent.AddSeconds(-1);
-          grid->buildings.emplace_back(pending);
-          building = pending;
-        }
-      }
-      if (!building) {
-        const Template t = GetBuildingTemplate(r.id);
-        if (!t.building || !t.definition) {
-          Engine::Log::Warn("Building {} has no template and gets no object", MemberName(r.id));
-          continue;
-        }
-        Building& made = app().Create<Building>(MemberName(r.id), *t.building);
-        made.setRows(t.definition->rows);
-        made.setColumns(t.definition->columns);
-        made.setDatabaseID(r.databaseID);
-        made.lastChange = player->lastUpdateSent.AddSeconds(-1);
-        made.PlacedOnGrid(r.x, r.y, false, false);
-        if (made._baseArea) made._baseArea->SetActive(false);
-        grid->buildings.emplace_back(&made);
-        building = &made;
-        created = true;
-      }
+      Building* building = ObjectFor(r, *player, *grid, created);
+      if (!building) continue;
 
       if (!building->buildBar && buttonsParent && barBuild) {
         UI_Bar& bar = barBuild(*buttonsParent);
@@ -342,23 +314,7 @@ void UI_Main::DataSynced() {
       switch (r.id) {
         case Data::BuildingID::goldmine:
         case Data::BuildingID::elixirmine:
-        case Data::BuildingID::darkelixirmine: {
-          if (building->collectButton || !buttonsParent) break;
-          const auto& maker = r.id == Data::BuildingID::goldmine     ? buttonCollectGold
-                              : r.id == Data::BuildingID::elixirmine ? buttonCollectElixir
-                                                                     : buttonCollectDarkElixir;
-          if (!maker) break;
-          UI_Button& button = maker(*buttonsParent);
-          if (Engine::Button* b = button.button.get()) {
-            Engine::Handle<Building> target(building);
-            b->AddListener([target] {
-              if (Building* mine = target.get()) mine->Collect();
-            });
-          }
-          button.Hide();
-          building->collectButton = &button;
-          break;
-        }
+        case Data::BuildingID::darkelixirmine: AddCollectButton(*building, r.id); break;
         case Data::BuildingID::buildershut: ++huts; break;
         default: break;
       }
@@ -366,9 +322,78 @@ void UI_Main::DataSynced() {
     grid->RefreshBuildings();
   }
 
-  // Objects whose record has gone (the list is walked from its end).
-  for (std::size_t i = grid->buildings.size(); i-- > 0;) {
-    Building* building = grid->buildings[i].get();
+  RemoveGoneBuildings(records, *grid);
+
+  workers = huts;
+  busyWorkers = busy;
+  if (_buildersText) _buildersText->SetText(std::to_string(workers - busyWorkers) + "/" + std::to_string(workers));
+}
+
+// The grid's object of a record: the bound one, the placement that waited for its id, or a new one;
+// null for a kind without a template.
+Building* UI_Main::ObjectFor(const Data::Building& r, const Player& player, BuildGrid& grid, bool& created) {
+  Building* building = grid.GetBuilding(r.databaseID);
+  if (!building) {
+    if (Building* pending = grid.GetBuilding(r.id, r.x, r.y)) {
+      grid.RemoveUnidentifiedBuilding(*pending);
+      pending->setDatabaseID(r.databaseID);
+      // The preview guessed level 1; the server's first record of a new
+      // building says 0 while it is first built. Refusing it as a lower
+      // level would leave the object unbound, and the removal below would
+      // destroy it until a later answer made it again.
+      if (r.level < pending->level()) pending->setLevel(r.level);
+      // Its first record comes from a SYNC sent after the BUILD was
+      // answered; with a server close by, the answer and that SYNC can
+      // come in the very frame of the placement, in the same millisecond,
+      // which would read as a local change newer than the answer, leave
+      // the object unbound and have it removed below.
+      pending->lastChange = player.lastUpdateSent.AddSeconds(-1);
+      grid.buildings.emplace_back(pending);
+      building = pending;
+    }
+  }
+  if (!building) {
+    const Template t = GetBuildingTemplate(r.id);
+    if (!t.building || !t.definition) {
+      Engine::Log::Warn("Building {} has no template and gets no object", MemberName(r.id));
+      return nullptr;
+    }
+    Building& made = app().Create<Building>(MemberName(r.id), *t.building);
+    made.setRows(t.definition->rows);
+    made.setColumns(t.definition->columns);
+    made.setDatabaseID(r.databaseID);
+    made.lastChange = player.lastUpdateSent.AddSeconds(-1);
+    made.PlacedOnGrid(r.x, r.y, false, false);
+    if (made._baseArea) made._baseArea->SetActive(false);
+    grid.buildings.emplace_back(&made);
+    building = &made;
+    created = true;
+  }
+  return building;
+}
+
+// A mine gets its floating collect button once.
+void UI_Main::AddCollectButton(Building& building, Data::BuildingID id) {
+  if (building.collectButton || !buttonsParent) return;
+  const auto& maker = id == Data::BuildingID::goldmine     ? buttonCollectGold
+                      : id == Data::BuildingID::elixirmine ? buttonCollectElixir
+                                                           : buttonCollectDarkElixir;
+  if (!maker) return;
+  UI_Button& button = maker(*buttonsParent);
+  if (Engine::Button* b = button.button.get()) {
+    Engine::Handle<Building> target(&building);
+    b->AddListener([target] {
+      if (Building* mine = target.get()) mine->Collect();
+    });
+  }
+  button.Hide();
+  building.collectButton = &button;
+}
+
+// Objects whose record has gone (the list is walked from its end).
+void UI_Main::RemoveGoneBuildings(const std::vector<Data::Building>& records, BuildGrid& grid) {
+  for (std::size_t i = grid.buildings.size(); i-- > 0;) {
+    Building* building = grid.buildings[i].get();
     bool keep = false;
     if (building) {
       const std::int64_t id = building->data().databaseID;
@@ -385,12 +410,8 @@ void UI_Main::DataSynced() {
       }
       building->Destroy();
     }
-    grid->buildings.erase(grid->buildings.begin() + static_cast<std::ptrdiff_t>(i));
+    grid.buildings.erase(grid.buildings.begin() + static_cast<std::ptrdiff_t>(i));
   }
-
-  workers = huts;
-  busyWorkers = busy;
-  if (_buildersText) _buildersText->SetText(std::to_string(workers - busyWorkers) + "/" + std::to_string(workers));
 }
 
 std::vector<Seams::UnconfirmedPlacement> UI_Main::UnidentifiedBuildings() const {
@@ -441,7 +462,6 @@ void UI_Main::ShowProfile(const Seams::HudProfile& values) {
 
 void UI_Main::Build(Engine::Widget& canvas) {
   const float s = HomeLook::Scale(canvas);
-  const Engine::Color white = HomeLook::kWhite;
 
   // Floating bars and buttons lie under the HUD's panels.
   auto& floating = canvas.Add<Engine::Widget>("HudFloating");
@@ -453,15 +473,17 @@ void UI_Main::Build(Engine::Widget& canvas) {
   auto& root = canvas.Add<Engine::Widget>("Hud");
   root.Stretch();
   _elements = &root;
-  // The HUD's plates keep taps from the world behind them.
-  auto plate = [&](const char* name, Vec2 size, float radius) -> Engine::Image& {
-    Engine::Image& strip = HomeLook::Strip(root, name, size, radius);
-    strip.SetRaycastTarget(true);
-    return strip;
-  };
+  BuildProfile(root, s);
+  BuildBuildersAndShield(root, s);
+  BuildResources(root, s);
+  BuildBattleButtons(root, s);
+  BuildShopButtons(root, s);
+}
 
-  // ---- profile, top left
-  auto& profile = plate("Profile", {360.0f * s, 92.0f * s}, 14.0f * s);
+// Profile, trophies and ranking, top left.
+void UI_Main::BuildProfile(Engine::Widget& root, float s) {
+  const Engine::Color white = HomeLook::kWhite;
+  auto& profile = Plate(root, "Profile", {360.0f * s, 92.0f * s}, 14.0f * s);
   profile.Place({0.0f, 0.0f}, {12.0f * s, 12.0f * s}, {360.0f * s, 92.0f * s});
   auto& badge = profile.Add<Engine::Image>("LevelBadge");
   badge.Place({0.0f, 0.5f}, {8.0f * s, 0.0f}, {76.0f * s, 76.0f * s});
@@ -481,7 +503,7 @@ void UI_Main::Build(Engine::Widget& canvas) {
   xp.Stretch();
   _xpText = &xp;
 
-  auto& trophies = plate("Trophies", {170.0f * s, 48.0f * s}, 12.0f * s);
+  auto& trophies = Plate(root, "Trophies", {170.0f * s, 48.0f * s}, 12.0f * s);
   trophies.Place({0.0f, 0.0f}, {12.0f * s, 112.0f * s}, {170.0f * s, 48.0f * s});
   auto& cup = trophies.Add<Engine::Image>("Icon");
   cup.Place({0.0f, 0.5f}, {6.0f * s, 0.0f}, {38.0f * s, 38.0f * s});
@@ -495,9 +517,12 @@ void UI_Main::Build(Engine::Widget& canvas) {
                                    Language::Pick("Ranking", "رتبه‌بندی", "排行榜"), 22.0f * s);
   ranking.Place({0.0f, 0.0f}, {12.0f * s, 168.0f * s}, {170.0f * s, 48.0f * s});
   _rankingButton = &ranking;
+}
 
-  // ---- builders and shield, top middle
-  auto& builders = plate("Builders", {210.0f * s, 64.0f * s}, 12.0f * s);
+// Builders and shield, top middle.
+void UI_Main::BuildBuildersAndShield(Engine::Widget& root, float s) {
+  const Engine::Color white = HomeLook::kWhite;
+  auto& builders = Plate(root, "Builders", {210.0f * s, 64.0f * s}, 12.0f * s);
   builders.Place({0.5f, 0.0f}, {-120.0f * s, 12.0f * s}, {210.0f * s, 64.0f * s});
   auto& buildersCaption = HomeLook::Label(builders, "Caption", Language::Pick("Builders", "کارگران", "工人"), 18.0f * s,
                                           PanelStyle::kMuted);
@@ -506,7 +531,7 @@ void UI_Main::Build(Engine::Widget& canvas) {
   buildersText.Place({0.5f, 1.0f}, {0.0f, -4.0f * s}, {200.0f * s, 34.0f * s});
   _buildersText = &buildersText;
 
-  auto& shield = plate("Shield", {230.0f * s, 64.0f * s}, 12.0f * s);
+  auto& shield = Plate(root, "Shield", {230.0f * s, 64.0f * s}, 12.0f * s);
   shield.Place({0.5f, 0.0f}, {120.0f * s, 12.0f * s}, {230.0f * s, 64.0f * s});
   auto& shieldCaption =
       HomeLook::Label(shield, "Caption", Language::Pick("Shield", "سپر", "护盾"), 18.0f * s, PanelStyle::kMuted);
@@ -517,8 +542,11 @@ void UI_Main::Build(Engine::Widget& canvas) {
   auto& addShield = HomeLook::PlusButton(shield, "AddShield", 44.0f * s);
   addShield.Place({1.0f, 0.5f}, {-10.0f * s, 0.0f}, {44.0f * s, 44.0f * s});
   _addShieldButton = &addShield;
+}
 
-  // ---- resources, top right
+// Resources, top right.
+void UI_Main::BuildResources(Engine::Widget& root, float s) {
+  const Engine::Color white = HomeLook::kWhite;
   struct Row {
     const char* name;
     HomeLook::Resource resource;
@@ -557,8 +585,11 @@ void UI_Main::Build(Engine::Widget& canvas) {
       {-(barW + iconW + 22.0f * s), 12.0f * s + 3.0f * (rowH + 10.0f * s) + 14.0f * s + rowH * 0.5f - 22.0f * s},
       {44.0f * s, 44.0f * s});
   _addGemsButton = &addGems;
+}
 
-  // ---- bottom left: attack, reports, chat
+// Attack, reports and chat, bottom left.
+void UI_Main::BuildBattleButtons(Engine::Widget& root, float s) {
+  const Engine::Color white = HomeLook::kWhite;
   auto& battle = HomeLook::Button(root, "Battle", {214, 92, 44, 255}, {190.0f * s, 150.0f * s},
                                   Language::Pick("Attack!", "حمله!", "进攻!"), 40.0f * s);
   battle.Place({0.0f, 1.0f}, {14.0f * s, -14.0f * s}, {190.0f * s, 150.0f * s});
@@ -581,8 +612,10 @@ void UI_Main::Build(Engine::Widget& canvas) {
                                 Language::Pick("Chat", "گفتگو", "聊天"), 22.0f * s);
   chat.Place({0.0f, 0.5f}, {0.0f, 0.0f}, {64.0f * s, 130.0f * s});
   _chatButton = &chat;
+}
 
-  // ---- bottom right: shop, settings, free gems
+// Shop, settings and free gems, bottom right.
+void UI_Main::BuildShopButtons(Engine::Widget& root, float s) {
   auto& shop = HomeLook::Button(root, "Shop", {60, 150, 70, 255}, {160.0f * s, 150.0f * s},
                                 Language::Pick("Shop", "فروشگاه", "商店"), 38.0f * s);
   shop.Place({1.0f, 1.0f}, {-14.0f * s, -14.0f * s}, {160.0f * s, 150.0f * s});

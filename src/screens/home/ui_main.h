@@ -49,6 +49,7 @@
 #include "world/world_seams.h"
 
 class BuildGrid;
+class Player;
 class UI_Bar;
 class UI_Button;
 
@@ -131,6 +132,15 @@ class UI_Main : public Engine::Object, public Seams::MainScreen, public Seams::H
 
  private:
   void Build(Engine::Widget& canvas);
+  void BuildProfile(Engine::Widget& root, float s);
+  void BuildBuildersAndShield(Engine::Widget& root, float s);
+  void BuildResources(Engine::Widget& root, float s);
+  void BuildBattleButtons(Engine::Widget& root, float s);
+  void BuildShopButtons(Engine::Widget& root, float s);
+  // The steps of DataSynced.
+  Building* ObjectFor(const Data::Building& r, const Player& player, BuildGrid& grid, bool& created);
+  void AddCollectButton(Building& building, Data::BuildingID id);
+  void RemoveGoneBuildings(const std::vector<Data::Building>& records, BuildGrid& grid);
   void Register();
   void Unregister();
   void ClickSound() const;
