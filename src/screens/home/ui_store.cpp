@@ -140,7 +140,16 @@ void UI_Store::Build() {
   close.label()->SetFontSize(36.0f * s);
   _closeButton = &close;
 
-  // The player's totals.
+  BuildTotals(panel, s);
+  BuildTabs(panel, s);
+  Engine::Widget& content = BuildItems(panel, s);
+  AddGemPacks(content, s);
+  AddShieldPacks(content, s);
+  AddResourcePacks(content, s);
+}
+
+// The player's totals.
+void UI_Store::BuildTotals(Engine::Widget& panel, float s) {
   auto& totals = panel.Add<Engine::Widget>("Totals");
   At(totals, 40, 82, 1040, 48, s);
   struct Total {
@@ -166,8 +175,10 @@ void UI_Store::Build() {
     At(value, 52, 0, 188, 48, s);
     *rows[i].text = &value;
   }
+}
 
-  // Pages.
+// One tab a page.
+void UI_Store::BuildTabs(Engine::Widget& panel, float s) {
   auto& tabs = panel.Add<Engine::Widget>("Tabs");
   At(tabs, 220, 146, 680, 56, s);
   const std::array<std::string, 3> tabNames{Language::Pick("Gems", "الماس", "宝石"),
@@ -186,8 +197,10 @@ void UI_Store::Build() {
     });
     tabs_.emplace_back(&tab);
   }
+}
 
-  // The offers.
+// The scrolled grid of the offers; returns the grid the cards go into.
+Engine::Widget& UI_Store::BuildItems(Engine::Widget& panel, float s) {
   auto& items = panel.Add<Engine::ScrollView>("Items");
   At(items, 36, 222, 1048, 414, s);
   items.SetColor({0, 0, 0, 0});
@@ -199,7 +212,11 @@ void UI_Store::Build() {
   grid->padding = {4.0f * s, 4.0f * s, 4.0f * s, 4.0f * s};
   Engine::LayoutGroup& content = items.SetContent(std::move(grid));
   _itemsGrid = &items;
+  return content;
+}
 
+// The free gems of the adverts, one card an offer.
+void UI_Store::AddGemPacks(Engine::Widget& content, float s) {
   for (std::size_t i = 0; i < options_.gemPacks.size(); ++i) {
     const GemPackOffer& offer = options_.gemPacks[i];
     auto& card = Card(content, "Gem" + std::to_string(i + 1), Icon(&AssetsBank::gemsIcon, PanelStyle::kGem, "G"), s);
@@ -213,7 +230,10 @@ void UI_Store::Build() {
     w.button = &BuyButton(card, s, nullptr, Language::Pick("Watch", "تماشا", "观看"));
     gemPacks_.push_back(std::make_unique<UI_GemPack>(*this, std::move(w), offer.pack, offer.id));
   }
+}
 
+// The three shields.
+void UI_Store::AddShieldPacks(Engine::Widget& content, float s) {
   for (int pack = 1; pack <= 3; ++pack) {
     auto& card = Card(content, "Shield" + std::to_string(pack), Engine::MakeLetterTile(kShield, "S"), s);
     auto& cooldown = Label(card, "Cooldown", "", 30, s);
@@ -226,7 +246,10 @@ void UI_Store::Build() {
     w.priceText = price;
     shieldPacks_.push_back(std::make_unique<UI_ShieldPack>(*this, std::move(w), pack));
   }
+}
 
+// A tenth, half or all of each storage, bought with gems.
+void UI_Store::AddResourcePacks(Engine::Widget& content, float s) {
   struct ResourceOffer {
     const char* name;
     Engine::SpritePtr AssetsBank::*icon;

@@ -95,6 +95,12 @@ class UI_Store : public Engine::Object, public Seams::StoreScreen, public Seams:
 
  private:
   void Build();
+  void BuildTotals(Engine::Widget& panel, float s);
+  void BuildTabs(Engine::Widget& panel, float s);
+  Engine::Widget& BuildItems(Engine::Widget& panel, float s);
+  void AddGemPacks(Engine::Widget& content, float s);
+  void AddShieldPacks(Engine::Widget& content, float s);
+  void AddResourcePacks(Engine::Widget& content, float s);
   void Unregister();
 
   Engine::Handle<Engine::Widget> layer_;
