@@ -53,6 +53,66 @@ constexpr Engine::Color kDanger{178, 58, 58, 255};
 
 }  // namespace
 
+// What every row of the panel is made with: the scale, the reading direction and the language.
+struct UI_Settings::Look {
+  static constexpr float kWidth = 1000.0f;
+  static constexpr float kRowWidth = kWidth - 64;
+
+  float s;
+  bool fa;
+  Language::LanguageID language;
+
+  std::string Text(const char* en, const char* persian) const { return std::string(fa ? persian : en); }
+  Engine::Button& Button(Engine::Widget& parent, const char* name, Engine::Color color, float x, float y, float w,
+                         float h, const std::string& caption) const {
+    Engine::Button& b = PanelStyle::AddButton(parent, name, color, {w, h}, s);
+    At(b, x, y, w, h, s);
+    b.label()->SetText(caption);
+    Language::ApplyDirection(*b.label(), language);
+    return b;
+  }
+  Engine::Text& Label(Engine::Widget& parent, const char* name, const std::string& caption, float x, float y, float w,
+                      float h, float size = 26.0f, Engine::Color color = PanelStyle::kText) const {
+    Engine::Text& t = PanelStyle::AddLabel(parent, name, caption, size, s, color);
+    At(t, x, y, w, h, s);
+    t.SetAlignment(fa ? Engine::HAlign::Right : Engine::HAlign::Left, Engine::VAlign::Middle);
+    Language::ApplyDirection(t, language);
+    return t;
+  }
+  Engine::Image& Row(Engine::Widget& panel, const char* name, float y, float h) const {
+    auto& r = panel.Add<Engine::Image>(name);
+    At(r, 32, y, kWidth - 64, h, s);
+    r.SetSprite(Engine::MakeBox(kRow, 12.0f * s));
+    return r;
+  }
+  // A left edge inside a row, mirrored in Persian.
+  float Rx(float left, float width) const { return fa ? kRowWidth - left - width : left; }
+};
+
+// A sound switch: a caption and a note that is crossed out while muted.
+Engine::Button& UI_Settings::SoundToggle(const Look& look, Engine::Widget& row, const char* name, float left,
+                                         const std::string& caption, const char* glyph,
+                                         Engine::Handle<Engine::Image>& muted, Engine::Handle<Engine::Image>& unmuted) {
+  Engine::Button& b = look.Button(row, name, PanelStyle::kNeutral, look.Rx(left, 300), 10, 300, 64, caption);
+  b.label()->Stretch(look.fa ? 8.0f * look.s : 72.0f * look.s, 4.0f * look.s, look.fa ? 72.0f * look.s : 8.0f * look.s,
+                     4.0f * look.s);
+  const float iconX = look.fa ? 300.0f - 8.0f - 52.0f : 8.0f;
+  auto& on = b.Add<Engine::Image>("Unmute");
+  At(on, iconX, 6, 52, 52, look.s);
+  on.SetSprite(Engine::MakeLetterTile(PanelStyle::kGo, glyph));
+  auto& off = b.Add<Engine::Image>("Mute");
+  At(off, iconX, 6, 52, 52, look.s);
+  off.SetSprite(Engine::MakeLetterTile({90, 92, 104, 255}, glyph, {170, 170, 180, 255}));
+  auto& cross = off.Add<Engine::Text>("Cross", "X");
+  cross.Stretch();
+  cross.SetFontSize(44.0f * look.s);
+  cross.SetColor({230, 60, 60, 255});
+  cross.SetAlignment(Engine::HAlign::Center, Engine::VAlign::Middle);
+  muted = &off;
+  unmuted = &on;
+  return b;
+}
+
 SettingsLinks& UI_Settings::links() {
   static SettingsLinks values;
   return values;
@@ -114,25 +174,9 @@ void UI_Settings::Build() {
   const float s = PanelStyle::ScaleFor(app().ui().screenSize());
   const bool fa = Language::Is(Language::LanguageID::persian);
   const Language::LanguageID language = Language::Current();
-  auto text = [fa](const char* en, const char* persian) { return std::string(fa ? persian : en); };
-  auto button = [&](Engine::Widget& parent, const char* name, Engine::Color color, float x, float y, float w, float h,
-                    const std::string& caption) -> Engine::Button& {
-    Engine::Button& b = PanelStyle::AddButton(parent, name, color, {w, h}, s);
-    At(b, x, y, w, h, s);
-    b.label()->SetText(caption);
-    Language::ApplyDirection(*b.label(), language);
-    return b;
-  };
-  auto label = [&](Engine::Widget& parent, const char* name, const std::string& caption, float x, float y, float w,
-                   float h, float size = 26.0f, Engine::Color color = PanelStyle::kText) -> Engine::Text& {
-    Engine::Text& t = PanelStyle::AddLabel(parent, name, caption, size, s, color);
-    At(t, x, y, w, h, s);
-    t.SetAlignment(fa ? Engine::HAlign::Right : Engine::HAlign::Left, Engine::VAlign::Middle);
-    Language::ApplyDirection(t, language);
-    return t;
-  };
+  const Look look{s, fa, language};
   // The rows read left to right in English and right to left in Persian.
-  const float W = 1000.0f;
+  const float W = Look::kWidth;
   auto x = [fa, W](float left, float width) { return fa ? W - left - width : left; };
 
   auto& root = layer->Add<Engine::Widget>("UI_Settings");
@@ -148,87 +192,79 @@ void UI_Settings::Build() {
   panel.Place({0.5f, 0.5f}, {0.0f, 0.0f}, Engine::Vec2{W, 660.0f} * s);
   panel.SetSprite(Engine::MakeBox({34, 42, 62, 255}, 24.0f * s));
 
-  auto& title = PanelStyle::AddLabel(panel, "Title", text("Settings", "تنظیمات"), 40, s, PanelStyle::kAccent);
+  auto& title = PanelStyle::AddLabel(panel, "Title", look.Text("Settings", "تنظیمات"), 40, s, PanelStyle::kAccent);
   At(title, 120, 14, W - 240, 56, s);
   Language::ApplyDirection(title, language);
-  auto& close = button(panel, "Close", kDanger, x(W - 80, 64), 12, 64, 64, "X");
+  auto& close = look.Button(panel, "Close", kDanger, x(W - 80, 64), 12, 64, 64, "X");
   close.label()->SetFontSize(36.0f * s);
   _closeButton = &close;
 
-  auto row = [&](const char* name, float y, float h) -> Engine::Image& {
-    auto& r = panel.Add<Engine::Image>(name);
-    At(r, 32, y, W - 64, h, s);
-    r.SetSprite(Engine::MakeBox(kRow, 12.0f * s));
-    return r;
-  };
-  const float RW = W - 64;  // row width
-  auto rx = [fa, RW](float left, float width) { return fa ? RW - left - width : left; };
+  BuildNameRow(look, panel);
+  BuildEmailRow(look, panel);
+  BuildSoundRow(look, panel);
+  BuildLanguageRow(look, panel);
+  BuildMoreRow(look, panel);
+  _logoutButton = &look.Button(panel, "LogOut", kDanger, (W - 300) / 2, 560, 300, 64, look.Text("Log Out", "خروج"));
+}
 
-  // Name.
-  auto& name = row("Name", 88, 72);
-  label(name, "Label", text("Name", "نام"), rx(20, 200), 0, 200, 72);
-  _renameButton = &button(name, "Rename", PanelStyle::kNeutral, rx(240, 240), 10, 240, 52, text("Rename", "تغییر نام"));
+void UI_Settings::BuildNameRow(const Look& look, Engine::Widget& panel) {
+  auto& name = look.Row(panel, "Name", 88, 72);
+  look.Label(name, "Label", look.Text("Name", "نام"), look.Rx(20, 200), 0, 200, 72);
+  _renameButton = &look.Button(name, "Rename", PanelStyle::kNeutral, look.Rx(240, 240), 10, 240, 52,
+                               look.Text("Rename", "تغییر نام"));
+}
 
-  // E-mail.
-  auto& mail = row("Email", 172, 72);
-  label(mail, "Label", text("E-mail", "ایمیل"), rx(20, 200), 0, 200, 72);
-  auto& input = PanelStyle::AddInput(mail, "Input", {420.0f, 52.0f}, s);
-  At(input, rx(240, 420), 10, 420, 52, s);
-  input.placeholder().SetText(text("Not bound", "متصل نشده"));
+// The address of the account, edited in place.
+void UI_Settings::BuildEmailRow(const Look& look, Engine::Widget& panel) {
+  auto& mail = look.Row(panel, "Email", 172, 72);
+  look.Label(mail, "Label", look.Text("E-mail", "ایمیل"), look.Rx(20, 200), 0, 200, 72);
+  auto& input = PanelStyle::AddInput(mail, "Input", {420.0f, 52.0f}, look.s);
+  At(input, look.Rx(240, 420), 10, 420, 52, look.s);
+  input.placeholder().SetText(look.Text("Not bound", "متصل نشده"));
   input.SetInteractable(false);
   _emailInput = &input;
-  _editButton = &button(mail, "Edit", PanelStyle::kNeutral, rx(680, 120), 10, 120, 52, text("Edit", "ویرایش"));
-  _saveButton = &button(mail, "Save", PanelStyle::kGo, rx(680, 120), 10, 120, 52, text("Save", "ذخیره"));
-  _cancelButton = &button(mail, "Cancel", PanelStyle::kCancel, rx(810, 120), 10, 120, 52, text("Cancel", "لغو"));
+  _editButton =
+      &look.Button(mail, "Edit", PanelStyle::kNeutral, look.Rx(680, 120), 10, 120, 52, look.Text("Edit", "ویرایش"));
+  _saveButton = &look.Button(mail, "Save", PanelStyle::kGo, look.Rx(680, 120), 10, 120, 52, look.Text("Save", "ذخیره"));
+  _cancelButton =
+      &look.Button(mail, "Cancel", PanelStyle::kCancel, look.Rx(810, 120), 10, 120, 52, look.Text("Cancel", "لغو"));
   _saveButton->Hide();
   _cancelButton->Hide();
+}
 
-  // Music and sound effects.
-  auto& sound = row("Sound", 256, 84);
-  label(sound, "Label", text("Sound", "صدا"), rx(20, 200), 0, 200, 84);
-  auto toggle = [&](const char* name, float left, const std::string& caption, const char* glyph,
-                    Engine::Handle<Engine::Image>& muted, Engine::Handle<Engine::Image>& unmuted) -> Engine::Button& {
-    Engine::Button& b = button(sound, name, PanelStyle::kNeutral, rx(left, 300), 10, 300, 64, caption);
-    b.label()->Stretch(fa ? 8.0f * s : 72.0f * s, 4.0f * s, fa ? 72.0f * s : 8.0f * s, 4.0f * s);
-    const float iconX = fa ? 300.0f - 8.0f - 52.0f : 8.0f;
-    auto& on = b.Add<Engine::Image>("Unmute");
-    At(on, iconX, 6, 52, 52, s);
-    on.SetSprite(Engine::MakeLetterTile(PanelStyle::kGo, glyph));
-    auto& off = b.Add<Engine::Image>("Mute");
-    At(off, iconX, 6, 52, 52, s);
-    off.SetSprite(Engine::MakeLetterTile({90, 92, 104, 255}, glyph, {170, 170, 180, 255}));
-    auto& cross = off.Add<Engine::Text>("Cross", "X");
-    cross.Stretch();
-    cross.SetFontSize(44.0f * s);
-    cross.SetColor({230, 60, 60, 255});
-    cross.SetAlignment(Engine::HAlign::Center, Engine::VAlign::Middle);
-    muted = &off;
-    unmuted = &on;
-    return b;
-  };
-  _musicButton = &toggle("Music", 240, text("Music", "موسیقی"), "\u266A", _musicMute, _musicUnmute);
-  _soundButton = &toggle("Effects", 560, text("Effects", "جلوه‌ها"), "\u25C0", _soundMute, _soundUnmute);
+// Music and sound effects.
+void UI_Settings::BuildSoundRow(const Look& look, Engine::Widget& panel) {
+  auto& sound = look.Row(panel, "Sound", 256, 84);
+  look.Label(sound, "Label", look.Text("Sound", "صدا"), look.Rx(20, 200), 0, 200, 84);
+  _musicButton =
+      &SoundToggle(look, sound, "Music", 240, look.Text("Music", "موسیقی"), "\u266A", _musicMute, _musicUnmute);
+  _soundButton = &SoundToggle(look, sound, "Effects", 560, look.Text("Effects", "جلوه‌ها"), "\u25C0",
+                              _soundMute, _soundUnmute);
+}
 
-  // Language.
-  auto& lang = row("Language", 352, 84);
-  label(lang, "Label", text("Language", "زبان"), rx(20, 200), 0, 200, 84);
+void UI_Settings::BuildLanguageRow(const Look& look, Engine::Widget& panel) {
+  auto& lang = look.Row(panel, "Language", 352, 84);
+  look.Label(lang, "Label", look.Text("Language", "زبان"), look.Rx(20, 200), 0, 200, 84);
   auto& icon = lang.Add<Engine::Image>("Icon");
-  At(icon, rx(240, 60), 12, 60, 60, s);
-  Engine::SpritePtr flag = AssetsBank::GetLanguageIcon(language);
+  At(icon, look.Rx(240, 60), 12, 60, 60, look.s);
+  Engine::SpritePtr flag = AssetsBank::GetLanguageIcon(look.language);
   icon.SetSprite(flag ? flag : Engine::MakeLetterTile({200, 60, 60, 255}, "中"));
   _languageIcon = &icon;
-  _languageText = &label(lang, "Name", Language::GetLanguageName(language), rx(316, 320), 0, 320, 84);
-  _languageButton = &button(lang, "Change", PanelStyle::kNeutral, rx(680, 250), 16, 250, 52, text("Change", "تغییر"));
+  _languageText = &look.Label(lang, "Name", Language::GetLanguageName(look.language), look.Rx(316, 320), 0, 320, 84);
+  _languageButton =
+      &look.Button(lang, "Change", PanelStyle::kNeutral, look.Rx(680, 250), 16, 250, 52, look.Text("Change", "تغییر"));
+}
 
-  // Pages and the log-out.
+// Pages outside the game.
+void UI_Settings::BuildMoreRow(const Look& look, Engine::Widget& panel) {
   auto& more = panel.Add<Engine::Widget>("More");
-  At(more, 32, 460, RW, 64, s);
-  _privacyButton =
-      &button(more, "Privacy", PanelStyle::kNeutral, rx(0, 290), 0, 290, 60, text("Privacy", "حریم خصوصی"));
-  _videoButton = &button(more, "Video", PanelStyle::kNeutral, rx(323, 290), 0, 290, 60, text("Videos", "ویدیوها"));
-  _chatButton = &button(more, "Chat", PanelStyle::kNeutral, rx(646, 290), 0, 290, 60, text("Chat group", "گروه گفتگو"));
-  _logoutButton = &button(panel, "LogOut", kDanger, (W - 300) / 2, 560, 300, 64, text("Log Out", "خروج"));
-  (void)x;
+  At(more, 32, 460, Look::kRowWidth, 64, look.s);
+  _privacyButton = &look.Button(more, "Privacy", PanelStyle::kNeutral, look.Rx(0, 290), 0, 290, 60,
+                                look.Text("Privacy", "حریم خصوصی"));
+  _videoButton =
+      &look.Button(more, "Video", PanelStyle::kNeutral, look.Rx(323, 290), 0, 290, 60, look.Text("Videos", "ویدیوها"));
+  _chatButton = &look.Button(more, "Chat", PanelStyle::kNeutral, look.Rx(646, 290), 0, 290, 60,
+                             look.Text("Chat group", "گروه گفتگو"));
 }
 
 void UI_Settings::Open() {

@@ -91,7 +91,16 @@ class UI_Settings : public Engine::Object, public Seams::SettingsScreen, public 
   Engine::Widget* elements() const { return _elements.get(); }
 
  private:
+  struct Look;
   void Build();
+  void BuildNameRow(const Look& look, Engine::Widget& panel);
+  void BuildEmailRow(const Look& look, Engine::Widget& panel);
+  void BuildSoundRow(const Look& look, Engine::Widget& panel);
+  Engine::Button& SoundToggle(const Look& look, Engine::Widget& row, const char* name, float left,
+                              const std::string& caption, const char* glyph, Engine::Handle<Engine::Image>& muted,
+                              Engine::Handle<Engine::Image>& unmuted);
+  void BuildLanguageRow(const Look& look, Engine::Widget& panel);
+  void BuildMoreRow(const Look& look, Engine::Widget& panel);
   void Unregister();
   void SetSaveCancelInteractable(bool on);
   void ShowRowEditing(bool editing);
