@@ -38,6 +38,25 @@ bool OfferedInShop(BuildingID id) {
 
 Data::DateTime LocalClockNow(const Player& player) { return player.localClock ? player.localClock() : LocalNow(); }
 
+// The shop's buildings a town hall of this level asks for and the base lacks, with how many are missing.
+std::vector<std::pair<BuildingID, int>> MissingBuildings(const Data::BuildingAvailability& limits,
+                                                         const std::vector<Data::Building>& records) {
+  std::vector<std::pair<BuildingID, int>> missing;
+  if (!limits.buildings) return missing;
+  for (const Data::BuildingCount& entry : *limits.buildings) {
+    const std::optional<BuildingID> kind = Data::EnumFromName<BuildingID>(entry.id);
+    if (!kind) continue;  // kinds this client does not know are not offered in its shop
+    if (*kind == BuildingID::townhall || *kind == BuildingID::clancastle || *kind == BuildingID::buildershut ||
+        *kind == BuildingID::decoration || *kind == BuildingID::obstacle || !OfferedInShop(*kind))
+      continue;
+    int have = 0;
+    for (const Data::Building& b : records)
+      if (b.id == *kind) ++have;
+    if (have < entry.count) missing.emplace_back(*kind, entry.count - have);
+  }
+  return missing;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -139,25 +158,7 @@ void UI_BuildingUpgrade::Open() {
   if (!r) return;
   const int T = townHall.value_or(0);
   const bool zh = Language::Is(Language::LanguageID::chinese);
-  Language& language = Language::instanse();
-
-  if (Engine::Text* t = _titleBuilding.get()) {
-    // Chinese reads without spaces; the other languages get one between the
-    // words they have (a language without names has none of the first two).
-    std::string title;
-    for (const std::string& part :
-         {language.GetBuildingName(r->id, 1), language.GetMyTransfer("升级至"), std::to_string(NextLevel(r->level))}) {
-      if (part.empty()) continue;
-      if (!title.empty() && !zh) title += ' ';
-      title += part;
-    }
-    t->SetText(title);
-    HomeLook::Direction(*t);
-  }
-  if (Engine::Image* icon = _icon.get()) {
-    Engine::SpritePtr sprite = AssetsBank::GetBuildingIcon(r->id, r->level);
-    icon->SetSprite(sprite ? sprite : _defaultIcon);
-  }
+  ShowTitle(*r, zh);
 
   serverBuilding = player->GetServerBuilding(r->id, NextLevel(r->level));
   const bool maxLevel = !serverBuilding || (r->id == BuildingID::townhall && r->level > 9);
@@ -165,58 +166,8 @@ void UI_BuildingUpgrade::Open() {
     const Data::ServerBuilding& next = *serverBuilding;
     const bool affordable = player->gold() >= next.requiredGold && player->elixir() >= next.requiredElixir &&
                             player->darkElixir() >= next.requiredDarkElixir && player->data.gems >= next.requiredGems;
-    auto builderTest = [&] {
-      const UI_Main* hud = UI_Main::instanse();
-      if (hud && hud->haveAvalibaleBuilder()) return;
-      if (button) button->SetInteractable(false);
-      Reason(zh ? "您没有多余的工人来建设了" : "You do not have available worker");
-    };
-    const std::string name(Data::NameOf(r->id).value_or(""));
-    if (r->id != BuildingID::townhall) {
-      const std::optional<Data::BuildingCount> limits = Data::GetBuildingLimits(T, name);
-      if (limits && r->level < limits->maxLevel) {
-        if (affordable) builderTest();
-        else Reason(zh ? "你没有足够的资源" : "You do not have enough resources");
-      } else {
-        if (button) button->SetInteractable(false);
-        Reason(zh ? "升级需要 " + TownHallName() : TownHallName() + " Upgrade is Required");
-      }
-    } else if (const std::optional<Data::BuildingAvailability> limits = Data::GetTownHallLimits(r->level)) {
-      std::vector<std::pair<BuildingID, int>> missing;
-      if (limits->buildings) {
-        for (const Data::BuildingCount& entry : *limits->buildings) {
-          const std::optional<BuildingID> kind = Data::EnumFromName<BuildingID>(entry.id);
-          if (!kind) continue;  // kinds this client does not know are not offered in its shop
-          if (*kind == BuildingID::townhall || *kind == BuildingID::clancastle || *kind == BuildingID::buildershut ||
-              *kind == BuildingID::decoration || *kind == BuildingID::obstacle || !OfferedInShop(*kind))
-            continue;
-          int have = 0;
-          for (const Data::Building& b : records)
-            if (b.id == *kind) ++have;
-          if (have < entry.count) missing.emplace_back(*kind, entry.count - have);
-        }
-      }
-      if (missing.empty()) {
-        if (affordable) builderTest();
-        else Reason(zh ? "资源不足，无法建设" : "You do not have enough resources");
-      } else if (Engine::Widget* grid = _requiredBuildingGrid.get()) {
-        float f = 0.0f;
-        if (const Engine::Widget* root = _requiredBuildingRoot.get())
-          f = (root->anchorMax().y - root->anchorMin().y) * app().ui().screenSize().y;
-        for (const auto& [kind, count] : missing) {
-          auto& row = grid->Add<UI_RequiredBuilding>("Required");
-          row.SetSize({f, f});
-          row.Initialize(kind, count);
-          _buildings.emplace_back(&row);
-        }
-        grid->SetPosition({0.0f, grid->position().y});
-        if (_requiredBuildingPanel) _requiredBuildingPanel->Show();
-        if (button) button->SetInteractable(false);
-      }
-    } else {
-      Reason(TownHallName() + (zh ? "已经到达最大等级" : " is at Max Level"));
-      if (button) button->SetInteractable(false);
-    }
+    if (r->id != BuildingID::townhall) CheckLevelLimit(*r, T, affordable, zh);
+    else CheckTownHallNeeds(*r, records, affordable, zh);
 
     if (reqGold) reqGold->SetText(std::to_string(next.requiredGold));
     if (reqElixir) reqElixir->SetText(std::to_string(next.requiredElixir));
@@ -233,6 +184,79 @@ void UI_BuildingUpgrade::Open() {
   if (_elements) {
     _elements->BringToFront();
     _elements->Show();
+  }
+}
+
+// "<name> 升级至 <level>" with the building's icon.
+void UI_BuildingUpgrade::ShowTitle(const Data::Building& r, bool zh) {
+  Language& language = Language::instanse();
+  if (Engine::Text* t = _titleBuilding.get()) {
+    // Chinese reads without spaces; the other languages get one between the
+    // words they have (a language without names has none of the first two).
+    std::string title;
+    for (const std::string& part :
+         {language.GetBuildingName(r.id, 1), language.GetMyTransfer("升级至"), std::to_string(NextLevel(r.level))}) {
+      if (part.empty()) continue;
+      if (!title.empty() && !zh) title += ' ';
+      title += part;
+    }
+    t->SetText(title);
+    HomeLook::Direction(*t);
+  }
+  if (Engine::Image* icon = _icon.get()) {
+    Engine::SpritePtr sprite = AssetsBank::GetBuildingIcon(r.id, r.level);
+    icon->SetSprite(sprite ? sprite : _defaultIcon);
+  }
+}
+
+// An upgrade that can be paid for still needs a free builder.
+void UI_BuildingUpgrade::BuilderTest(bool zh) {
+  const UI_Main* hud = UI_Main::instanse();
+  if (hud && hud->haveAvalibaleBuilder()) return;
+  if (Engine::Button* button = _upgradeButton.get()) button->SetInteractable(false);
+  Reason(zh ? "您没有多余的工人来建设了" : "You do not have available worker");
+}
+
+// A building other than the town hall goes no higher than its town hall allows.
+void UI_BuildingUpgrade::CheckLevelLimit(const Data::Building& r, int townHallLevel, bool affordable, bool zh) {
+  const std::string name(Data::NameOf(r.id).value_or(""));
+  const std::optional<Data::BuildingCount> limits = Data::GetBuildingLimits(townHallLevel, name);
+  if (limits && r.level < limits->maxLevel) {
+    if (affordable) BuilderTest(zh);
+    else Reason(zh ? "你没有足够的资源" : "You do not have enough resources");
+  } else {
+    if (Engine::Button* button = _upgradeButton.get()) button->SetInteractable(false);
+    Reason(zh ? "升级需要 " + TownHallName() : TownHallName() + " Upgrade is Required");
+  }
+}
+
+// The town hall rises only once the base has every building its level asks for.
+void UI_BuildingUpgrade::CheckTownHallNeeds(const Data::Building& r, const std::vector<Data::Building>& records,
+                                            bool affordable, bool zh) {
+  Engine::Button* button = _upgradeButton.get();
+  const std::optional<Data::BuildingAvailability> limits = Data::GetTownHallLimits(r.level);
+  if (!limits) {
+    Reason(TownHallName() + (zh ? "已经到达最大等级" : " is at Max Level"));
+    if (button) button->SetInteractable(false);
+    return;
+  }
+  const std::vector<std::pair<BuildingID, int>> missing = MissingBuildings(*limits, records);
+  if (missing.empty()) {
+    if (affordable) BuilderTest(zh);
+    else Reason(zh ? "资源不足，无法建设" : "You do not have enough resources");
+  } else if (Engine::Widget* grid = _requiredBuildingGrid.get()) {
+    float f = 0.0f;
+    if (const Engine::Widget* root = _requiredBuildingRoot.get())
+      f = (root->anchorMax().y - root->anchorMin().y) * app().ui().screenSize().y;
+    for (const auto& [kind, count] : missing) {
+      auto& row = grid->Add<UI_RequiredBuilding>("Required");
+      row.SetSize({f, f});
+      row.Initialize(kind, count);
+      _buildings.emplace_back(&row);
+    }
+    grid->SetPosition({0.0f, grid->position().y});
+    if (_requiredBuildingPanel) _requiredBuildingPanel->Show();
+    if (button) button->SetInteractable(false);
   }
 }
 
@@ -305,6 +329,26 @@ void UI_BuildingUpgrade::Build() {
   auto& details = panel.Add<Engine::Widget>("Details");
   details.Stretch(0.0f, 80.0f * s, 0.0f, 0.0f);
   _detailsPanel = &details;
+  BuildCosts(details, s);
+  BuildReasons(details, s);
+
+  auto& upgrade = HomeLook::Button(details, "Upgrade", {60, 150, 70, 255}, {300.0f * s, 76.0f * s},
+                                   Language::Pick("Upgrade", "ارتقا", "升级"), 32.0f * s);
+  upgrade.Place({0.5f, 1.0f}, {0.0f, -20.0f * s}, {300.0f * s, 76.0f * s});
+  _upgradeButton = &upgrade;
+
+  auto& maxLevel = panel.Add<Engine::Widget>("MaxLevel");
+  maxLevel.Stretch(260.0f * s, 80.0f * s, 20.0f * s, 20.0f * s);
+  auto& maxText = HomeLook::Label(
+      maxLevel, "Text", Language::Pick("Maximum level reached", "به بالاترین سطح رسیده است", "已达到最高等级"),
+      32.0f * s, PanelStyle::kAccent);
+  maxText.Stretch();
+  _maxLevelPanel = &maxLevel;
+  maxLevel.Hide();
+}
+
+// What the next level costs, in each resource and in time.
+void UI_BuildingUpgrade::BuildCosts(Engine::Widget& details, float s) {
   auto& costCaption = HomeLook::Label(details, "CostCaption", Language::Pick("Upgrade cost", "هزینه ارتقا", "升级费用"),
                                       24.0f * s, PanelStyle::kMuted, Engine::HAlign::Left);
   costCaption.Place({0.0f, 0.0f}, {280.0f * s, 16.0f * s}, {540.0f * s, 30.0f * s});
@@ -333,7 +377,10 @@ void UI_BuildingUpgrade::Build() {
   auto& time = HomeLook::Label(details, "Time", "", 24.0f * s, PanelStyle::kText, Engine::HAlign::Left);
   time.Place({0.0f, 0.0f}, {280.0f * s, 180.0f * s}, {540.0f * s, 34.0f * s});
   reqTime = &time;
+}
 
+// Why the upgrade is refused: a line of text, or the buildings the town hall still needs.
+void UI_BuildingUpgrade::BuildReasons(Engine::Widget& details, float s) {
   auto& reason = HomeLook::Strip(details, "Reason", {800.0f * s, 52.0f * s}, 12.0f * s, {120, 40, 40, 220});
   reason.Place({0.5f, 0.0f}, {0.0f, 250.0f * s}, {800.0f * s, 52.0f * s});
   _townHallRequiredPanel = &reason;
@@ -356,18 +403,4 @@ void UI_BuildingUpgrade::Build() {
   rows.Place({0.0f, 0.0f}, {0.0f, 32.0f * s}, {10.0f, 112.0f * s});
   _requiredBuildingGrid = &rows;
   required.Hide();
-
-  auto& upgrade = HomeLook::Button(details, "Upgrade", {60, 150, 70, 255}, {300.0f * s, 76.0f * s},
-                                   Language::Pick("Upgrade", "ارتقا", "升级"), 32.0f * s);
-  upgrade.Place({0.5f, 1.0f}, {0.0f, -20.0f * s}, {300.0f * s, 76.0f * s});
-  _upgradeButton = &upgrade;
-
-  auto& maxLevel = panel.Add<Engine::Widget>("MaxLevel");
-  maxLevel.Stretch(260.0f * s, 80.0f * s, 20.0f * s, 20.0f * s);
-  auto& maxText = HomeLook::Label(
-      maxLevel, "Text", Language::Pick("Maximum level reached", "به بالاترین سطح رسیده است", "已达到最高等级"),
-      32.0f * s, PanelStyle::kAccent);
-  maxText.Stretch();
-  _maxLevelPanel = &maxLevel;
-  maxLevel.Hide();
 }

@@ -92,8 +92,16 @@ class UI_BuildingUpgrade : public Engine::Object, public Seams::UpgradeWindow {
 
  private:
   void Build();
+  void BuildCosts(Engine::Widget& details, float s);
+  void BuildReasons(Engine::Widget& details, float s);
   void ClearRows();
   void Reason(const std::string& text);
+  // The steps of Open.
+  void ShowTitle(const Data::Building& r, bool zh);
+  void BuilderTest(bool zh);
+  void CheckLevelLimit(const Data::Building& r, int townHallLevel, bool affordable, bool zh);
+  void CheckTownHallNeeds(const Data::Building& r, const std::vector<Data::Building>& records, bool affordable,
+                          bool zh);
   void Unregister();
   Engine::Widget& layer_;
 };
