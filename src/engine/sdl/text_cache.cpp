@@ -136,54 +136,118 @@ const TextLayout& TextCache::Layout(std::string_view utf8, int size, int wrapWid
   return Find(utf8, size, wrapWidth, rightToLeft, 0).layout;
 }
 
-TextLayout TextCache::Build(std::string_view utf8, int size, int wrapWidth, bool rightToLeft) {
-  std::u32string all = DecodeUtf8(utf8);
-  if (all.size() > limits_.maxCodePoints) {
-    if (!warnedLong_) {
-      Log::Warn("text: a text of {} characters was cut to {}", all.size(), limits_.maxCodePoints);
-      warnedLong_ = true;
-    }
-    all.resize(limits_.maxCodePoints);
-  }
-  ParagraphFonts fonts{fonts_, size};
-  GlyphTest hasGlyph = [&fonts](FontScript s, char32_t c) {
-    TTF_Font* f = fonts.Get(s);
-    return f && TTF_GlyphIsProvided32(f, c) != 0;
-  };
+namespace {
 
-  auto prepare = [this](TTF_Font* f, const TextRun& run) {
+// Lays out the paragraphs of one text: measures runs with the fonts of their
+// scripts, breaks lines to the wrap width and orders each line's pieces for
+// display.
+class LineBuilder {
+ public:
+  LineBuilder(FontLibrary& library, int size, bool& warnedShaping)
+      : fonts_{library, size}, size_(size), warnedShaping_(warnedShaping) {}
+
+  GlyphTest HasGlyph() {
+    return [this](FontScript s, char32_t c) {
+      TTF_Font* f = fonts_.Get(s);
+      return f && TTF_GlyphIsProvided32(f, c) != 0;
+    };
+  }
+
+  // One paragraph (no line feed in it), wrapped to `wrapWidth` when that is above 0.
+  void Paragraph(std::u32string_view p, const std::vector<TextRun>& runs, int wrapWidth) {
+    const float limit = static_cast<float>(wrapWidth);
+    if (wrapWidth <= 0 || p.empty() || MeasureRange(p, runs, 0, p.size()) <= limit) {
+      EmitLine(p, runs, 0, p.size());
+    } else {
+      Wrap(p, runs, limit);
+    }
+  }
+
+  TextLayout Take() { return std::move(layout_); }
+
+ private:
+  void Prepare(TTF_Font* f, const TextRun& run) {
     int a = TTF_SetFontDirection(f, run.rightToLeft() ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
     int b = TTF_SetFontScriptName(f, run.script);
     if ((a != 0 || b != 0) && !warnedShaping_) {
       Log::Warn("text: SDL_ttf cannot shape ({}); joined scripts may look wrong", TTF_GetError());
       warnedShaping_ = true;
     }
-  };
+  }
+
   // Width and height of part of one run.
-  auto measurePart = [&](std::u32string_view p, const TextRun& run, std::size_t a, std::size_t b, int* height) -> int {
-    TTF_Font* f = fonts.Get(run.font);
+  int MeasurePart(std::u32string_view p, const TextRun& run, std::size_t a, std::size_t b, int* height) {
+    TTF_Font* f = fonts_.Get(run.font);
     std::string s = EncodeUtf8(p.substr(a, b - a));
     int w = 0, h = 0;
-    if (f) prepare(f, run);
+    if (f) Prepare(f, run);
     if (!f || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) {
-      w = static_cast<int>((b - a) * static_cast<std::size_t>(size) * 55 / 100);
-      h = size;
+      w = static_cast<int>((b - a) * static_cast<std::size_t>(size_) * 55 / 100);
+      h = size_;
     }
     if (height) *height = h;
     return w;
-  };
-  auto measureRange = [&](std::u32string_view p, const std::vector<TextRun>& runs, std::size_t a,
-                          std::size_t b) -> float {
+  }
+
+  float MeasureRange(std::u32string_view p, const std::vector<TextRun>& runs, std::size_t a, std::size_t b) {
     float w = 0.0f;
     for (const TextRun& run : runs) {
       std::size_t lo = std::max(run.begin, a), hi = std::min(run.end, b);
-      if (lo < hi) w += static_cast<float>(measurePart(p, run, lo, hi, nullptr));
+      if (lo < hi) w += static_cast<float>(MeasurePart(p, run, lo, hi, nullptr));
     }
     return w;
-  };
+  }
 
-  TextLayout layout;
-  auto emitLine = [&](std::u32string_view p, const std::vector<TextRun>& runs, std::size_t a, std::size_t b) {
+  static std::size_t TrimEnd(std::u32string_view p, std::size_t a, std::size_t b) {
+    while (b > a && IsBreakSpace(p[b - 1])) --b;
+    return b;
+  }
+
+  // Greedy filling over the places a line may break.
+  void Wrap(std::u32string_view p, const std::vector<TextRun>& runs, float limit) {
+    std::vector<std::size_t> breaks{0};
+    for (std::size_t i = 1; i < p.size(); ++i) {
+      if (CanBreakBetween(p[i - 1], p[i])) breaks.push_back(i);
+    }
+    breaks.push_back(p.size());
+    std::size_t lineStart = 0;
+    float lineWidth = 0.0f;
+    for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
+      std::size_t s = breaks[k], e = breaks[k + 1];
+      std::size_t inner = TrimEnd(p, s, e);
+      float without = MeasureRange(p, runs, s, inner);
+      if (lineStart != s && lineWidth + without > limit) {
+        EmitLine(p, runs, lineStart, TrimEnd(p, lineStart, s));
+        lineStart = s;
+        lineWidth = 0.0f;
+      }
+      if (lineStart == s && without > limit && inner - s > 1) {
+        lineStart = BreakWord(p, runs, s, inner, limit);
+        lineWidth = MeasureRange(p, runs, lineStart, e);
+        continue;
+      }
+      lineWidth += inner == e ? without : MeasureRange(p, runs, s, e);
+    }
+    EmitLine(p, runs, lineStart, p.size());
+  }
+
+  // A word wider than the box breaks between characters; returns where its last, fitting part starts.
+  std::size_t BreakWord(std::u32string_view p, const std::vector<TextRun>& runs, std::size_t from, std::size_t inner,
+                        float limit) {
+    while (from < inner && MeasureRange(p, runs, from, inner) > limit) {
+      std::size_t lo = from + 1, hi = inner;  // the longest prefix that fits, at least one
+      while (lo < hi) {
+        std::size_t mid = lo + (hi - lo + 1) / 2;
+        if (MeasureRange(p, runs, from, mid) <= limit) lo = mid;
+        else hi = mid - 1;
+      }
+      EmitLine(p, runs, from, lo);
+      from = lo;
+    }
+    return from;
+  }
+
+  void EmitLine(std::u32string_view p, const std::vector<TextRun>& runs, std::size_t a, std::size_t b) {
     TextLine line;
     std::vector<int> levels;
     for (const TextRun& run : runs) {
@@ -195,7 +259,7 @@ TextLayout TextCache::Build(std::string_view utf8, int size, int wrapWidth, bool
       piece.rightToLeft = run.rightToLeft();
       piece.utf8 = EncodeUtf8(p.substr(lo, hi - lo));
       piece.blank = AllSpaces(p.substr(lo, hi - lo));
-      piece.width = measurePart(p, run, lo, hi, &piece.height);
+      piece.width = MeasurePart(p, run, lo, hi, &piece.height);
       line.pieces.push_back(std::move(piece));
       levels.push_back(run.level);
     }
@@ -204,91 +268,68 @@ TextLayout TextCache::Build(std::string_view utf8, int size, int wrapWidth, bool
     visual.reserve(order.size());
     for (std::size_t i : order) visual.push_back(std::move(line.pieces[i]));
     line.pieces = std::move(visual);
+    PlacePieces(line);
+    layout_.size.x = std::max(layout_.size.x, line.width);
+    layout_.size.y += line.height;
+    layout_.lines.push_back(std::move(line));
+  }
 
+  // Pieces side by side on one baseline.
+  void PlacePieces(TextLine& line) {
     // Fonts for scripts with tall marks (Arabic) ask for twice the em in
     // line height; lines keep to about one and a half, the marks may reach
     // past the line into the space around it.
     float ascent = 0.0f, descent = 0.0f;
     auto addMetrics = [&](TTF_Font* f) {
-      const float em = static_cast<float>(size);
+      const float em = static_cast<float>(size_);
       float a = f ? static_cast<float>(TTF_FontAscent(f)) : em * 0.8f;
       float d = f ? static_cast<float>(-TTF_FontDescent(f)) : em * 0.2f;
       ascent = std::max(ascent, std::min(a, std::ceil(em * 1.05f)));
       descent = std::max(descent, std::min(d, std::ceil(em * 0.45f)));
     };
-    if (line.pieces.empty()) addMetrics(fonts.Get(FontScript::Latin));
-    for (const TextPiece& piece : line.pieces) addMetrics(fonts.Get(piece.font));
+    if (line.pieces.empty()) addMetrics(fonts_.Get(FontScript::Latin));
+    for (const TextPiece& piece : line.pieces) addMetrics(fonts_.Get(piece.font));
     float x = 0.0f;
     for (TextPiece& piece : line.pieces) {
-      TTF_Font* f = fonts.Get(piece.font);
+      TTF_Font* f = fonts_.Get(piece.font);
       piece.x = x;
-      piece.y = ascent - (f ? static_cast<float>(TTF_FontAscent(f)) : static_cast<float>(size) * 0.8f);
+      piece.y = ascent - (f ? static_cast<float>(TTF_FontAscent(f)) : static_cast<float>(size_) * 0.8f);
       x += static_cast<float>(piece.width);
     }
     line.width = x;
     line.ascent = ascent;
     line.height = ascent + descent;
-    layout.size.x = std::max(layout.size.x, line.width);
-    layout.size.y += line.height;
-    layout.lines.push_back(std::move(line));
-  };
-  auto trimEnd = [](std::u32string_view p, std::size_t a, std::size_t b) {
-    while (b > a && IsBreakSpace(p[b - 1])) --b;
-    return b;
-  };
+  }
 
+  ParagraphFonts fonts_;
+  int size_;
+  bool& warnedShaping_;
+  TextLayout layout_;
+};
+
+}  // namespace
+
+TextLayout TextCache::Build(std::string_view utf8, int size, int wrapWidth, bool rightToLeft) {
+  std::u32string all = DecodeUtf8(utf8);
+  if (all.size() > limits_.maxCodePoints) {
+    if (!warnedLong_) {
+      Log::Warn("text: a text of {} characters was cut to {}", all.size(), limits_.maxCodePoints);
+      warnedLong_ = true;
+    }
+    all.resize(limits_.maxCodePoints);
+  }
+  LineBuilder lines(fonts_, size, warnedShaping_);
+  const GlyphTest hasGlyph = lines.HasGlyph();
   std::size_t start = 0;
   while (true) {
     std::size_t nl = all.find(U'\n', start);
     std::size_t stop = nl == std::u32string::npos ? all.size() : nl;
     std::u32string_view p(all.data() + start, stop - start);
-    std::vector<TextRun> runs = ItemizeParagraph(p, rightToLeft, hasGlyph);
-    const float limit = static_cast<float>(wrapWidth);
-    if (wrapWidth <= 0 || p.empty() || measureRange(p, runs, 0, p.size()) <= limit) {
-      emitLine(p, runs, 0, p.size());
-    } else {
-      // Greedy filling over the places a line may break.
-      std::vector<std::size_t> breaks{0};
-      for (std::size_t i = 1; i < p.size(); ++i) {
-        if (CanBreakBetween(p[i - 1], p[i])) breaks.push_back(i);
-      }
-      breaks.push_back(p.size());
-      std::size_t lineStart = 0;
-      float lineWidth = 0.0f;
-      for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
-        std::size_t s = breaks[k], e = breaks[k + 1];
-        std::size_t inner = trimEnd(p, s, e);
-        float without = measureRange(p, runs, s, inner);
-        if (lineStart != s && lineWidth + without > limit) {
-          emitLine(p, runs, lineStart, trimEnd(p, lineStart, s));
-          lineStart = s;
-          lineWidth = 0.0f;
-        }
-        if (lineStart == s && without > limit && inner - s > 1) {
-          // A word wider than the box breaks between characters.
-          std::size_t from = s;
-          while (from < inner && measureRange(p, runs, from, inner) > limit) {
-            std::size_t lo = from + 1, hi = inner;  // the longest prefix that fits, at least one
-            while (lo < hi) {
-              std::size_t mid = lo + (hi - lo + 1) / 2;
-              if (measureRange(p, runs, from, mid) <= limit) lo = mid;
-              else hi = mid - 1;
-            }
-            emitLine(p, runs, from, lo);
-            from = lo;
-          }
-          lineStart = from;
-          lineWidth = measureRange(p, runs, from, e);
-          continue;
-        }
-        lineWidth += inner == e ? without : measureRange(p, runs, s, e);
-      }
-      emitLine(p, runs, lineStart, p.size());
-    }
+    lines.Paragraph(p, ItemizeParagraph(p, rightToLeft, hasGlyph), wrapWidth);
     if (nl == std::u32string::npos) break;
     start = nl + 1;
   }
-  return layout;
+  return lines.Take();
 }
 
 void TextCache::Render(TextPiece& piece, int size, Color color, std::size_t& bytes) {
