@@ -116,6 +116,17 @@ void UI_Scout::Build(Engine::Widget& layer) {
   reportPanel.Stretch();
   _panelReport = &reportPanel;
 
+  BuildReportPanel(reportPanel, s);
+
+  views.labels.percentage = _percentageText;
+  views.labels.star1 = _star1;
+  views.labels.star2 = _star2;
+  views.labels.star3 = _star3;
+  _elements = &root;
+}
+
+// The clock, the destruction and the controls of a replay.
+void UI_Scout::BuildReportPanel(Engine::Widget& reportPanel, float s) {
   auto& timerBox = ScoutLook::AddPanel(reportPanel, "TimerBox", ScoutLook::kBarBack, 12.0f * s);
   timerBox.Place({1.0f, 0.0f}, Vec2{-130.0f, 48.0f} * s, Vec2{220.0f, 64.0f} * s);
   auto& caption = ScoutLook::AddText(timerBox, "Caption", "Replay", 16.0f, s, HAlign::Center, PanelStyle::kMuted);
@@ -125,6 +136,26 @@ void UI_Scout::Build(Engine::Widget& layer) {
   ScoutLook::PlaceTopLeft(timer, Vec2{0.0f, 20.0f} * s, Vec2{220.0f, 42.0f} * s);
   _timerText = &timer;
 
+  BuildDamagePanel(reportPanel, s);
+
+  auto control = [&](const char* name, const char* label, Engine::Color color,
+                     std::vector<Language::Translation> translations, void (UI_Scout::*fn)()) {
+    auto& b = ScoutLook::AddButton(reportPanel, name, label, color, {200.0f, 64.0f}, s, 28.0f);
+    b.Place({0.5f, 1.0f}, Vec2{0.0f, -56.0f} * s, Vec2{200.0f, 64.0f} * s);
+    ScoutLook::Translate(b, translations);
+    b.AddListener([this, fn] { (this->*fn)(); });
+    return Engine::Handle<Engine::Button>(&b);
+  };
+  _playButton = control("Play", "Play", PanelStyle::kGo, {{L::persian, "پخش"}, {L::chinese, "播放"}},
+                        &UI_Scout::PlayReplyFirstTime);
+  _pauseButton = control("Pause", "Pause", PanelStyle::kNeutral, {{L::persian, "توقف"}, {L::chinese, "暂停"}},
+                         &UI_Scout::PauseReply);
+  _replayButton = control("Replay", "Replay", PanelStyle::kAccent, {{L::persian, "پخش دوباره"}, {L::chinese, "重播"}},
+                          &UI_Scout::ReplayReort);
+}
+
+// Percentage and stars of the replayed battle.
+void UI_Scout::BuildDamagePanel(Engine::Widget& reportPanel, float s) {
   auto& damage = ScoutLook::AddPanel(reportPanel, "DamagePanel", ScoutLook::kBarBack, 12.0f * s);
   damage.Place({1.0f, 0.0f}, Vec2{-130.0f, 130.0f} * s, Vec2{220.0f, 92.0f} * s);
   auto& percentage = ScoutLook::AddText(damage, "Percentage", "0%", 34.0f, s, HAlign::Center, PanelStyle::kText);
@@ -147,27 +178,6 @@ void UI_Scout::Build(Engine::Widget& layer) {
   _star1 = stars[0];
   _star2 = stars[1];
   _star3 = stars[2];
-
-  auto control = [&](const char* name, const char* label, Engine::Color color,
-                     std::vector<Language::Translation> translations, void (UI_Scout::*fn)()) {
-    auto& b = ScoutLook::AddButton(reportPanel, name, label, color, {200.0f, 64.0f}, s, 28.0f);
-    b.Place({0.5f, 1.0f}, Vec2{0.0f, -56.0f} * s, Vec2{200.0f, 64.0f} * s);
-    ScoutLook::Translate(b, translations);
-    b.AddListener([this, fn] { (this->*fn)(); });
-    return Engine::Handle<Engine::Button>(&b);
-  };
-  _playButton = control("Play", "Play", PanelStyle::kGo, {{L::persian, "پخش"}, {L::chinese, "播放"}},
-                        &UI_Scout::PlayReplyFirstTime);
-  _pauseButton = control("Pause", "Pause", PanelStyle::kNeutral, {{L::persian, "توقف"}, {L::chinese, "暂停"}},
-                         &UI_Scout::PauseReply);
-  _replayButton = control("Replay", "Replay", PanelStyle::kAccent, {{L::persian, "پخش دوباره"}, {L::chinese, "重播"}},
-                          &UI_Scout::ReplayReort);
-
-  views.labels.percentage = _percentageText;
-  views.labels.star1 = _star1;
-  views.labels.star2 = _star2;
-  views.labels.star3 = _star3;
-  _elements = &root;
 }
 
 void UI_Scout::Start() { Register(true); }

@@ -148,6 +148,8 @@ class UI_Scout : public Engine::Object, public Seams::ScoutScreen, public Seams:
 
  private:
   void Build(Engine::Widget& layer);
+  void BuildReportPanel(Engine::Widget& reportPanel, float s);
+  void BuildDamagePanel(Engine::Widget& reportPanel, float s);
   void Register(bool on);
   const BuildingTemplate* Template(Data::BuildingID id);
   // A building object for a record, placed in base cells; null without a
