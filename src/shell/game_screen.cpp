@@ -112,8 +112,12 @@ GameScreen::GameScreen(Engine::Widget& parent) {
 
   auto& hud = root.Add<Engine::Widget>("Hud");
   hud.Stretch();
+  BuildProfile(hud, s);
+  BuildResources(hud, s);
+}
 
-  // ---- profile, top left
+// Name, level, experience and trophies, top left.
+void GameScreen::BuildProfile(Engine::Widget& hud, float s) {
   auto& profile = hud.Add<Engine::Image>("Profile");
   profile.Place({0.0f, 0.0f}, {16.0f * s, 16.0f * s}, {330.0f * s, 96.0f * s});
   profile.SetPivot({0.0f, 0.0f});
@@ -150,43 +154,48 @@ GameScreen::GameScreen(Engine::Widget& parent) {
   trophies.SetAlignment(Engine::HAlign::Left, Engine::VAlign::Middle);
   trophies.SetWrap(false);
   trophies_ = &trophies;
+}
 
-  // ---- resources, top right
+// Resources, top right.
+void GameScreen::BuildResources(Engine::Widget& hud, float s) {
   auto& resources = hud.Add<Engine::VerticalLayout>("Resources");
   resources.Place({1.0f, 0.0f}, {-16.0f * s, 16.0f * s}, {290.0f * s, 10.0f});
   resources.SetPivot({1.0f, 0.0f});
   resources.spacing = 8.0f * s;
   resources.fitContent = true;
-  auto row = [&](const char* rowName, Engine::Color color, const char* letter, bool bar) {
-    Row out;
-    auto& line = resources.Add<Engine::Widget>(rowName);
-    line.SetSize({290.0f * s, 40.0f * s});
-    if (bar) {
-      auto& fill = PanelStyle::AddBar(line, "Bar", color, {240.0f, 32.0f}, s);
-      fill.parent()->Place({0.0f, 0.5f}, {0.0f, 0.0f}, {240.0f * s, 32.0f * s});
-      fill.parent()->SetPivot({0.0f, 0.5f});
-      out.fill = &fill;
-    } else {
-      auto& plate = line.Add<Engine::Image>("Bar");
-      plate.Place({0.0f, 0.5f}, {0.0f, 0.0f}, {240.0f * s, 32.0f * s});
-      plate.SetPivot({0.0f, 0.5f});
-      plate.SetSprite(Engine::MakeBox({14, 18, 28, 255}, 5.0f * s));
-    }
-    auto& value = PanelStyle::AddLabel(line, "Value", "0", 20.0f, s);
-    value.Place({0.0f, 0.5f}, {0.0f, 0.0f}, {228.0f * s, 32.0f * s});
-    value.SetPivot({0.0f, 0.5f});
-    value.SetAlignment(Engine::HAlign::Right, Engine::VAlign::Middle);
-    value.SetWrap(false);
-    out.value = &value;
-    auto& icon = Tile(line, "Icon", color, letter, s);
-    icon.Place({1.0f, 0.5f}, {0.0f, 0.0f}, {40.0f * s, 40.0f * s});
-    icon.SetPivot({1.0f, 0.5f});
-    return out;
-  };
-  gold_ = row("Gold", PanelStyle::kGold, "G", true);
-  elixir_ = row("Elixir", PanelStyle::kElixir, "E", true);
-  dark_ = row("DarkElixir", PanelStyle::kDark, "D", true);
-  gems_ = row("Gems", PanelStyle::kGem, "+", false);
+  gold_ = ResourceRow(resources, "Gold", PanelStyle::kGold, "G", true, s);
+  elixir_ = ResourceRow(resources, "Elixir", PanelStyle::kElixir, "E", true, s);
+  dark_ = ResourceRow(resources, "DarkElixir", PanelStyle::kDark, "D", true, s);
+  gems_ = ResourceRow(resources, "Gems", PanelStyle::kGem, "+", false, s);
+}
+
+// One resource: its amount over a fill bar (or a plain plate) and its icon.
+GameScreen::Row GameScreen::ResourceRow(Engine::Widget& resources, const char* rowName, Engine::Color color,
+                                        const char* letter, bool bar, float s) {
+  Row out;
+  auto& line = resources.Add<Engine::Widget>(rowName);
+  line.SetSize({290.0f * s, 40.0f * s});
+  if (bar) {
+    auto& fill = PanelStyle::AddBar(line, "Bar", color, {240.0f, 32.0f}, s);
+    fill.parent()->Place({0.0f, 0.5f}, {0.0f, 0.0f}, {240.0f * s, 32.0f * s});
+    fill.parent()->SetPivot({0.0f, 0.5f});
+    out.fill = &fill;
+  } else {
+    auto& plate = line.Add<Engine::Image>("Bar");
+    plate.Place({0.0f, 0.5f}, {0.0f, 0.0f}, {240.0f * s, 32.0f * s});
+    plate.SetPivot({0.0f, 0.5f});
+    plate.SetSprite(Engine::MakeBox({14, 18, 28, 255}, 5.0f * s));
+  }
+  auto& value = PanelStyle::AddLabel(line, "Value", "0", 20.0f, s);
+  value.Place({0.0f, 0.5f}, {0.0f, 0.0f}, {228.0f * s, 32.0f * s});
+  value.SetPivot({0.0f, 0.5f});
+  value.SetAlignment(Engine::HAlign::Right, Engine::VAlign::Middle);
+  value.SetWrap(false);
+  out.value = &value;
+  auto& icon = Tile(line, "Icon", color, letter, s);
+  icon.Place({1.0f, 0.5f}, {0.0f, 0.0f}, {40.0f * s, 40.0f * s});
+  icon.SetPivot({1.0f, 0.5f});
+  return out;
 }
 
 GameScreen::~GameScreen() {

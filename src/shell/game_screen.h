@@ -40,6 +40,10 @@ class GameScreen : public Engine::Object, public Seams::HudView {
     Engine::Handle<Engine::Text> value;
     Engine::Handle<Engine::Image> fill;
   };
+  void BuildProfile(Engine::Widget& hud, float s);
+  void BuildResources(Engine::Widget& hud, float s);
+  static Row ResourceRow(Engine::Widget& resources, const char* rowName, Engine::Color color, const char* letter,
+                         bool bar, float s);
   void Unregister();
 
   Engine::Handle<Engine::Widget> root_;
