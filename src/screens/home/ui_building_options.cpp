@@ -30,7 +30,25 @@ bool IsMine(BuildingID id) {
   return id == BuildingID::goldmine || id == BuildingID::elixirmine || id == BuildingID::darkelixirmine;
 }
 
+// A cost in white, or in red when the player cannot pay it.
+void Price(Engine::Handle<Engine::Text>& label, std::int32_t value, bool affordable) {
+  if (Engine::Text* t = label.get()) {
+    t->SetText(std::to_string(value));
+    t->SetColor(affordable ? HomeLook::kWhite : HomeLook::kRed);
+  }
+}
+
 }  // namespace
+
+struct UI_BuildingOptions::Option {
+  const char* name;
+  std::string caption;
+  const char* letters;
+  Engine::Color color;
+  Engine::Handle<Engine::Widget>* panel;
+  Engine::Handle<Engine::Button>* button;
+  Engine::Handle<Engine::Text>* cost;
+};
 
 UI_BuildingOptions::UI_BuildingOptions(Engine::Widget& layer) : layer_(layer) {}
 
@@ -90,12 +108,6 @@ void UI_BuildingOptions::SetStatus(bool status) {
   auto show = [](Engine::Handle<Engine::Widget>& panel, bool on) {
     if (Engine::Widget* p = panel.get()) p->SetActive(on);
   };
-  auto price = [](Engine::Handle<Engine::Text>& label, std::int32_t value, bool affordable) {
-    if (Engine::Text* t = label.get()) {
-      t->SetText(std::to_string(value));
-      t->SetColor(affordable ? HomeLook::kWhite : HomeLook::kRed);
-    }
-  };
 
   show(infoPanel, hud);
   show(upgradePanel,
@@ -105,33 +117,12 @@ void UI_BuildingOptions::SetStatus(bool status) {
   if (constructing) {
     const long long remaining = (data.constructionTime.ticks - now.ticks) / Data::DateTime::kTicksPerSecond;
     instant = Data::GetInstantBuildRequiredGems(ClampToInt32(remaining));
-    price(instantCost, instant, player->data.gems >= instant);
+    Price(instantCost, instant, player->data.gems >= instant);
   }
   show(instantPanel, !pending && constructing && hud && instant > 0);
 
-  bool removing = false;
-  if (kind == BuildingID::obstacle && hud && data.level >= 1 && !constructing) {
-    removing = true;
-    _canDo = true;
-    for (const Data::ServerBuilding& d : player->initializationData.serverBuildings) {
-      if (d.id != "obstacle" || d.level != data.level) continue;
-      std::int32_t cost = d.requiredGems;
-      std::int32_t have = player->data.gems;
-      Engine::SpritePtr icon = HomeLook::ResourceIcon(HomeLook::Resource::gems);
-      if (d.requiredGold >= 1) {
-        cost = d.requiredGold, have = player->gold(), icon = HomeLook::ResourceIcon(HomeLook::Resource::gold);
-      } else if (d.requiredElixir >= 1) {
-        cost = d.requiredElixir, have = player->elixir(), icon = HomeLook::ResourceIcon(HomeLook::Resource::elixir);
-      } else if (d.requiredDarkElixir >= 1) {
-        cost = d.requiredDarkElixir, have = player->darkElixir(),
-        icon = HomeLook::ResourceIcon(HomeLook::Resource::dark);
-      }
-      if (have < cost) _canDo = false;
-      price(removeCost, cost, have >= cost);
-      if (Engine::Image* i = removeCostIcon.get()) i->SetSprite(icon);
-      break;
-    }
-  }
+  const bool removing = kind == BuildingID::obstacle && hud && data.level >= 1 && !constructing;
+  if (removing) ShowRemoveCost(*player, data.level);
   show(removePanel, removing);
 
   bool boosting = false;
@@ -139,7 +130,7 @@ void UI_BuildingOptions::SetStatus(bool status) {
     _canDo = true;
     const std::int32_t cost = Data::GetBoostResourcesCost(kind, data.level);
     if (player->data.gems < cost) _canDo = false;
-    price(boostCost, cost, player->data.gems >= cost);
+    Price(boostCost, cost, player->data.gems >= cost);
     boosting = data.boost < now;
   }
   show(boostPanel, boosting);
@@ -155,6 +146,28 @@ void UI_BuildingOptions::SetStatus(bool status) {
   }
 }
 
+// An obstacle's removal costs the one resource its definition asks for (gems when it asks for none).
+void UI_BuildingOptions::ShowRemoveCost(const Player& player, std::int32_t level) {
+  _canDo = true;
+  for (const Data::ServerBuilding& d : player.initializationData.serverBuildings) {
+    if (d.id != "obstacle" || d.level != level) continue;
+    std::int32_t cost = d.requiredGems;
+    std::int32_t have = player.data.gems;
+    Engine::SpritePtr icon = HomeLook::ResourceIcon(HomeLook::Resource::gems);
+    if (d.requiredGold >= 1) {
+      cost = d.requiredGold, have = player.gold(), icon = HomeLook::ResourceIcon(HomeLook::Resource::gold);
+    } else if (d.requiredElixir >= 1) {
+      cost = d.requiredElixir, have = player.elixir(), icon = HomeLook::ResourceIcon(HomeLook::Resource::elixir);
+    } else if (d.requiredDarkElixir >= 1) {
+      cost = d.requiredDarkElixir, have = player.darkElixir(), icon = HomeLook::ResourceIcon(HomeLook::Resource::dark);
+    }
+    if (have < cost) _canDo = false;
+    Price(removeCost, cost, have >= cost);
+    if (Engine::Image* i = removeCostIcon.get()) i->SetSprite(icon);
+    break;
+  }
+}
+
 // ---------------------------------------------------------------------------
 
 void UI_BuildingOptions::Build() {
@@ -167,16 +180,7 @@ void UI_BuildingOptions::Build() {
   row.fitContent = true;
   row.Place({0.5f, 1.0f}, {0.0f, -18.0f * s}, {100.0f, 156.0f * s});
 
-  struct Entry {
-    const char* name;
-    std::string caption;
-    const char* letters;
-    Engine::Color color;
-    Engine::Handle<Engine::Widget>* panel;
-    Engine::Handle<Engine::Button>* button;
-    Engine::Handle<Engine::Text>* cost;
-  };
-  const Entry entries[] = {
+  const Option entries[] = {
       {"Info", Language::Pick("Info", "اطلاعات", "信息"), "i", {70, 110, 170, 255}, &infoPanel, &infoButton, nullptr},
       {"Upgrade",
        Language::Pick("Upgrade", "ارتقا", "升级"),
@@ -217,30 +221,33 @@ void UI_BuildingOptions::Build() {
        &boostButton,
        &boostCost},
   };
+  for (const Option& e : entries) AddOption(row, e, s);
+}
+
+// One option: a panel with its button, and a price strip for the options that cost.
+void UI_BuildingOptions::AddOption(Engine::Widget& row, const Option& e, float s) {
   const float w = 124.0f * s, b = 112.0f * s;
-  for (const Entry& e : entries) {
-    auto& panel = row.Add<Engine::Widget>(std::string(e.name) + "Panel");
-    panel.SetSize({w, 156.0f * s});
-    *e.panel = &panel;
-    auto& button = panel.Add<Engine::Button>("Button");
-    button.Place({0.5f, 0.0f}, {0.0f, 0.0f}, {b, b});
-    button.SetSprite(Engine::MakeBox(e.color, 22.0f * s));
-    *e.button = &button;
-    auto& glyph = HomeLook::Label(button, "Glyph", e.letters, 46.0f * s, {255, 255, 255, 235});
-    glyph.Place({0.5f, 0.0f}, {0.0f, 6.0f * s}, {b, 64.0f * s});
-    auto& caption = HomeLook::Label(button, "Caption", e.caption, 20.0f * s, HomeLook::kWhite);
-    caption.Place({0.5f, 1.0f}, {0.0f, -6.0f * s}, {b + 8.0f * s, 30.0f * s});
-    if (e.cost) {
-      auto& strip = HomeLook::Strip(panel, "Price", {b, 36.0f * s}, 10.0f * s);
-      strip.Place({0.5f, 1.0f}, {0.0f, 0.0f}, {b, 36.0f * s});
-      auto& icon = strip.Add<Engine::Image>("Icon");
-      icon.Place({0.0f, 0.5f}, {4.0f * s, 0.0f}, {28.0f * s, 28.0f * s});
-      icon.SetRaycastTarget(false);
-      icon.SetSprite(HomeLook::ResourceIcon(HomeLook::Resource::gems));
-      if (e.cost == &removeCost) removeCostIcon = &icon;
-      auto& text = HomeLook::Label(strip, "Cost", "0", 22.0f * s, HomeLook::kWhite, Engine::HAlign::Right);
-      text.Stretch(34.0f * s, 0.0f, 8.0f * s, 0.0f);
-      *e.cost = &text;
-    }
+  auto& panel = row.Add<Engine::Widget>(std::string(e.name) + "Panel");
+  panel.SetSize({w, 156.0f * s});
+  *e.panel = &panel;
+  auto& button = panel.Add<Engine::Button>("Button");
+  button.Place({0.5f, 0.0f}, {0.0f, 0.0f}, {b, b});
+  button.SetSprite(Engine::MakeBox(e.color, 22.0f * s));
+  *e.button = &button;
+  auto& glyph = HomeLook::Label(button, "Glyph", e.letters, 46.0f * s, {255, 255, 255, 235});
+  glyph.Place({0.5f, 0.0f}, {0.0f, 6.0f * s}, {b, 64.0f * s});
+  auto& caption = HomeLook::Label(button, "Caption", e.caption, 20.0f * s, HomeLook::kWhite);
+  caption.Place({0.5f, 1.0f}, {0.0f, -6.0f * s}, {b + 8.0f * s, 30.0f * s});
+  if (e.cost) {
+    auto& strip = HomeLook::Strip(panel, "Price", {b, 36.0f * s}, 10.0f * s);
+    strip.Place({0.5f, 1.0f}, {0.0f, 0.0f}, {b, 36.0f * s});
+    auto& icon = strip.Add<Engine::Image>("Icon");
+    icon.Place({0.0f, 0.5f}, {4.0f * s, 0.0f}, {28.0f * s, 28.0f * s});
+    icon.SetRaycastTarget(false);
+    icon.SetSprite(HomeLook::ResourceIcon(HomeLook::Resource::gems));
+    if (e.cost == &removeCost) removeCostIcon = &icon;
+    auto& text = HomeLook::Label(strip, "Cost", "0", 22.0f * s, HomeLook::kWhite, Engine::HAlign::Right);
+    text.Stretch(34.0f * s, 0.0f, 8.0f * s, 0.0f);
+    *e.cost = &text;
   }
 }

@@ -21,6 +21,8 @@
 #include "engine/widget.h"
 #include "world/world_seams.h"
 
+class Player;
+
 class UI_BuildingOptions : public Engine::Object, public Seams::BuildingOptions {
  public:
   explicit UI_BuildingOptions(Engine::Widget& layer);
@@ -54,7 +56,10 @@ class UI_BuildingOptions : public Engine::Object, public Seams::BuildingOptions 
   void OnDestroy() override;
 
  private:
+  struct Option;
   void Build();
+  void AddOption(Engine::Widget& row, const Option& e, float s);
+  void ShowRemoveCost(const Player& player, std::int32_t level);
   void Unregister();
   Engine::Widget& layer_;
 };
