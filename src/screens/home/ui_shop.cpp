@@ -113,7 +113,21 @@ void UI_Shop::Build() {
   LanguageText::Apply(title, {{Language::LanguageID::persian, "فروشگاه"}, {Language::LanguageID::chinese, "商店"}},
                       language);
 
-  // The player's totals: gold, elixir, dark elixir, gems.
+  BuildTotals(panel, s);
+
+  auto& close = panel.Add<Engine::Button>("Close");
+  close.Place({1.0f, 0.0f}, {-19.0f * s, 19.0f * s}, {58.0f * s, 58.0f * s});
+  close.SetSprite(Engine::MakeDisc({200, 60, 52, 255}));
+  auto& mark = PanelStyle::AddLabel(close, "Label", "\xE2\x9C\x96", 30.0f, s, PanelStyle::kText);
+  mark.Stretch();
+  _closeButton = &close;
+
+  // The cards scroll sideways; Elements/Buildings is the scroll view Init looks for.
+  BuildCardList(elements, s);
+}
+
+// The player's totals: gold, elixir, dark elixir, gems.
+void UI_Shop::BuildTotals(Engine::Widget& panel, float s) {
   AssetsBank* bank = AssetsBank::instanse();
   struct Chip {
     const char* name;
@@ -144,15 +158,10 @@ void UI_Shop::Build() {
     *c.field = &value;
     x += 192.0f;
   }
+}
 
-  auto& close = panel.Add<Engine::Button>("Close");
-  close.Place({1.0f, 0.0f}, {-19.0f * s, 19.0f * s}, {58.0f * s, 58.0f * s});
-  close.SetSprite(Engine::MakeDisc({200, 60, 52, 255}));
-  auto& mark = PanelStyle::AddLabel(close, "Label", "\xE2\x9C\x96", 30.0f, s, PanelStyle::kText);
-  mark.Stretch();
-  _closeButton = &close;
-
-  // The cards scroll sideways; Elements/Buildings is the scroll view Init looks for.
+// The horizontal list the building cards go into.
+void UI_Shop::BuildCardList(Engine::Widget& elements, float s) {
   auto& buildings = elements.Add<Engine::ScrollView>("Buildings");
   const float listHeight = (kPanelHeight - kHeader - 24.0f) * s;
   // Its parent is the whole screen: centred under the panel's header.

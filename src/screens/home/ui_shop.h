@@ -73,6 +73,8 @@ class UI_Shop : public Engine::Object, public Seams::ShopOpener {
 
  private:
   void Build();
+  void BuildTotals(Engine::Widget& panel, float s);
+  void BuildCardList(Engine::Widget& elements, float s);
   void MakeCards();
 
   Engine::Widget& layer_;
