@@ -149,7 +149,10 @@ class UI_Clan : public Engine::Object, public Seams::ClanScreen, public Seams::C
   void Build(Engine::Widget& layer);
   void BuildList(Engine::Widget& window);
   void BuildProfile(Engine::Widget& window);
+  void BuildProfileButtons(Engine::Widget& panel);
   void BuildCreate(Engine::Widget& window);
+  void BuildCreateEmblem(Engine::Widget& panel);
+  void BuildCreateCost(Engine::Widget& panel);
   void HideMainPanels();
   void ShowOnly(Engine::Widget* panel);
   void SetPaging(bool next, bool prev);

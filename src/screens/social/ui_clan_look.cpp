@@ -20,6 +20,27 @@ Engine::Widget& AddPanelArea(Engine::Widget& window, const char* name) {
   return panel;
 }
 
+// A list with a title and a back button, laid over the member list.
+Engine::Handle<Engine::Widget> AddSubPanel(Engine::Widget& panel, const char* n, const char* title,
+                                           std::vector<Language::Translation> tr,
+                                           Engine::Handle<Engine::ScrollView>& grid,
+                                           Engine::Handle<Engine::Button>& close, float s) {
+  auto& sub = SocialLook::AddPanel(panel, n, PanelStyle::kPanelEdge, 14.0f * s);
+  SocialLook::PlaceTopLeft(sub, Vec2{460.0f, 10.0f} * s, Vec2{620.0f, 616.0f} * s);
+  auto& t = SocialLook::AddText(sub, "Title", title, 26.0f, s, HAlign::Left, PanelStyle::kAccent);
+  SocialLook::PlaceTopLeft(t, Vec2{20.0f, 10.0f} * s, Vec2{360.0f, 40.0f} * s);
+  SocialLook::Translate(t, tr);
+  auto& list = SocialLook::AddList(sub, "Rows", 6.0f * s);
+  SocialLook::PlaceTopLeft(list, Vec2{10.0f, 60.0f} * s, Vec2{600.0f, 546.0f} * s);
+  auto& c = SocialLook::AddButton(sub, "Close", "Back", PanelStyle::kCancel, {120.0f, 44.0f}, s, 20.0f);
+  SocialLook::PlaceTopLeft(c, Vec2{400.0f, 8.0f} * s, Vec2{120.0f, 44.0f} * s);
+  SocialLook::Translate(c, {{L::persian, "بازگشت"}, {L::chinese, "返回"}});
+  sub.Hide();
+  grid = &list;
+  close = &c;
+  return Engine::Handle<Engine::Widget>(&sub);
+}
+
 }  // namespace
 
 void UI_Clan::Build(Engine::Widget& layer) {
@@ -96,6 +117,38 @@ void UI_Clan::BuildProfile(Engine::Widget& window) {
   auto& joinType = SocialLook::AddText(panel, "JoinType", "", 20.0f, s, HAlign::Left, PanelStyle::kMuted);
   SocialLook::PlaceTopLeft(joinType, Vec2{30.0f, 166.0f} * s, Vec2{420.0f, 30.0f} * s);
 
+  BuildProfileButtons(panel);
+
+  auto& membersTitle =
+      SocialLook::AddText(panel, "MembersTitle", "Members", 24.0f, s, HAlign::Left, PanelStyle::kMuted);
+  SocialLook::PlaceTopLeft(membersTitle, Vec2{470.0f, 20.0f} * s, Vec2{300.0f, 34.0f} * s);
+  SocialLook::Translate(membersTitle, {{L::persian, "اعضا"}, {L::chinese, "成员"}});
+  auto& members = SocialLook::AddList(panel, "Members", 6.0f * s);
+  SocialLook::PlaceTopLeft(members, Vec2{470.0f, 66.0f} * s, Vec2{600.0f, 550.0f} * s);
+  _profileMembersGrid = &members;
+
+  // The two sub-panels lie over the member list.
+  _profileRequestsPanel =
+      AddSubPanel(panel, "Requests", "Join Requests", {{L::persian, "درخواست های عضویت"}, {L::chinese, "入部落申请"}},
+                  _profileRequestGrid, _profileRequestsClose, s);
+  _profileHistoryPanel =
+      AddSubPanel(panel, "History", "War History", {{L::persian, "تاریخچه جنگ"}, {L::chinese, "战争记录"}},
+                  _profileHistoryGrid, _profileWarHistoryClose, s);
+  _profileRequestsClose->AddListener([this] { CloseRequestsList(); });
+  _profileWarHistoryClose->AddListener([this] { CloseWarHistoryList(); });
+
+  _profileName = &name;
+  _leveText = &level;
+  _xpBar = &fill;
+  _xpText = &xp;
+  _trophiesText = &trophies;
+  _profileJoinType = &joinType;
+  _profilePanel = &panel;
+}
+
+// Join or leave, edit, requests, war and history, and back to the list.
+void UI_Clan::BuildProfileButtons(Engine::Widget& panel) {
+  const float s = scale_;
   auto button = [&](const char* n, const char* label, Engine::Color color, float x, float y,
                     std::vector<Language::Translation> tr) {
     auto& b = SocialLook::AddButton(panel, n, label, color, {200.0f, 48.0f}, s, 20.0f);
@@ -123,48 +176,6 @@ void UI_Clan::BuildProfile(Engine::Widget& window) {
   _profileWar->AddListener([this] { WarOpen(); });
   _profileWarHistory->AddListener([this] { WarHistoryOpen(); });
   _profileClans->AddListener([this] { Clans(); });
-
-  auto& membersTitle =
-      SocialLook::AddText(panel, "MembersTitle", "Members", 24.0f, s, HAlign::Left, PanelStyle::kMuted);
-  SocialLook::PlaceTopLeft(membersTitle, Vec2{470.0f, 20.0f} * s, Vec2{300.0f, 34.0f} * s);
-  SocialLook::Translate(membersTitle, {{L::persian, "اعضا"}, {L::chinese, "成员"}});
-  auto& members = SocialLook::AddList(panel, "Members", 6.0f * s);
-  SocialLook::PlaceTopLeft(members, Vec2{470.0f, 66.0f} * s, Vec2{600.0f, 550.0f} * s);
-  _profileMembersGrid = &members;
-
-  // The two sub-panels lie over the member list.
-  auto subPanel = [&](const char* n, const char* title, std::vector<Language::Translation> tr,
-                      Engine::Handle<Engine::ScrollView>& grid, Engine::Handle<Engine::Button>& close) {
-    auto& sub = SocialLook::AddPanel(panel, n, PanelStyle::kPanelEdge, 14.0f * s);
-    SocialLook::PlaceTopLeft(sub, Vec2{460.0f, 10.0f} * s, Vec2{620.0f, 616.0f} * s);
-    auto& t = SocialLook::AddText(sub, "Title", title, 26.0f, s, HAlign::Left, PanelStyle::kAccent);
-    SocialLook::PlaceTopLeft(t, Vec2{20.0f, 10.0f} * s, Vec2{360.0f, 40.0f} * s);
-    SocialLook::Translate(t, tr);
-    auto& list = SocialLook::AddList(sub, "Rows", 6.0f * s);
-    SocialLook::PlaceTopLeft(list, Vec2{10.0f, 60.0f} * s, Vec2{600.0f, 546.0f} * s);
-    auto& c = SocialLook::AddButton(sub, "Close", "Back", PanelStyle::kCancel, {120.0f, 44.0f}, s, 20.0f);
-    SocialLook::PlaceTopLeft(c, Vec2{400.0f, 8.0f} * s, Vec2{120.0f, 44.0f} * s);
-    SocialLook::Translate(c, {{L::persian, "بازگشت"}, {L::chinese, "返回"}});
-    sub.Hide();
-    grid = &list;
-    close = &c;
-    return Engine::Handle<Engine::Widget>(&sub);
-  };
-  _profileRequestsPanel =
-      subPanel("Requests", "Join Requests", {{L::persian, "درخواست های عضویت"}, {L::chinese, "入部落申请"}},
-               _profileRequestGrid, _profileRequestsClose);
-  _profileHistoryPanel = subPanel("History", "War History", {{L::persian, "تاریخچه جنگ"}, {L::chinese, "战争记录"}},
-                                  _profileHistoryGrid, _profileWarHistoryClose);
-  _profileRequestsClose->AddListener([this] { CloseRequestsList(); });
-  _profileWarHistoryClose->AddListener([this] { CloseWarHistoryList(); });
-
-  _profileName = &name;
-  _leveText = &level;
-  _xpBar = &fill;
-  _xpText = &xp;
-  _trophiesText = &trophies;
-  _profileJoinType = &joinType;
-  _profilePanel = &panel;
 }
 
 void UI_Clan::BuildCreate(Engine::Widget& window) {
@@ -206,6 +217,25 @@ void UI_Clan::BuildCreate(Engine::Widget& window) {
   label("HallLabel", "Min. town hall", 292.0f, {{L::persian, "حداقل تالار"}, {L::chinese, "最低大本营"}});
   _createHallText = stepper("Hall", 292.0f, &UI_Clan::CreateHallPrev, &UI_Clan::CreateHallNext);
 
+  BuildCreateEmblem(panel);
+  BuildCreateCost(panel);
+
+  auto& confirm = SocialLook::AddButton(panel, "Confirm", "Confirm", PanelStyle::kGo, {220.0f, 60.0f}, s);
+  SocialLook::PlaceTopLeft(confirm, Vec2{300.0f, 552.0f} * s, Vec2{220.0f, 60.0f} * s);
+  confirm.AddListener([this] { CreateConfirm(); });
+  SocialLook::Translate(confirm, {{L::persian, "تایید"}, {L::chinese, "确定"}});
+  auto& cancel = SocialLook::AddButton(panel, "Cancel", "Cancel", PanelStyle::kCancel, {220.0f, 60.0f}, s);
+  SocialLook::PlaceTopLeft(cancel, Vec2{580.0f, 552.0f} * s, Vec2{220.0f, 60.0f} * s);
+  cancel.AddListener([this] { CreateCancel(); });
+  SocialLook::Translate(cancel, {{L::persian, "لغو"}, {L::chinese, "取消"}});
+  _createConfirm = &confirm;
+  _createCancel = &cancel;
+  _createPanel = &panel;
+}
+
+// The emblem with its pattern and colour controls.
+void UI_Clan::BuildCreateEmblem(Engine::Widget& panel) {
+  const float s = scale_;
   createEmblem_ = SocialLook::AddEmblem(panel, "Emblem", Vec2{790.0f, 84.0f} * s, 170.0f * s);
   auto& patternPrev = SocialLook::AddButton(panel, "PatternPrev", "<", PanelStyle::kNeutral, {60.0f, 60.0f}, s, 26.0f);
   SocialLook::PlaceTopLeft(patternPrev, Vec2{712.0f, 140.0f} * s, Vec2{60.0f, 60.0f} * s);
@@ -225,7 +255,11 @@ void UI_Clan::BuildCreate(Engine::Widget& window) {
   SocialLook::Translate(backColor, {{L::persian, "رنگ زمینه"}, {L::chinese, "背景颜色"}});
   _createPatternColor = &patternColor;
   _createBackgrounColor = &backColor;
+}
 
+// What a new clan costs in gold.
+void UI_Clan::BuildCreateCost(Engine::Widget& panel) {
+  const float s = scale_;
   auto& cost = SocialLook::AddPanel(panel, "Cost", {0, 0, 0, 70}, 10.0f * s);
   SocialLook::PlaceTopLeft(cost, Vec2{260.0f, 376.0f} * s, Vec2{380.0f, 56.0f} * s);
   cost.SetRaycastTarget(false);
@@ -240,16 +274,4 @@ void UI_Clan::BuildCreate(Engine::Widget& window) {
   SocialLook::PlaceTopLeft(costText, Vec2{200.0f, 0.0f} * s, Vec2{170.0f, 56.0f} * s);
   _createCostPanel = &cost;
   _createCostText = &costText;
-
-  auto& confirm = SocialLook::AddButton(panel, "Confirm", "Confirm", PanelStyle::kGo, {220.0f, 60.0f}, s);
-  SocialLook::PlaceTopLeft(confirm, Vec2{300.0f, 552.0f} * s, Vec2{220.0f, 60.0f} * s);
-  confirm.AddListener([this] { CreateConfirm(); });
-  SocialLook::Translate(confirm, {{L::persian, "تایید"}, {L::chinese, "确定"}});
-  auto& cancel = SocialLook::AddButton(panel, "Cancel", "Cancel", PanelStyle::kCancel, {220.0f, 60.0f}, s);
-  SocialLook::PlaceTopLeft(cancel, Vec2{580.0f, 552.0f} * s, Vec2{220.0f, 60.0f} * s);
-  cancel.AddListener([this] { CreateCancel(); });
-  SocialLook::Translate(cancel, {{L::persian, "لغو"}, {L::chinese, "取消"}});
-  _createConfirm = &confirm;
-  _createCancel = &cancel;
-  _createPanel = &panel;
 }
