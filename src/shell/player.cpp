@@ -858,6 +858,49 @@ void Player::SyncResponded(int response, std::optional<Data::Player> player) {
 
 void Player::SyncData(Data::Player player) {
   data = std::move(player);
+  AddUpStorages();
+  UpdateResourcesUI();
+
+  ShowHudProfile();
+
+  auto* warLayoutScreen = Screen<Seams::WarLayoutScreen>();
+  auto* scout = Screen<Seams::ScoutScreen>();
+  auto* main = Screen<Seams::MainScreen>();
+  auto* train = Screen<Seams::TrainScreen>();
+  auto* spell = Screen<Seams::SpellScreen>();
+  const bool warLayout = warLayoutScreen && warLayoutScreen->IsActive();
+  const bool scouting = scout && scout->IsActive();
+  if (main && main->IsActive() && !warLayout && !scouting) {
+    main->DataSynced();
+    const std::vector<Seams::UnconfirmedPlacement> pending = main->UnidentifiedBuildings();
+    if (!pending.empty()) {
+      std::int64_t g = _gold, e = _elixir, d = _darkElixir, gems = data.gems;
+      for (const Seams::UnconfirmedPlacement& p : pending) {
+        g -= p.placeGoldCost;
+        e -= p.placeElixirCost;
+        d -= p.placeDarkElixirCost;
+        gems -= p.placeGemCost;
+      }
+      _gold = ClampTotal(g, _maxGold);
+      _elixir = ClampTotal(e, _maxElixir);
+      _darkElixir = ClampTotal(d, _maxDarkElixir);
+      data.gems = SaturateToInt32(gems);  // not clamped
+      UpdateResourcesUI();
+    }
+  } else if (warLayout) {
+    warLayoutScreen->DataSynced();
+  } else if (train && train->IsActive()) {
+    train->Sync();
+  } else if (spell && spell->IsOpen()) {
+    spell->Sync();
+  }
+  if (auto* store = Screen<Seams::StoreScreen>(); store && store->IsActive()) store->Sync();
+  if (auto* screen = Screen<Seams::HudView>()) screen->RefreshLabels();
+}
+
+// Totals and capacities are the sums over the town hall and the storages; the levels of the army's buildings come
+// along.
+void Player::AddUpStorages() {
   std::int64_t gold = 0, elixir = 0, dark = 0;
   std::int64_t maxGold = 0, maxElixir = 0, maxDark = 0;
   for (const Data::Building& b : data.buildings) {
@@ -896,8 +939,10 @@ void Player::SyncData(Data::Player player) {
   _gold = ClampTotal(gold, _maxGold);
   _elixir = ClampTotal(elixir, _maxElixir);
   _darkElixir = ClampTotal(dark, _maxDarkElixir);
-  UpdateResourcesUI();
+}
 
+// The HUD's name, level, experience and trophies.
+void Player::ShowHudProfile() {
   if (auto* hud = Screen<Seams::HudView>()) {
     Seams::HudProfile profile;
     profile.name = Data::DecodeString(data.name);
@@ -908,40 +953,6 @@ void Player::SyncData(Data::Player player) {
     profile.xpFill = required > 0 ? static_cast<float>(data.xp) / static_cast<float>(required) : 0.0f;
     hud->ShowProfile(profile);
   }
-
-  auto* warLayoutScreen = Screen<Seams::WarLayoutScreen>();
-  auto* scout = Screen<Seams::ScoutScreen>();
-  auto* main = Screen<Seams::MainScreen>();
-  auto* train = Screen<Seams::TrainScreen>();
-  auto* spell = Screen<Seams::SpellScreen>();
-  const bool warLayout = warLayoutScreen && warLayoutScreen->IsActive();
-  const bool scouting = scout && scout->IsActive();
-  if (main && main->IsActive() && !warLayout && !scouting) {
-    main->DataSynced();
-    const std::vector<Seams::UnconfirmedPlacement> pending = main->UnidentifiedBuildings();
-    if (!pending.empty()) {
-      std::int64_t g = _gold, e = _elixir, d = _darkElixir, gems = data.gems;
-      for (const Seams::UnconfirmedPlacement& p : pending) {
-        g -= p.placeGoldCost;
-        e -= p.placeElixirCost;
-        d -= p.placeDarkElixirCost;
-        gems -= p.placeGemCost;
-      }
-      _gold = ClampTotal(g, _maxGold);
-      _elixir = ClampTotal(e, _maxElixir);
-      _darkElixir = ClampTotal(d, _maxDarkElixir);
-      data.gems = SaturateToInt32(gems);  // not clamped
-      UpdateResourcesUI();
-    }
-  } else if (warLayout) {
-    warLayoutScreen->DataSynced();
-  } else if (train && train->IsActive()) {
-    train->Sync();
-  } else if (spell && spell->IsOpen()) {
-    spell->Sync();
-  }
-  if (auto* store = Screen<Seams::StoreScreen>(); store && store->IsActive()) store->Sync();
-  if (auto* screen = Screen<Seams::HudView>()) screen->RefreshLabels();
 }
 
 void Player::UpdateResourcesUI() {

@@ -171,6 +171,9 @@ class Player : public Engine::Object {
   void ReopenSyncGate(RequestsID id, Sarnelle::Packet& packet, int answerStart);
   void AuthResponded(int response, std::optional<Data::InitializationData> init, int unread);
   void SyncResponded(int response, std::optional<Data::Player> player);
+  // The steps of SyncData.
+  void AddUpStorages();
+  void ShowHudProfile();
   void Collected(std::int64_t databaseID, std::int32_t amount);
   void Researched(int response, std::optional<Data::Research> research);
   void RankNotice(const std::string& name, bool promoted);
