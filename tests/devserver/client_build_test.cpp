@@ -92,12 +92,22 @@ TEST_F(ClientBuild, APlacementTimedInTheMillisecondOfItsSyncStandsAfterThatSync)
   Frames(5);
   ASSERT_TRUE(UI_Shop::instanse()->PlaceBuilding(Data::BuildingID::cannon, 4, 5));
   Frames(5);
-  const int syncs = server.Count(2);
+  // Counted from the server's answers in order: a SYNC already on its way
+  // when the player confirms is answered before the BUILD and cannot know it.
+  const auto syncsAfterBuild = [&] {
+    bool built = false;
+    int n = 0;
+    for (const DevServer::Request& a : server.Answers()) {
+      if (a.id == BUILD) built = true;
+      else if (built && a.id == 2) ++n;
+    }
+    return n;
+  };
   UI_Build::instanse()->Confirm();
-  ASSERT_TRUE(Until([&] { return server.Count(BUILD) == 1 && server.Count(2) == syncs + 1; }));
+  ASSERT_TRUE(Until([&] { return syncsAfterBuild() >= 1; }));
   ASSERT_TRUE(Until([&] { return PlacedCannon() != nullptr; }));
   EXPECT_TRUE(UI_Main::instanse()->grid()->unidentifiedBuildings.empty());
-  EXPECT_EQ(server.Count(2), syncs + 1) << "stood only after a later SYNC";
+  EXPECT_EQ(syncsAfterBuild(), 1) << "stood only after a later SYNC";
 }
 
 }  // namespace
