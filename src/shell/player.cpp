@@ -666,7 +666,7 @@ void Player::ClanAnswer(RequestsID id, Packet& packet) {
       const int response = packet.ReadInt();
       if (response == -1) {
         (void)packet.ReadString();
-        if (auto* screen = Screen<Seams::ClanScreen>(); screen && screen->IsActive()) screen->Close();
+        if (auto* screen = Screen<Seams::ClanScreen>(); screen && screen->isActive()) screen->Close();
         return;
       }
       if (auto* screen = Screen<Seams::ClanScreen>()) screen->kickResponse(member, response);
@@ -868,9 +868,9 @@ void Player::SyncData(Data::Player player) {
   auto* main = Screen<Seams::MainScreen>();
   auto* train = Screen<Seams::TrainScreen>();
   auto* spell = Screen<Seams::SpellScreen>();
-  const bool warLayout = warLayoutScreen && warLayoutScreen->IsActive();
-  const bool scouting = scout && scout->IsActive();
-  if (main && main->IsActive() && !warLayout && !scouting) {
+  const bool warLayout = warLayoutScreen && warLayoutScreen->isActive();
+  const bool scouting = scout && scout->isActive();
+  if (main && main->isActive() && !warLayout && !scouting) {
     main->DataSynced();
     const std::vector<Seams::UnconfirmedPlacement> pending = main->UnidentifiedBuildings();
     if (!pending.empty()) {
@@ -889,12 +889,12 @@ void Player::SyncData(Data::Player player) {
     }
   } else if (warLayout) {
     warLayoutScreen->DataSynced();
-  } else if (train && train->IsActive()) {
+  } else if (train && train->isActive()) {
     train->Sync();
   } else if (spell && spell->IsOpen()) {
     spell->Sync();
   }
-  if (auto* store = Screen<Seams::StoreScreen>(); store && store->IsActive()) store->Sync();
+  if (auto* store = Screen<Seams::StoreScreen>(); store && store->isActive()) store->Sync();
   if (auto* screen = Screen<Seams::HudView>()) screen->RefreshLabels();
 }
 

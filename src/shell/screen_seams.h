@@ -39,7 +39,7 @@ struct UnconfirmedPlacement {
 // The home HUD (UI_Main) and its grid.
 struct MainScreen {
   virtual ~MainScreen() = default;
-  virtual bool IsActive() const = 0;
+  virtual bool isActive() const = 0;
   virtual void ChangeUnreadBattleReports(int count) = 0;
   // Player::data has just been replaced by a SYNC answer.
   virtual void DataSynced() = 0;
@@ -77,7 +77,7 @@ struct OpeningCloud {
 
 struct StoreScreen {
   virtual ~StoreScreen() = default;
-  virtual bool IsActive() const = 0;
+  virtual bool isActive() const = 0;
   virtual void Sync() = 0;
   virtual void ShieldPurchased(bool success, int pack) = 0;
   virtual void GemPurchased() = 0;
@@ -86,7 +86,7 @@ struct StoreScreen {
 
 struct TrainScreen {
   virtual ~TrainScreen() = default;
-  virtual bool IsActive() const = 0;
+  virtual bool isActive() const = 0;
   virtual void Sync() = 0;
 };
 
@@ -98,7 +98,7 @@ struct SpellScreen {
 
 struct WarLayoutScreen {
   virtual ~WarLayoutScreen() = default;
-  virtual bool IsActive() const = 0;
+  virtual bool isActive() const = 0;
   virtual void DataSynced() = 0;
 };
 
@@ -129,7 +129,7 @@ struct BattleScreen {
 
 struct ScoutScreen {
   virtual ~ScoutScreen() = default;
-  virtual bool IsActive() const = 0;
+  virtual bool isActive() const = 0;
   virtual void Open(Data::Player player, Data::BattleType type, std::optional<Data::BattleReport> report) = 0;
 };
 
@@ -141,7 +141,7 @@ struct BattleReportsScreen {
 
 struct ClanScreen {
   virtual ~ClanScreen() = default;
-  virtual bool IsActive() const = 0;
+  virtual bool isActive() const = 0;
   virtual void Close() = 0;
   virtual void ClanOpen(std::optional<Data::Clan> clan, std::optional<std::vector<Data::ClanMember>> warMembers) = 0;
   virtual void ClansListOpen(Data::ClansList clans) = 0;

@@ -33,7 +33,7 @@ namespace Seams {
 // A screen or window with a shown flag (`isActive`).
 struct ShownScreen {
   virtual ~ShownScreen() = default;
-  virtual bool IsActive() const = 0;
+  virtual bool isActive() const = 0;
 };
 
 // The home HUD (UI_Main), as the world and every screen above it see it:
@@ -62,7 +62,13 @@ struct ScoutView : ShownScreen {};            // UI_Scout
 struct SettingsWindow : ShownScreen {};       // UI_Settings
 struct StoreWindow : ShownScreen {};          // UI_Store
 struct BattleReportsWindow : ShownScreen {};  // UI_BattleReports
-struct ChatWindow : ShownScreen {};           // UI_Chat
+
+// UI_Chat: its panel is on screen from the start of the slide-in to the end
+// of the slide-out, longer than its isActive (polling on).
+struct ChatWindow {
+  virtual ~ChatWindow() = default;
+  virtual bool PanelShown() const = 0;
+};
 
 // UI_Battle: deployment by taps on the base cells -2 to 46.
 struct BattleView : ShownScreen {
@@ -156,7 +162,8 @@ struct StoreOpener {                             // UI_Store
 };
 
 // True when the slot holds a screen that is shown.
-inline bool Shown(const ShownScreen* screen) { return screen && screen->IsActive(); }
+inline bool Shown(const ShownScreen* screen) { return screen && screen->isActive(); }
+inline bool Shown(const ChatWindow* chat) { return chat && chat->PanelShown(); }
 
 // True when a screen plays Role in this scene and is shown; asks quietly.
 template <class Role>

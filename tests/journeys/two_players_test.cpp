@@ -35,7 +35,7 @@ class TwoPlayers : public journey::SocialJourney {
     return Click(kChat + (channel == Data::ChatType::clan ? "Clan" : "Global"));
   }
   bool CloseChat() {
-    return Click(kChat + "Close") && Until([] { return !UI_Chat::instanse()->IsActive(); });
+    return Click(kChat + "Close") && Until([] { return !UI_Chat::instanse()->PanelShown(); });
   }
   static bool Shows(const std::vector<Engine::Handle<UI_ChatItem>>& rows, const std::string& text) {
     for (const auto& row : rows)

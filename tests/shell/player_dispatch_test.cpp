@@ -45,7 +45,7 @@ struct FakeScreens final : Engine::Tracked,
     calls.push_back(s.str());
   }
 
-  bool IsActive() const override { return active; }
+  bool isActive() const override { return active; }
   void Sync() override { ++syncs; }
   void ShieldPurchased(bool ok, int pack) override { Call("ShieldPurchased", ok, pack); }
   void GemPurchased() override { Call("GemPurchased"); }
@@ -104,7 +104,7 @@ struct FakeScreens final : Engine::Tracked,
 // The main screen's part of the calls goes to the same record.
 struct RecordingMain final : Engine::Tracked, Seams::MainScreen {
   FakeScreens* screens = nullptr;
-  bool IsActive() const override { return false; }
+  bool isActive() const override { return false; }
   void ChangeUnreadBattleReports(int count) override { screens->Call("Unread", count); }
   void DataSynced() override {}
   std::vector<Seams::UnconfirmedPlacement> UnidentifiedBuildings() const override { return {}; }

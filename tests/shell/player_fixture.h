@@ -58,7 +58,7 @@ struct FakeMain final : Engine::Tracked, Seams::MainScreen {
   std::vector<int> unread;
   std::vector<Seams::UnconfirmedPlacement> unconfirmed;
   std::vector<FakeBuilding*> placed;
-  bool IsActive() const override { return active; }
+  bool isActive() const override { return active; }
   void ChangeUnreadBattleReports(int count) override { unread.push_back(count); }
   void DataSynced() override { ++synced; }
   std::vector<Seams::UnconfirmedPlacement> UnidentifiedBuildings() const override { return unconfirmed; }
@@ -91,7 +91,7 @@ struct FakeActive final : Engine::Tracked,
   bool active = false;
   int synced = 0;
   std::vector<std::pair<Data::Player, Data::BattleType>> opened;
-  bool IsActive() const override { return active; }
+  bool isActive() const override { return active; }
   bool IsOpen() const override { return active; }
   void DataSynced() override { ++synced; }
   void Sync() override { ++synced; }

@@ -66,7 +66,7 @@ class PlayerTotals : public ::testing::Test {
   struct FakeStore final : Engine::Tracked, Seams::StoreScreen {
     bool active = false;
     int syncs = 0;
-    bool IsActive() const override { return active; }
+    bool isActive() const override { return active; }
     void Sync() override { ++syncs; }
     void ShieldPurchased(bool, int) override {}
     void GemPurchased() override {}

@@ -21,7 +21,7 @@ struct StillHome : Engine::Tracked, Seams::MainScreen, Seams::Home {
   BuildGrid* grid = nullptr;
   std::vector<BuildingTemplate> templates = BuildingTemplates::All();
 
-  bool IsActive() const override { return true; }
+  bool isActive() const override { return true; }
   void SetStatus(bool) override {}
   void ShowElements(bool) override {}
   Template GetBuildingTemplate(Data::BuildingID id) const override {

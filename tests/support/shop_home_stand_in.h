@@ -45,7 +45,7 @@ struct Home : Engine::Tracked, Seams::Home {
     status.push_back(on);
     active = on;
   }
-  bool IsActive() const override { return active; }
+  bool isActive() const override { return active; }
 };
 
 }  // namespace ShopStandIns

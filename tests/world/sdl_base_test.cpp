@@ -20,7 +20,7 @@ namespace {
 using Data::BuildingID;
 
 struct Home : Engine::Tracked, Seams::Home {
-  bool IsActive() const override { return true; }
+  bool isActive() const override { return true; }
 };
 
 class Base {

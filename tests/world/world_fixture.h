@@ -45,14 +45,15 @@ struct FakeShown : Engine::Tracked,
                    Seams::BattleReportsWindow,
                    Seams::ChatWindow {
   bool active = false;
-  bool IsActive() const override { return active; }
+  bool isActive() const override { return active; }
+  bool PanelShown() const override { return active; }
 };
 
 struct FakeBattle : Engine::Tracked, Seams::BattleView {
   bool active = false;
   int unit = -1, spell = -1;
   std::vector<Engine::Cell> placed;
-  bool IsActive() const override { return active; }
+  bool isActive() const override { return active; }
   int selectedUnit() const override { return unit; }
   int selectedSpell() const override { return spell; }
   void PlaceUnit(int x, int y) override { placed.push_back({x, y}); }
@@ -118,14 +119,14 @@ struct FakeGuide : Engine::Tracked, Seams::FirstRunGuide {
 struct FakeInfo : Engine::Tracked, Seams::InfoPanel {
   bool active = false;
   std::vector<std::pair<Data::BuildingID, int>> opened;
-  bool IsActive() const override { return active; }
+  bool isActive() const override { return active; }
   void OpenBuildingInfo(Data::BuildingID id, int level) override { opened.emplace_back(id, level); }
 };
 
 struct FakeUpgrade : Engine::Tracked, Seams::UpgradeWindow {
   bool active = false;
   int opened = 0;
-  bool IsActive() const override { return active; }
+  bool isActive() const override { return active; }
   void Open() override { ++opened; }
 };
 

@@ -75,7 +75,7 @@ class UI_Battle : public Engine::Object, public Seams::BattleScreen, public Seam
 
   // The one in this scene's screen registry, or null.
   static UI_Battle* instanse();
-  bool isActive() const { return _active; }
+  bool isActive() const override { return _active; }
 
   // ---- fields, in declaration order
   std::unique_ptr<Battle> battle;
@@ -140,7 +140,6 @@ class UI_Battle : public Engine::Object, public Seams::BattleScreen, public Seam
   void ClearUnitsOnGrid() { views.ClearUnitsOnGrid(); }
 
   // Seams::BattleView
-  bool IsActive() const override { return _active; }
   int selectedUnit() const override { return _selectedUnit; }
   int selectedSpell() const override { return _selectedSpell; }
 

@@ -46,7 +46,7 @@ class UI_BattleReports : public Engine::Object,
 
   // The one in this scene's screen registry, or null.
   static UI_BattleReports* instanse();
-  bool isActive() const { return _active; }
+  bool isActive() const override { return _active; }
 
   // ---- fields, in declaration order
   Engine::Handle<Engine::Widget> _elements;
@@ -65,9 +65,6 @@ class UI_BattleReports : public Engine::Object,
 
   // A new row from the row template, under the list.
   UI_BattleReportsItem& NewRow();
-
-  // Seams::ShownScreen
-  bool IsActive() const override { return _active; }
 
   int pendingLists() const { return pendingLists_; }
   int pendingReplays() const { return pendingReplays_; }

@@ -296,7 +296,7 @@ void UI_Scout::Open(Data::Player player, Data::BattleType type, std::optional<Da
   if (Engine::Text* name = _playerNameText.get()) Language::ApplyDirection(*name, Language::Current());
 
   Seams::ClanScreen* clan = Shell::scene().screens.Peek<Seams::ClanScreen>();
-  if (clan && clan->IsActive()) {
+  if (clan && clan->isActive()) {
     _backPanel = Panel::clan;
     clan->Close();
   } else {

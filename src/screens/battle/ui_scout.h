@@ -19,7 +19,7 @@
 //
 // The view does not set Player::inBattle: SYNC requests go on while it is
 // shown, and Player does not hand their records to the HUD meanwhile
-// (Seams::ScoutScreen::IsActive). It sends no request. Closing returns to
+// (Seams::ScoutScreen::isActive). It sends no request. Closing returns to
 // the base, or to the clan window when the view was opened from there.
 //
 // Drawing: the buildings are Building objects on the home grid; units,
@@ -81,7 +81,7 @@ class UI_Scout : public Engine::Object, public Seams::ScoutScreen, public Seams:
 
   // The one in this scene's screen registry, or null.
   static UI_Scout* instanse();
-  bool isActive() const { return _active; }
+  bool isActive() const override { return _active; }
 
   // ---- fields, in declaration order
   Engine::Handle<Engine::Widget> _elements;
@@ -125,9 +125,6 @@ class UI_Scout : public Engine::Object, public Seams::ScoutScreen, public Seams:
   void BuildingAttackCallBack(std::int64_t id, std::int64_t target);
   void UnitAttackCallBack(std::int64_t id, std::int64_t target);
   void BuildingDamageCallBack(std::int64_t, float) {}
-
-  // Seams::ScoutScreen, Seams::ScoutView
-  bool IsActive() const override { return _active; }
 
   // ---- texts
   // Minutes and seconds of the span, two digits each ("00:30", "02:00");

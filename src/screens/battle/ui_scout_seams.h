@@ -6,7 +6,7 @@
 // scene's Seams::Home (world_seams.h).
 //
 // The clan window is reached through the seams that exist already:
-// the scene's Seams::ClanScreen (IsActive, Close) and Seams::ClanWindow
+// the scene's Seams::ClanScreen (isActive, Close) and Seams::ClanWindow
 // (Open). Main thread only; nothing here is owned.
 
 #include <cstdint>

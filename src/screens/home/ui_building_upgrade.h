@@ -76,10 +76,9 @@ class UI_BuildingUpgrade : public Engine::Object, public Seams::UpgradeWindow {
   Engine::Handle<Building> selectedInstanse;
   std::int64_t id = 0;
 
-  bool isActive() const { return _active; }
+  bool isActive() const override { return _active; }
 
   // ---- Seams::UpgradeWindow
-  bool IsActive() const override { return _active; }
   // Opens for Building::selectedInstanse.
   void Open() override;
   void Upgrade();

@@ -39,8 +39,7 @@ class UI_Info : public Engine::Object, public Seams::InfoPanel, public Seams::Ar
   Engine::Handle<Engine::Image> _icon;
   bool _active = false;
 
-  bool isActive() const { return _active; }
-  bool IsActive() const override { return _active; }
+  bool isActive() const override { return _active; }
   void OpenBuildingInfo(Data::BuildingID id, int level) override;
   void OpenUnitInfo(Data::UnitID id) override;
   void OpenSpellInfo(Data::SpellID id) override;

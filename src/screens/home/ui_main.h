@@ -88,7 +88,7 @@ class UI_Main : public Engine::Object, public Seams::MainScreen, public Seams::H
   int busyWorkers = 0;
 
   // ---- properties
-  bool isActive() const { return _active; }
+  bool isActive() const override { return _active; }
   bool haveAvalibaleBuilder() const { return busyWorkers < workers; }
   BuildGrid* grid() const { return _grid.get(); }
 
@@ -113,7 +113,6 @@ class UI_Main : public Engine::Object, public Seams::MainScreen, public Seams::H
   void BuyResource();
 
   // ---- Seams::MainScreen, Seams::Home
-  bool IsActive() const override { return _active; }
   void ShowElements(bool shown) override;
   BuildGrid* Grid() override { return grid(); }
   std::vector<Seams::UnconfirmedPlacement> UnidentifiedBuildings() const override;

@@ -49,7 +49,7 @@ class UI_Store : public Engine::Object, public Seams::StoreScreen, public Seams:
 
   // The one in this scene's screen registry, or null.
   static UI_Store* instanse();
-  bool isActive() const { return _active; }
+  bool isActive() const override { return _active; }
 
   // Shows the store on page `pack` (1 gems, 2 shields, 3 resources; any
   // other number shows no offers).
@@ -64,7 +64,6 @@ class UI_Store : public Engine::Object, public Seams::StoreScreen, public Seams:
   int GetGemPackNumber(const std::string& product) const;
 
   // Seams::StoreScreen
-  bool IsActive() const override { return _active; }
   void Sync() override;
   void ShieldPurchased(bool success, int pack) override;
   void GemPurchased() override;

@@ -72,7 +72,6 @@ class UI_Train : public Engine::Object, public Seams::TrainScreen, public Seams:
   void OnDestroy() override;
 
   // Seams::TrainScreen, Seams::OpenableScreen
-  bool IsActive() const override { return _active; }
   void Open() override;
   void Sync() override;
   void Close();
@@ -87,7 +86,7 @@ class UI_Train : public Engine::Object, public Seams::TrainScreen, public Seams:
   // A queue item completed on the client's clock.
   void ItemFinished(int housing);
 
-  bool isActive() const { return _active; }
+  bool isActive() const override { return _active; }
   const std::vector<Data::UnitID>& unitsList() const { return _unitsAvailable; }
   int trainigItemsCount() const { return static_cast<int>(trainigItems.size()); }
   int freeHousing() const { return ArmySub(_availableHousing, _occupiedHousing); }

@@ -135,7 +135,7 @@ void UI_Chat::OnDestroy() {
   Shell::scene().screens.Remove<Seams::ChatOpener>(*this);
 }
 
-bool UI_Chat::IsActive() const { return _elements && _elements->activeSelf(); }
+bool UI_Chat::PanelShown() const { return _elements && _elements->activeSelf(); }
 
 bool UI_Chat::HasClan() const {
   const Player* player = Player::instanse();
@@ -159,7 +159,7 @@ void UI_Chat::StopSlide() {
 
 void UI_Chat::Open() {
   // Already on its way in or shown: nothing to do.
-  if (IsActive() && !_closing) return;
+  if (PanelShown() && !_closing) return;
   StopSlide();
   _closing = false;
   // A message still unanswered from before is dropped with its answer.
@@ -210,7 +210,7 @@ void UI_Chat::Arrived() {
 }
 
 void UI_Chat::Close() {
-  if (_closing || !IsActive()) return;
+  if (_closing || !PanelShown()) return;
   StopSlide();
   _closing = true;
   SoundManager::Click();

@@ -72,8 +72,8 @@ class UI_Chat : public Engine::Object, public Seams::ChatScreen, public Seams::C
   void ChatSynced(std::vector<Data::CharMessage> messages, int chatType) override;
   void ChatSendResponse(int response) override;
   void ReportResult(int response) override;
-  // Seams::ShownScreen: the panel is on screen (opening, open or closing).
-  bool IsActive() const override;
+  // Seams::ChatWindow: the panel is on screen (opening, open or closing).
+  bool PanelShown() const override;
 
   // ---- state, read by tests and the HUD
   Data::ChatType type = Data::ChatType::global;

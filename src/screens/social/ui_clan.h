@@ -51,12 +51,11 @@ class UI_Clan : public Engine::Object, public Seams::ClanScreen, public Seams::C
 
   // The one in this scene's screen registry, or null.
   static UI_Clan* instanse();
-  bool isActive() const { return _active; }
+  bool isActive() const override { return _active; }
 
   // ---- window, list and profile
   void Open() override;
   void Close() override;
-  bool IsActive() const override { return _active; }
   void OpenClansList(int page);
   void OpenClansListNext();
   void OpenClansListPrev();

@@ -52,7 +52,7 @@ class UI_WarLayout : public Engine::Object,
 
   // The one in this scene's screen registry, or null.
   static UI_WarLayout* instanse();
-  bool isActive() const { return _active; }
+  bool isActive() const override { return _active; }
 
   // ---- fields, in declaration order
   Engine::Handle<Engine::Widget> _elements;
@@ -76,7 +76,6 @@ class UI_WarLayout : public Engine::Object,
   void StartPlacing(UI_WarLayoutBuilding& item);
 
   // ---- seams
-  bool IsActive() const override { return _active; }
   bool HasPlacingItem() const override;
   void DestroyPlacingItem() override;
   void ShowPlacingItem() override;

@@ -86,7 +86,7 @@ struct FakeHome : Engine::Tracked, Seams::Home {
     return t;
   }
   void SetStatus(bool on) override { status.push_back(on); }
-  bool IsActive() const override { return !status.empty() && status.back(); }
+  bool isActive() const override { return !status.empty() && status.back(); }
 };
 
 struct FakeSearch : Engine::Tracked, BattleSeams::Search {

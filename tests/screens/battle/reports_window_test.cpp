@@ -24,7 +24,7 @@ struct FakeScout : Engine::Tracked, Seams::ScoutScreen {
     std::optional<Data::BattleReport> report;
   };
   std::vector<Opened> opened;
-  bool IsActive() const override { return false; }
+  bool isActive() const override { return false; }
   void Open(Data::Player player, Data::BattleType type, std::optional<Data::BattleReport> report) override {
     opened.push_back({std::move(player), type, std::move(report)});
   }

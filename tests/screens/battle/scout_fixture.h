@@ -54,7 +54,7 @@ struct FakeHome : ScoutStandIns::StillHome {
   std::vector<bool> statusCalls;
   std::vector<int> unreadCalls;
 
-  bool IsActive() const override { return active; }
+  bool isActive() const override { return active; }
   void SetStatus(bool status) override {
     statusCalls.push_back(status);
     active = status;

@@ -48,7 +48,7 @@ using Engine::SdlTest::OutputDir;
 
 struct Home : ScoutStandIns::StillHome {
   bool active = true;
-  bool IsActive() const override { return active; }
+  bool isActive() const override { return active; }
   void SetStatus(bool status) override { active = status; }
 };
 

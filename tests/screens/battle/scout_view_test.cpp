@@ -21,7 +21,7 @@ using Data::BuildingID;
 struct FakeClan : Engine::Tracked, Seams::ClanScreen, Seams::ClanWindow {
   bool active = false;
   int closes = 0, opens = 0;
-  bool IsActive() const override { return active; }
+  bool isActive() const override { return active; }
   void Close() override {
     ++closes;
     active = false;

@@ -67,7 +67,7 @@ struct FakeWarLayout final : Engine::Tracked, Seams::WarLayoutPlacement, Seams::
   int destroyed = 0, shownAgain = 0;
   int wallItem = -1;
   std::vector<std::pair<int, Engine::Cell>> walls;
-  bool IsActive() const override { return active; }
+  bool isActive() const override { return active; }
   std::int64_t placingID() const override { return placing; }
   bool HasPlacingItem() const override { return item; }
   void DestroyPlacingItem() override {
@@ -92,7 +92,7 @@ struct FakeGuide final : Engine::Tracked, Seams::FirstRunGuide {
 
 struct FakeInfo final : Engine::Tracked, Seams::InfoPanel {
   std::vector<std::pair<Data::BuildingID, int>> opened;
-  bool IsActive() const override { return false; }
+  bool isActive() const override { return false; }
   void OpenBuildingInfo(Data::BuildingID id, int level) override { opened.emplace_back(id, level); }
 };
 

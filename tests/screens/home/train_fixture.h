@@ -62,7 +62,7 @@ inline Bytes ResearchRequest(int type, const std::string& name) {
 struct FakeHud final : Engine::Tracked, Seams::Home {
   std::vector<bool> status;
   void SetStatus(bool on) override { status.push_back(on); }
-  bool IsActive() const override { return status.empty() || status.back(); }
+  bool isActive() const override { return status.empty() || status.back(); }
 };
 
 struct FakeInfo final : Engine::Tracked, Seams::ArmyInfoPanel {

@@ -108,7 +108,7 @@ struct Home final : Engine::Tracked, Seams::Home {
   std::vector<BuildingTemplate> templates = BuildingTemplates::All();
   Template GetBuildingTemplate(BuildingID id) const override { return ShopStandIns::TemplateOf(templates, id); }
   void SetStatus(bool) override {}
-  bool IsActive() const override { return false; }
+  bool isActive() const override { return false; }
 };
 
 class Scene {

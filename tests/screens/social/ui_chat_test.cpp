@@ -52,7 +52,7 @@ class ChatTest : public SocialGame {
 
 TEST_F(ChatTest, WithoutClanOpensOnGlobalAndPollsFromZero) {
   MakeChat();
-  EXPECT_FALSE(chat->IsActive());
+  EXPECT_FALSE(chat->PanelShown());
   chat->Open();
   driver->Step();
   EXPECT_FALSE(chat->isActive()) << "polling starts when the panel has arrived";
@@ -285,7 +285,7 @@ TEST_F(ChatTest, AnswersAfterCloseAddNothingAndCloseRunsOnce) {
   Deliver({Message(1, ChatType::global, "late")}, 1);
   EXPECT_TRUE(chat->globalChats().empty());
   EXPECT_TRUE(chat->updating) << "a dropped answer leaves the poll outstanding";
-  ASSERT_TRUE(driver->StepUntil([&] { return !chat->IsActive(); }, 120));
+  ASSERT_TRUE(driver->StepUntil([&] { return !chat->PanelShown(); }, 120));
   EXPECT_EQ(chat->panel()->position(), chat->closePosition);
   EXPECT_FALSE(chat->closing());
   driver->StepSeconds(5.0);
