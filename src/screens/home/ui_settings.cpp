@@ -124,12 +124,14 @@ UI_Settings::~UI_Settings() {
   Unregister();
   Shell::scene().screens.Remove<UI_Settings>(*this);
   Shell::scene().screens.Remove<Seams::SettingsOpener>(*this);
+  Shell::scene().screens.Remove<Seams::SettingsWindow>(*this);
   if (Engine::Widget* root = _elements.get()) root->Destroy();
 }
 
 void UI_Settings::Awake() {
   Shell::scene().screens.Put<UI_Settings>(*this);
   Shell::scene().screens.Put<Seams::SettingsOpener>(*this);
+  Shell::scene().screens.Put<Seams::SettingsWindow>(*this);
   Build();
 }
 

@@ -10,8 +10,9 @@
 // Lifetime: one per game scene, made after the Player with
 // app.Create<UI_Settings>("UI_Settings", layer); it builds its widgets
 // under `layer` (below the scene's MessageBox and Loading) when it wakes,
-// hidden, registers in the scene's Seams::SettingsScreen when it starts and leaves it
-// when it goes. The HUD's settings button calls Open.
+// hidden, plays Seams::SettingsWindow (the camera leaves the world alone
+// while it is shown) from then on, registers in the scene's
+// Seams::SettingsScreen when it starts and leaves both when it goes. The HUD's settings button calls Open.
 //
 // Safety: the device identifier goes only into requests and is never
 // logged; the password that EMAILCONFIRM returns is ignored, never stored,
@@ -39,7 +40,10 @@ struct SettingsLinks {
   std::string chatGroup;
 };
 
-class UI_Settings : public Engine::Object, public Seams::SettingsScreen, public Seams::SettingsOpener {
+class UI_Settings : public Engine::Object,
+                    public Seams::SettingsScreen,
+                    public Seams::SettingsWindow,
+                    public Seams::SettingsOpener {
  public:
   // Where the e-mail row stands.
   enum class EmailState { showing, editing, waitingCode, codeBox, waitingConfirmation };
@@ -52,7 +56,7 @@ class UI_Settings : public Engine::Object, public Seams::SettingsScreen, public 
   // The one in this scene's screen registry, or null.
   static UI_Settings* instanse();
   static SettingsLinks& links();
-  bool isActive() const { return _active; }
+  bool isActive() const override { return _active; }
 
   void Open() override;
   void Close();

@@ -89,6 +89,7 @@ UI_Store::~UI_Store() {
   Unregister();
   Shell::scene().screens.Remove<UI_Store>(*this);
   Shell::scene().screens.Remove<Seams::StoreOpener>(*this);
+  Shell::scene().screens.Remove<Seams::StoreWindow>(*this);
   // The packs go before the widgets they hold handles to.
   gemPacks_.clear();
   shieldPacks_.clear();
@@ -99,6 +100,7 @@ UI_Store::~UI_Store() {
 void UI_Store::Awake() {
   Shell::scene().screens.Put<UI_Store>(*this);
   Shell::scene().screens.Put<Seams::StoreOpener>(*this);
+  Shell::scene().screens.Put<Seams::StoreWindow>(*this);
   Build();
   for (auto& pack : gemPacks_) pack->SetStatus(true);
 }

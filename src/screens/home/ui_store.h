@@ -9,8 +9,9 @@
 // Lifetime: one per game scene, made after the Player with
 // app.Create<UI_Store>("UI_Store", layer[, options]); it builds its widgets
 // under `layer` (a container below the scene's MessageBox and Loading, so
-// boxes stay in front) when it wakes, hidden, registers in
-// the scene's Seams::StoreScreen when it starts and leaves it when it goes. The
+// boxes stay in front) when it wakes, hidden, plays Seams::StoreWindow (the
+// camera leaves the world alone while it is shown) from then on, registers in
+// the scene's Seams::StoreScreen when it starts and leaves both when it goes. The
 // advert is RewardedAdScript's (ui_store_advert.h), made in the same scene.
 //
 // Answers are acted on only while a request of their kind is outstanding;
@@ -30,7 +31,10 @@
 #include "shell/screen_seams.h"
 #include "world/world_seams.h"
 
-class UI_Store : public Engine::Object, public Seams::StoreScreen, public Seams::StoreOpener {
+class UI_Store : public Engine::Object,
+                 public Seams::StoreScreen,
+                 public Seams::StoreWindow,
+                 public Seams::StoreOpener {
  public:
   struct GemPackOffer {
     int pack = 1;

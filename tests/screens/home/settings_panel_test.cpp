@@ -45,11 +45,13 @@ TEST_F(SettingsPanelTest, OpensOverTheHudAndCloses) {
   settings->Open();
   driver->Step();
   EXPECT_TRUE(settings->isActive());
+  EXPECT_TRUE(Seams::Shown<Seams::SettingsWindow>()) << "the camera sees the settings over the world";
   EXPECT_TRUE(driver->IsShown(P("Title")));
   EXPECT_EQ(driver->TextOf(P("Title")), "Settings");
   ASSERT_TRUE(driver->Click(P("Close")));
   driver->Step();
   EXPECT_FALSE(settings->isActive());
+  EXPECT_FALSE(Seams::Shown<Seams::SettingsWindow>());
   EXPECT_FALSE(driver->IsShown("Screens/UI_Settings"));
   EXPECT_TRUE(hud->activeInHierarchy());
   EXPECT_FALSE(backend.recordingAudio().calls.empty());

@@ -63,6 +63,7 @@ TEST_F(StoreTest, RegistersWithPlayerAndOpensOnEachPage) {
     store->Open(p.page);
     driver->Step();
     EXPECT_TRUE(store->isActive());
+    EXPECT_TRUE(Seams::Shown<Seams::StoreWindow>()) << "the camera sees the store over the world";
     EXPECT_EQ(driver->IsShown(Card("Gem1")), p.gems) << p.page;
     for (const char* s : {"Shield1", "Shield2", "Shield3"}) EXPECT_EQ(driver->IsShown(Card(s)), p.shields) << p.page;
     for (const char* r : {"Gold10", "Elixir50", "Dark100"}) EXPECT_EQ(driver->IsShown(Card(r)), p.resources) << p.page;
@@ -71,6 +72,7 @@ TEST_F(StoreTest, RegistersWithPlayerAndOpensOnEachPage) {
   ASSERT_TRUE(driver->Click("Screens/UI_Store/Panel/Close"));
   driver->Step();
   EXPECT_FALSE(store->isActive());
+  EXPECT_FALSE(Seams::Shown<Seams::StoreWindow>());
   EXPECT_FALSE(driver->IsShown("Screens/UI_Store"));
   ASSERT_TRUE(Shell::scene().screens.Peek<Seams::StoreScreen>() == store);
 }
