@@ -117,7 +117,7 @@ void AnswerDeadline::Tell() {
   // A box already shown (a lost connection, say) says more than this one.
   if (MessageBox::isActive()) return;
   MessageBox::Open(
-      1, 0.8f, true,
+      MessageLayout::message, 0.8f, true,
       [](int, int button) {
         if (button >= 0) MessageBox::Close();
       },

@@ -143,7 +143,7 @@ void LanguageSwitch::Switch(Language::LanguageID id) {
   // The box can outlive the panel (a scene change): the handle tells.
   Engine::Handle<LanguageSwitch> self(this);
   MessageBox::Open(
-      3, 0.8f, true,
+      MessageLayout::yesNo, 0.8f, true,
       [self](int layout, int button) {
         if (LanguageSwitch* panel = self.get()) panel->MessageResponded(layout, button);
       },
@@ -151,7 +151,7 @@ void LanguageSwitch::Switch(Language::LanguageID id) {
 }
 
 void LanguageSwitch::MessageResponded(int layoutIndex, int buttonIndex) {
-  if (layoutIndex != 3) return;
+  if (layoutIndex != ToInt(MessageLayout::yesNo)) return;
   if (buttonIndex == 0) {
     preferences_.SetInt("language", static_cast<int>(language));
     // The restart may end this scene, and this object with it: nothing of

@@ -1,5 +1,6 @@
 #include "shell/message_box.h"
 
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -198,6 +199,7 @@ constexpr LayoutLook kLooks[] = {
     {"CodeInput", {40, 128, 118, 255}, "#", 2, true}, {"Question", {168, 118, 36, 255}, "?", 2, false},
     {"TextInput", {92, 80, 152, 255}, "Aa", 2, true},
 };
+static_assert(std::size(kLooks) == ToInt(MessageLayout::textInput) + 1, "one look per MessageLayout, in its order");
 
 Engine::Button& AddButton(Engine::Widget& panel, std::string name, Engine::Vec2 position, Engine::Color color,
                           float k) {

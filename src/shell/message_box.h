@@ -7,11 +7,9 @@
 // (-1, -1). A new box replaces the one shown, and only the new callback is
 // called from then on.
 //
-// Layouts the game builds (the parent-widget constructor), by index:
-//   0 error, one button        1 message, one button
-//   2 code input: text, input, Confirm (0) and Cancel (1)
-//   3 yes/no: text, yes (0) and no (1)
-//   4 text input: text, input, Confirm (0) and Cancel (1)
+// The layouts the game builds (the parent-widget constructor) are the
+// MessageLayout values below; callers open them by name. The callback and
+// activeLayout speak in indices, which ToInt gives.
 //
 // Ownership: the scene owns the MessageBox; its widgets live in the scene's
 // widget tree and go with the box. The last box made is the instance the
@@ -23,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/button.h"
@@ -33,6 +32,16 @@
 #include "engine/sprite.h"
 #include "engine/text.h"
 #include "engine/widget.h"
+
+// The game's layouts, by their index in the box.
+enum class MessageLayout : int {
+  error = 0,      // one text, one button
+  message = 1,    // one text, one button
+  codeInput = 2,  // text, input, Confirm (0) and Cancel (1)
+  yesNo = 3,      // text, yes (0) and no (1)
+  textInput = 4,  // text, input, Confirm (0) and Cancel (1)
+};
+constexpr int ToInt(MessageLayout layout) { return static_cast<int>(layout); }
 
 class MessageBox : public Engine::Object {
  public:
@@ -70,6 +79,12 @@ class MessageBox : public Engine::Object {
   static void Open(int index, float backgroundAlpha, bool cabBeClosedByBackgroundClick, MessageButtonCallback callback,
                    Strings texts = std::nullopt, Strings buttons = std::nullopt, Images images = std::nullopt,
                    Strings inputs = std::nullopt);
+  static void Open(MessageLayout layout, float backgroundAlpha, bool cabBeClosedByBackgroundClick,
+                   MessageButtonCallback callback, Strings texts = std::nullopt, Strings buttons = std::nullopt,
+                   Images images = std::nullopt, Strings inputs = std::nullopt) {
+    Open(ToInt(layout), backgroundAlpha, cabBeClosedByBackgroundClick, std::move(callback), std::move(texts),
+         std::move(buttons), std::move(images), std::move(inputs));
+  }
   void OpenLayout(int index, float backgroundAlpha, bool cabBeClosedByBackgroundClick, MessageButtonCallback callback,
                   Strings texts = std::nullopt, Strings buttons = std::nullopt, Images images = std::nullopt,
                   Strings inputs = std::nullopt);
@@ -82,6 +97,9 @@ class MessageBox : public Engine::Object {
   // The text typed into input `inputIndex` of layout `layoutIndex`; "" when
   // either does not exist.
   static std::string GetInputValue(int layoutIndex, int inputIndex);
+  static std::string GetInputValue(MessageLayout layout, int inputIndex) {
+    return GetInputValue(ToInt(layout), inputIndex);
+  }
   std::string InputValue(int layoutIndex, int inputIndex) const;
 
   // What a click on button j of layout i does: calls the callback, if any.

@@ -787,7 +787,7 @@ void Player::AuthResponded(int response, std::optional<Data::InitializationData>
     // account panel instead, and the account stays until another is stored.
     StartLoading::OfferAccountPanelOnNextStart();
     const bool zh = IsChinese();
-    MessageBox::Open(0, 0.8f, false, BoxCallback(),
+    MessageBox::Open(MessageLayout::error, 0.8f, false, BoxCallback(),
                      std::vector<std::string>{zh ? "认证失败" : "Failed to authenticate your account."},
                      std::vector<std::string>{zh ? "重试" : "OK"});
     // Quietly: a refused log-in must not also show the connection box.
@@ -818,7 +818,7 @@ void Player::AuthResponded(int response, std::optional<Data::InitializationData>
       text = "发现新版本，旧版本已无法继续游戏，请" +
              (source.empty() ? std::string("下载最新版本") : "到 " + source + " 下载最新版本");
     }
-    MessageBox::Open(1, 0.9f, false, BoxCallback(), std::vector<std::string>{text},
+    MessageBox::Open(MessageLayout::message, 0.9f, false, BoxCallback(), std::vector<std::string>{text},
                      std::vector<std::string>{zh ? "加群联系作者要最新版" : "Exit"});
   }
   // The log-in completes behind the version box all the same.
@@ -840,7 +840,7 @@ void Player::SyncResponded(int response, std::optional<Data::Player> player) {
     if (!stored.empty() && !data.name.empty() && stored != data.name) prefs.SetString(username_key, data.name);
     if (data.banned) {
       const bool zh = IsChinese();
-      MessageBox::Open(1, 0.9f, false, BoxCallback(),
+      MessageBox::Open(MessageLayout::message, 0.9f, false, BoxCallback(),
                        std::vector<std::string>{zh ? "您的账号被禁用了，检测到您作弊，如有疑问请加群联系我"
                                                    : "Your account has been banned. Please contact us for more "
                                                      "information."},
@@ -998,7 +998,7 @@ void Player::Researched(int response, std::optional<Data::Research> research) {
 
 void Player::RankNotice(const std::string& name, bool promoted) {
   MessageBox::Open(
-      1, 0.8f, false,
+      MessageLayout::message, 0.8f, false,
       [](int, int button) {
         if (button >= 0) MessageBox::Close();
       },
@@ -1047,7 +1047,7 @@ void Player::Desconnected() {
 void Player::OpenConnectionBox(MessageBox::MessageButtonCallback callback) {
   const bool zh = IsChinese();
   MessageBox::Open(
-      0, 0.8f, false, std::move(callback),
+      MessageLayout::error, 0.8f, false, std::move(callback),
       std::vector<std::string>{zh ? "连接异常，请检查网络或者是作者在部署服务器切后台也会断网，请重新连一次"
                                   : "Failed to connect to server. Please check you internet connection "
                                     "and try again."},
@@ -1056,8 +1056,8 @@ void Player::OpenConnectionBox(MessageBox::MessageButtonCallback callback) {
 
 void Player::MessageResponded(int layoutIndex, int buttonIndex) {
   (void)buttonIndex;
-  if (layoutIndex == 0) RestartGame(app());
-  else if (layoutIndex == 1) OpenSupportLink();
+  if (layoutIndex == ToInt(MessageLayout::error)) RestartGame(app());
+  else if (layoutIndex == ToInt(MessageLayout::message)) OpenSupportLink();
 }
 
 void Player::OpenSupportLink() {

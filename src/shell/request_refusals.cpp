@@ -78,7 +78,7 @@ void Show(RequestsID request, int code) {
   std::string reason = ReasonText(request, code);
   if (reason.empty() || !MessageBox::instance()) return;
   MessageBox::Open(
-      1, 0.8f, true,
+      MessageLayout::message, 0.8f, true,
       [](int, int button) {
         if (button >= 0) MessageBox::Close();
       },

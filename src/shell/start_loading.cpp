@@ -385,7 +385,7 @@ void StartLoading::ConnectionResponse(bool successful) {
   }
   std::weak_ptr<StartLoading*> weak = self_;
   MessageBox::Open(
-      0, 0.9f, true,
+      MessageLayout::error, 0.9f, true,
       [weak](int layout, int button) {
         if (auto self = weak.lock(); self && *self) (*self)->MessageResponded(layout, button);
       },
@@ -409,7 +409,7 @@ void StartLoading::OfferAccountPanelOnNextStart() { offerAccountPanelNext_ = tru
 
 void StartLoading::MessageResponded(int layoutIndex, int buttonIndex) {
   (void)buttonIndex;
-  if (layoutIndex != 0) return;
+  if (layoutIndex != ToInt(MessageLayout::error)) return;
   const std::string& link = Player::settings().supportGroupLink;
   if (link.empty()) {
     Engine::Log::Warn("No support link is set");

@@ -82,7 +82,7 @@ TEST_F(ShellApp, SwitchAsksStoresAndRestarts) {
 
   ASSERT_TRUE(driver.Click("LanguageSwitch/Panel/Item1")) << driver.CanClick("LanguageSwitch/Panel/Item1").reason;
   driver.Step();
-  EXPECT_EQ(MessageBox::activeLayout(), 3);
+  EXPECT_EQ(MessageBox::activeLayout(), ToInt(MessageLayout::yesNo));
   EXPECT_EQ(driver.TextOf("MessageBox/Question/Text0"), "Change language to فارسی?");
   EXPECT_EQ(driver.TextOf("MessageBox/Question/Button0"), "Yes");
 

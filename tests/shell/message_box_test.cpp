@@ -221,6 +221,11 @@ TEST_F(MessageBoxTest, InputValueAndPlaceholder) {
   // Opening again does not clear what was typed.
   MessageBox::Open(4, 0.8f, true, Record());
   EXPECT_EQ(MessageBox::GetInputValue(4, 0), "Rostam");
+  // The named layout is the same box as its index.
+  MessageBox::Open(MessageLayout::textInput, 0.8f, true, Record());
+  EXPECT_EQ(MessageBox::activeLayout(), 4);
+  EXPECT_EQ(MessageBox::GetInputValue(MessageLayout::textInput, 0), "Rostam");
+  EXPECT_EQ(MessageBox::GetInputValue(MessageLayout::codeInput, 0), "");
 }
 
 TEST_F(MessageBoxTest, InvalidIndexDoesNothing) {

@@ -181,7 +181,7 @@ TEST_F(PlayerSync, ExpiredVersionShowsItsBoxAndTheLogInCompletes) {
   Connect();
   LoadGame();
   ASSERT_TRUE(StepUntil([&] { return player->connected() && !player->firstSyncPending(); }));
-  EXPECT_EQ(MessageBox::activeLayout(), 1);
+  EXPECT_EQ(MessageBox::activeLayout(), ToInt(MessageLayout::message));
   EXPECT_EQ(BoxText(1), "This version is expired. Please download the new version of the game.");
   EXPECT_FALSE(MessageBox::instance()->closableByBackground());
   EXPECT_EQ(server->Count(kSync), 1);
@@ -191,7 +191,7 @@ TEST_F(PlayerSync, ExpiredVersionShowsItsBoxAndTheLogInCompletes) {
   ASSERT_TRUE(driver->Click(BoxButtonPath(1)));
   driver->Step();
   EXPECT_EQ(urls->opened, std::vector<std::string>{"https://support.example/group"});
-  EXPECT_EQ(MessageBox::activeLayout(), 1);
+  EXPECT_EQ(MessageBox::activeLayout(), ToInt(MessageLayout::message));
 }
 
 TEST_F(PlayerSync, AcceptedVersionShowsNoBox) {
@@ -211,7 +211,7 @@ TEST_F(PlayerSync, RefusedAuthShowsTheFailureBoxWithoutDisconnectBoxOrSync) {
   Connect();
   LoadGame();
   ASSERT_TRUE(StepUntil([&] { return MessageBox::isActive(); }));
-  EXPECT_EQ(MessageBox::activeLayout(), 0);
+  EXPECT_EQ(MessageBox::activeLayout(), ToInt(MessageLayout::error));
   EXPECT_EQ(BoxText(0), "Failed to authenticate your account.");
   EXPECT_FALSE(player->connected());
   // The client let go of the connection; the server sees it close.
@@ -248,7 +248,7 @@ TEST_F(PlayerSync, ForcedAuthFailureCode) {
   StoreAccount("Ida", std::string("pw"));
   LoadGame();
   ASSERT_TRUE(StepUntil([&] { return MessageBox::isActive(); }));
-  EXPECT_EQ(MessageBox::activeLayout(), 0);
+  EXPECT_EQ(MessageBox::activeLayout(), ToInt(MessageLayout::error));
   EXPECT_FALSE(player->connected());
 }
 
@@ -267,7 +267,7 @@ TEST_F(PlayerSync, BannedRecordIsAppliedThenTheBanBox) {
   ASSERT_TRUE(StepUntil([&] { return player->data.banned; }));
   EXPECT_EQ(player->gold(), 750);  // totals and HUD were updated first
   EXPECT_EQ(main.synced, 1);
-  EXPECT_EQ(MessageBox::activeLayout(), 1);
+  EXPECT_EQ(MessageBox::activeLayout(), ToInt(MessageLayout::message));
   EXPECT_EQ(BoxText(1), "Your account has been banned. Please contact us for more information.");
   EXPECT_FALSE(MessageBox::instance()->closableByBackground());
   EXPECT_EQ(player->lastUpdate, constructed);
@@ -298,7 +298,7 @@ TEST_F(PlayerSync, ServerClosingGivesOneBoxAndTryAgainRestarts) {
   LogIn();
   server->CloseConnections();
   ASSERT_TRUE(StepUntil([&] { return MessageBox::isActive(); }));
-  EXPECT_EQ(MessageBox::activeLayout(), 0);
+  EXPECT_EQ(MessageBox::activeLayout(), ToInt(MessageLayout::error));
   EXPECT_EQ(BoxText(0), "Failed to connect to server. Please check you internet connection and try again.");
   EXPECT_FALSE(player->connected());
   // The loop and the clock stop.
@@ -346,7 +346,7 @@ TEST_F(PlayerSync, LogNeverHoldsThePasswordOrTheDeviceId) {
   confirm.Write(password);
   ServerSends(confirm);
   server->CloseConnections();
-  ASSERT_TRUE(StepUntil([&] { return MessageBox::activeLayout() == 0; }));
+  ASSERT_TRUE(StepUntil([&] { return MessageBox::activeLayout() == ToInt(MessageLayout::error); }));
   ASSERT_FALSE(log.Lines().empty());
   EXPECT_TRUE(log.Contains("Sent AUTH"));
   EXPECT_FALSE(log.Contains(password));
@@ -382,7 +382,7 @@ TEST_F(PlayerSync, SyncThatNeverReadsEndsInTheConnectionBox) {
   server->ForceResult(kSync, 1);
   player->RushSyncRequest();
   ASSERT_TRUE(StepUntil([&] { return MessageBox::isActive(); }));
-  EXPECT_EQ(MessageBox::activeLayout(), 0);
+  EXPECT_EQ(MessageBox::activeLayout(), ToInt(MessageLayout::error));
   EXPECT_EQ(BoxText(0), "Failed to connect to server. Please check you internet connection and try again.");
   EXPECT_FALSE(player->connected());
   driver->Step(20);
@@ -408,7 +408,7 @@ TEST_F(PlayerSync, ExitWithoutASupportLinkClosesTheClient) {
   server->SetAcceptedVersions({"0.9.0"});
   Connect();
   LoadGame();
-  ASSERT_TRUE(StepUntil([&] { return MessageBox::activeLayout() == 1; }));
+  ASSERT_TRUE(StepUntil([&] { return MessageBox::activeLayout() == ToInt(MessageLayout::message); }));
   EXPECT_FALSE(app->quitRequested());
   ASSERT_TRUE(driver->Click(BoxButtonPath(1)));
   EXPECT_TRUE(app->quitRequested());

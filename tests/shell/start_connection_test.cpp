@@ -15,7 +15,7 @@ TEST_F(StartGame, FailedConnectionShowsTheSupportBox) {
   }
   Launch(closed);
   ASSERT_TRUE(MessageBox::isActive());
-  EXPECT_EQ(MessageBox::activeLayout(), 0);
+  EXPECT_EQ(MessageBox::activeLayout(), ToInt(MessageLayout::error));
   EXPECT_EQ(BoxText(), "连接异常");
   EXPECT_EQ(driver->TextOf(BoxButtonPath(0)), "加群联系作者询问原因");
   EXPECT_FALSE(driver->IsShown(path::kPanel));
@@ -49,7 +49,7 @@ TEST_F(StartGame, LostConnectionShowsOneBoxAndTryAgainReconnects) {
   server->CloseConnections();
   ASSERT_TRUE(StepUntil([&] { return MessageBox::isActive(); }));
   driver->Step(30);
-  EXPECT_EQ(MessageBox::activeLayout(), 0);
+  EXPECT_EQ(MessageBox::activeLayout(), ToInt(MessageLayout::error));
   EXPECT_EQ(BoxText(), "Failed to connect to server. Please check you internet connection and try again.");
   EXPECT_EQ(log.Count("The connection to the server was lost"), 1u);
 
@@ -69,7 +69,7 @@ TEST_F(StartGame, LostConnectionOnTheAccountPanelShowsTheBoxAndTryAgainReconnect
   ASSERT_TRUE(server->WaitFor([&] { return server->HandshakesCompleted() == 1; }));
   server->CloseConnections();
   ASSERT_TRUE(StepUntil([&] { return MessageBox::isActive(); })) << "the start scene did not notice";
-  EXPECT_EQ(MessageBox::activeLayout(), 0);
+  EXPECT_EQ(MessageBox::activeLayout(), ToInt(MessageLayout::error));
   EXPECT_EQ(BoxText(), "Failed to connect to server. Please check you internet connection and try again.");
   EXPECT_EQ(driver->TextOf(BoxButtonPath(0)), "Try Again");
 

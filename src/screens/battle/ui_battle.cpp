@@ -589,11 +589,11 @@ void UI_Battle::AddDeployButtons(const Player& me) {
 void UI_Battle::SayNoUnits() {
   if (Chinese())
     MessageBox::Open(
-        1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); }, std::vector<std::string>{"您没有军队可供攻击"},
+        MessageLayout::message, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); }, std::vector<std::string>{"您没有军队可供攻击"},
         std::vector<std::string>{"好滴"});
   else
     MessageBox::Open(
-        1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
+        MessageLayout::message, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
         std::vector<std::string>{"You do not have any units for battle."}, std::vector<std::string>{"OK"});
 }
 
@@ -865,7 +865,7 @@ void UI_Battle::StartBattleConfirm(bool confirmed, std::optional<std::vector<Dat
     SetShown(_surrenderButton, false);
     SetShown(_closeButton, true);
     MessageBox::Open(
-        1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
+        MessageLayout::message, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
         std::vector<std::string>{Language::Pick("The server did not start this battle. Close it to go back home.",
                                                 "سرور این نبرد را آغاز نکرد. برای بازگشت به خانه آن را ببندید.",
                                                 "服务器没有开始这场战斗。关闭后返回基地。")},
@@ -1037,11 +1037,11 @@ void UI_Battle::NoTarget() {
   Close();
   if (Chinese())
     MessageBox::Open(
-        1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); }, std::vector<std::string>{"没有玩家可以攻击"},
-        std::vector<std::string>{"好吧"});
+        MessageLayout::message, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
+        std::vector<std::string>{"没有玩家可以攻击"}, std::vector<std::string>{"好吧"});
   else
     MessageBox::Open(
-        1, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
+        MessageLayout::message, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
         std::vector<std::string>{"There is no target to attack at this moment. Please try again later."},
         std::vector<std::string>{"OK"});
 }
@@ -1074,7 +1074,7 @@ void UI_Battle::SetStatus(bool status) {
 }
 
 void UI_Battle::MessageResponded(int layoutIndex, int) {
-  if (layoutIndex == 1) MessageBox::Close();
+  if (layoutIndex == ToInt(MessageLayout::message)) MessageBox::Close();
 }
 
 void UI_Battle::ClearSpells() {

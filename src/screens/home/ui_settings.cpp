@@ -301,7 +301,7 @@ void UI_Settings::Close() {
 void UI_Settings::OpenMessage(const std::string& text) {
   std::weak_ptr<int> alive = alive_;
   MessageBox::Open(
-      1, 0.8f, true,
+      MessageLayout::message, 0.8f, true,
       [alive, this](int l, int b) {
         if (alive.lock()) MessageResponded(l, b);
       },
@@ -314,7 +314,7 @@ void UI_Settings::RenameClicked() {
   const bool fa = Language::Is(Language::LanguageID::persian);
   std::weak_ptr<int> alive = alive_;
   MessageBox::Open(
-      4, 0.8f, true,
+      MessageLayout::textInput, 0.8f, true,
       [alive, this](int l, int b) {
         if (alive.lock()) MessageResponded(l, b);
       },
@@ -329,7 +329,7 @@ void UI_Settings::LogOut() {
   const bool fa = Language::Is(Language::LanguageID::persian);
   std::weak_ptr<int> alive = alive_;
   MessageBox::Open(
-      3, 0.8f, true,
+      MessageLayout::yesNo, 0.8f, true,
       [alive, this](int l, int b) {
         if (alive.lock()) MessageResponded(l, b);
       },
@@ -348,7 +348,7 @@ void UI_Settings::MessageResponded(int layoutIndex, int buttonIndex) {
         MessageBox::Close();
         return;
       }
-      const std::string name = StartText::Trim(MessageBox::GetInputValue(4, 0));
+      const std::string name = StartText::Trim(MessageBox::GetInputValue(MessageLayout::textInput, 0));
       if (StartText::Utf16Length(name) > kMaxNameLength) {
         OpenMessage(fa ? "نام نباید از 20 کاراکتر بیشتر باشد." : "Name length is longer that 20 characters.");
       } else if (!name.empty() && Data::IsMessageGoodToSend(name)) {
@@ -369,7 +369,8 @@ void UI_Settings::MessageResponded(int layoutIndex, int buttonIndex) {
         MessageBox::Close();
         return;
       }
-      const std::string code = StartText::AsciiDigits(StartText::Trim(MessageBox::GetInputValue(2, 0)));
+      const std::string code =
+          StartText::AsciiDigits(StartText::Trim(MessageBox::GetInputValue(MessageLayout::codeInput, 0)));
       if (code.empty()) return;
       emailState_ = EmailState::waitingConfirmation;
       MessageBox::Close();
@@ -484,7 +485,7 @@ void UI_Settings::EmailSendResponse(int response, int expiration) {
   const bool fa = Language::Is(Language::LanguageID::persian);
   std::weak_ptr<int> alive = alive_;
   MessageBox::Open(
-      2, 0.8f, true,
+      MessageLayout::codeInput, 0.8f, true,
       [alive, this](int l, int b) {
         if (alive.lock()) MessageResponded(l, b);
       },

@@ -371,7 +371,7 @@ void UI_Store::ShieldPurchased(bool success, int pack) {
   const bool chinese = Language::Current() == Language::LanguageID::chinese;
   std::weak_ptr<int> alive = alive_;
   MessageBox::Open(
-      1, 0.8f, true,
+      MessageLayout::message, 0.8f, true,
       [alive, this](int layout, int button) {
         if (alive.lock()) MessageResponded(layout, button);
       },
@@ -389,7 +389,7 @@ void UI_Store::GemPurchased() {
   const bool chinese = Language::Current() == Language::LanguageID::chinese;
   std::weak_ptr<int> alive = alive_;
   MessageBox::Open(
-      1, 0.8f, true,
+      MessageLayout::message, 0.8f, true,
       [alive, this](int layout, int button) {
         if (alive.lock()) MessageResponded(layout, button);
       },
@@ -419,7 +419,7 @@ void UI_Store::ResourcePurchased(bool success, int pack) {
 void UI_Store::MessageResponded(int layoutIndex, int buttonIndex) {
   (void)buttonIndex;
   Engine::Log::Info("{}", layoutIndex);
-  if (layoutIndex == 1) MessageBox::Close();
+  if (layoutIndex == ToInt(MessageLayout::message)) MessageBox::Close();
 }
 
 void UI_Store::ServiceStarted() {

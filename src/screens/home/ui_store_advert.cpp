@@ -61,7 +61,7 @@ void RewardedAdScript::ShowRewardAD() {
   // A load still running is not repeated: the player taps again later.
   if (loadFailed_) LoadRewardAD();
   MessageBox::Open(
-      0, 0.8f, true,
+      MessageLayout::error, 0.8f, true,
       [](int layout, int button) {
         if (RewardedAdScript* self = RewardedAdScript::instanse()) self->MessageResponded(layout, button);
       },
@@ -70,7 +70,7 @@ void RewardedAdScript::ShowRewardAD() {
 
 void RewardedAdScript::MessageResponded(int layoutIndex, int buttonIndex) {
   (void)buttonIndex;
-  if (layoutIndex == 0) MessageBox::Close();
+  if (layoutIndex == ToInt(MessageLayout::error)) MessageBox::Close();
 }
 
 void RewardedAdScript::Event(Engine::AdvertEvent event, const std::string& detail) {

@@ -109,7 +109,7 @@ void UI_ShieldPack::Clicked() {
   const bool persian = Language::Current() == Language::LanguageID::persian;
   std::weak_ptr<int> alive = store_.alive();
   MessageBox::Open(
-      3, 0.8f, true,
+      MessageLayout::yesNo, 0.8f, true,
       [alive, this](int layout, int button) {
         if (alive.lock()) MessageResponded(layout, button);
       },
@@ -118,7 +118,7 @@ void UI_ShieldPack::Clicked() {
 }
 
 void UI_ShieldPack::MessageResponded(int layoutIndex, int buttonIndex) {
-  if (layoutIndex != 3) return;
+  if (layoutIndex != ToInt(MessageLayout::yesNo)) return;
   if (buttonIndex == 0) {
     SetStatus(false);
     pending_ = true;

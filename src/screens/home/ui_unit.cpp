@@ -41,11 +41,11 @@ void UI_Unit::Clicked() {
   if (train->freeHousing() < 1) {
     const bool chinese = Language::Is(Language::LanguageID::chinese);
     MessageBox::Open(
-        1, 0.8f, true,
+        MessageLayout::message, 0.8f, true,
         // The card may go while the box is open; the box still closes.
         [self = Engine::Handle<UI_Unit>(this)](int layout, int button) {
           if (self) self->MessageResponded(layout, button);
-          else if (layout == 1) MessageBox::Close();
+          else if (layout == ToInt(MessageLayout::message)) MessageBox::Close();
         },
         std::vector<std::string>{chinese ? "您没有人口可供训练,请打开商店建造军营"
                                          : "You have no housing space left for training. Build army camps from the "
@@ -67,5 +67,5 @@ void UI_Unit::Info() {
 }
 
 void UI_Unit::MessageResponded(int layoutIndex, int /*buttonIndex*/) {
-  if (layoutIndex == 1) MessageBox::Close();
+  if (layoutIndex == ToInt(MessageLayout::message)) MessageBox::Close();
 }

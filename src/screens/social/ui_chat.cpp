@@ -370,7 +370,7 @@ void UI_Chat::ReportResult(int response) {
 void UI_Chat::OpenBox(const std::string& english, const std::string& chinese) {
   const bool zh = Language::Is(Language::LanguageID::chinese);
   MessageBox::Open(
-      1, 0.8f, true,
+      MessageLayout::message, 0.8f, true,
       [](int layout, int button) {
         if (UI_Chat* chat = UI_Chat::instanse()) chat->MessageResponded(layout, button);
       },
@@ -379,7 +379,7 @@ void UI_Chat::OpenBox(const std::string& english, const std::string& chinese) {
 
 void UI_Chat::MessageResponded(int layoutIndex, int buttonIndex) {
   (void)buttonIndex;
-  if (layoutIndex == 1) MessageBox::Close();
+  if (layoutIndex == ToInt(MessageLayout::message)) MessageBox::Close();
 }
 
 void UI_Chat::Clan() {

@@ -154,11 +154,11 @@ void UI_ChatItem::ReportClicked() {
   const bool chinese = Language::Is(Language::LanguageID::chinese);
   Engine::Handle<UI_ChatItem> self(this);
   MessageBox::Open(
-      3, 0.8f, true,
+      MessageLayout::yesNo, 0.8f, true,
       [self](int layout, int button) {
         if (UI_ChatItem* row = self.get()) {
           row->MessageResponded(layout, button);
-        } else if (layout == 3) {
+        } else if (layout == ToInt(MessageLayout::yesNo)) {
           MessageBox::Close();
         }
       },
@@ -167,7 +167,7 @@ void UI_ChatItem::ReportClicked() {
 }
 
 void UI_ChatItem::MessageResponded(int layoutIndex, int buttonIndex) {
-  if (layoutIndex != 3) return;
+  if (layoutIndex != ToInt(MessageLayout::yesNo)) return;
   if (buttonIndex == 0) {
     if (UI_Chat* chat = UI_Chat::instanse()) chat->Report(_data.id);
     CancelClicked();

@@ -136,17 +136,17 @@ void UI_Clan::ClearRequestItems() {
 void UI_Clan::ShowBox(const std::string& english, const std::string& persian) {
   const bool fa = !persian.empty() && Language::Is(Language::LanguageID::persian);
   MessageBox::Open(
-      1, 0.8f, true,
+      MessageLayout::message, 0.8f, true,
       [](int layout, int button) {
         if (UI_Clan* clan = UI_Clan::instanse()) clan->ErrorConfirm(layout, button);
-        else if (layout == 1) MessageBox::Close();
+        else if (layout == ToInt(MessageLayout::message)) MessageBox::Close();
       },
       std::vector<std::string>{fa ? persian : english}, std::vector<std::string>{fa ? "باشه" : "OK"});
 }
 
 void UI_Clan::ErrorConfirm(int layoutIndex, int buttonIndex) {
   (void)buttonIndex;
-  if (layoutIndex == 1) MessageBox::Close();
+  if (layoutIndex == ToInt(MessageLayout::message)) MessageBox::Close();
 }
 
 // ---- clans list
@@ -325,16 +325,16 @@ void UI_Clan::Leave() {
   if (leader)
     text += persian ? " رهبری قبیله به شخص دیگری واگذار میشود." : " Leadership will be transfered to somone else.";
   MessageBox::Open(
-      3, 0.8f, true,
+      MessageLayout::yesNo, 0.8f, true,
       [](int layout, int button) {
         if (UI_Clan* clan = UI_Clan::instanse()) clan->LeaveResponse(layout, button);
-        else if (layout == 3) MessageBox::Close();
+        else if (layout == ToInt(MessageLayout::yesNo)) MessageBox::Close();
       },
       std::vector<std::string>{text}, std::vector<std::string>{persian ? "بله" : "Yes", persian ? "خیر" : "No"});
 }
 
 void UI_Clan::LeaveResponse(int layoutIndex, int buttonIndex) {
-  if (layoutIndex != 3) return;
+  if (layoutIndex != ToInt(MessageLayout::yesNo)) return;
   if (buttonIndex == 0 && !leaveOut_) {
     Sarnelle::Packet packet;
     packet.Write(ToInt(RequestsID::LEAVECLAN));

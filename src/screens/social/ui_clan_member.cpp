@@ -92,10 +92,10 @@ void UI_ClanMember::Initialize(const Data::ClanMember& member, bool haveKickPerm
 void UI_ClanMember::Confirm(const std::string& text, Callback callback) {
   Engine::Handle<UI_ClanMember> self(this);
   MessageBox::Open(
-      3, 0.8f, true,
+      MessageLayout::yesNo, 0.8f, true,
       [self, callback](int layout, int button) {
         if (UI_ClanMember* row = self.get()) (row->*callback)(layout, button);
-        else if (layout == 3) MessageBox::Close();
+        else if (layout == ToInt(MessageLayout::yesNo)) MessageBox::Close();
       },
       std::vector<std::string>{text}, std::vector<std::string>{"Yes", "No"});
 }
@@ -120,7 +120,7 @@ void UI_ClanMember::DemoteClicked() {
 }
 
 void UI_ClanMember::Act(int layoutIndex, int buttonIndex, Engine::Button* button, int requestId) {
-  if (layoutIndex != 3) return;
+  if (layoutIndex != ToInt(MessageLayout::yesNo)) return;
   if (buttonIndex == 0) {
     if (button) button->SetInteractable(false);
     if (UI_Clan* clan = UI_Clan::instanse()) clan->SendMemberAction(static_cast<RequestsID>(requestId), _data.id);
