@@ -26,9 +26,6 @@
 #include "world/world_requests.h"
 #include "world/world_seams.h"
 
-Engine::Handle<Building> Building::buildInstance_;
-Engine::Handle<Building> Building::selectedInstance_;
-
 namespace {
 
 using Data::BuildingID;
@@ -78,10 +75,33 @@ Building::Building(const BuildingTemplate& source)
   lastChange = LocalClockNow();
 }
 
-Building::~Building() {
-  if (buildInstance_.get() == this) buildInstance_.reset();
-  if (selectedInstance_.get() == this) selectedInstance_.reset();
+// The slots are weak: a building that goes without OnDestroy empties them too.
+Building::~Building() = default;
+
+namespace {
+
+template <class Role>
+Building* Playing() {
+  Role* role = Shell::scene().screens.Peek<Role>();
+  return role ? static_cast<Building*>(role) : nullptr;
 }
+
+template <class Role>
+void Play(Building* building) {
+  Engine::ScreenRegistry& screens = Shell::scene().screens;
+  if (building) {
+    screens.Put<Role>(*building);
+  } else if (Building* current = Playing<Role>()) {
+    screens.Remove<Role>(*current);
+  }
+}
+
+}  // namespace
+
+Building* Building::buildInstanse() { return Playing<BuildingBeingPlaced>(); }
+void Building::setBuildInstanse(Building* building) { Play<BuildingBeingPlaced>(building); }
+Building* Building::selectedInstanse() { return Playing<BuildingSelected>(); }
+void Building::setSelectedInstanse(Building* building) { Play<BuildingSelected>(building); }
 
 BuildGrid* Building::HomeGrid() { return Shell::scene().screens.Get<BuildGrid>(); }
 
@@ -482,8 +502,8 @@ void Building::OnDestroy() {
   if (UI_Bar* bar = buildBar.get()) bar->Destroy();
   if (UI_Button* button = collectButton.get()) button->Destroy();
   if (UI_Bar* bar = healthBar.get()) bar->Destroy();
-  if (buildInstance_.get() == this) buildInstance_.reset();
-  if (selectedInstance_.get() == this) selectedInstance_.reset();
+  Shell::scene().screens.Remove<BuildingBeingPlaced>(*this);
+  Shell::scene().screens.Remove<BuildingSelected>(*this);
 }
 
 // ---------------------------------------------------------------------------

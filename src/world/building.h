@@ -13,9 +13,11 @@
 // PlacedOnGrid. Every frame it runs AdjustUI(false). Destroying it
 // destroys its bars and button, which live under the screen's canvas.
 //
-// The static buildInstanse (the building being placed) and
-// selectedInstanse (the selected one) are shared by every screen; they are
-// weak: a destroyed building leaves them empty.
+// buildInstanse (the building being placed) and selectedInstanse (the
+// selected one) are two roles in the scene's screen registry
+// (BuildingBeingPlaced, BuildingSelected) that every screen asks for; they
+// are weak: a destroyed building leaves them empty, and so does a scene
+// change.
 //
 // The grid it tests itself against is the home HUD's
 // (the scene's BuildGrid); the screens it calls are the world seams.
@@ -88,7 +90,14 @@ struct BuildingTemplate {
   BuildingLook look;
 };
 
-class Building : public Engine::Object, public Seams::PlacedBuilding {
+// The registry's keys for the two roles a building can play.
+struct BuildingBeingPlaced {};
+struct BuildingSelected {};
+
+class Building : public Engine::Object,
+                 public Seams::PlacedBuilding,
+                 public BuildingBeingPlaced,
+                 public BuildingSelected {
  public:
   using Level = BuildingLevel;
   using Angles = BuildingFacing;
@@ -123,11 +132,11 @@ class Building : public Engine::Object, public Seams::PlacedBuilding {
   // The object's own world position (its transform).
   Engine::Vec3 position{};
 
-  // ---- static references
-  static Building* buildInstanse() { return buildInstance_.get(); }
-  static void setBuildInstanse(Building* building) { buildInstance_ = building; }
-  static Building* selectedInstanse() { return selectedInstance_.get(); }
-  static void setSelectedInstanse(Building* building) { selectedInstance_ = building; }
+  // ---- static references: this scene's building in each role, or null
+  static Building* buildInstanse();
+  static void setBuildInstanse(Building* building);
+  static Building* selectedInstanse();
+  static void setSelectedInstanse(Building* building);
 
   // ---- properties
   const Data::Building& data() const { return _data; }
@@ -229,7 +238,4 @@ class Building : public Engine::Object, public Seams::PlacedBuilding {
   bool _scout = false;
   // The cell last sent with REPLACE, for putting back an unplaceable move.
   std::optional<Engine::Cell> savedCell_;
-
-  static Engine::Handle<Building> buildInstance_;
-  static Engine::Handle<Building> selectedInstance_;
 };

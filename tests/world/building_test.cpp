@@ -590,5 +590,34 @@ TEST_F(BuildingTest, DestroyingABuildingDestroysItsFloatingWidgets) {
   EXPECT_EQ(Building::selectedInstanse(), nullptr);
 }
 
+TEST_F(BuildingTest, BeingPlacedAndSelectedAreRolesOfTheScene) {
+  Building& a = Place(BuildingID::goldmine, 1, 1, 3, 3, 1);
+  Building& b = Place(BuildingID::cannon, 10, 10, 3, 3, 2);
+  Building::setBuildInstanse(&a);
+  Building::setSelectedInstanse(&b);
+  EXPECT_EQ(Building::buildInstanse(), &a);
+  EXPECT_EQ(Building::selectedInstanse(), &b);
+  EXPECT_EQ(Shell::scene().screens.Peek<BuildingSelected>(), static_cast<BuildingSelected*>(&b));
+
+  // One building per role: a newer one takes the slot; clearing one role leaves the other.
+  Building::setSelectedInstanse(&a);
+  EXPECT_EQ(Building::selectedInstanse(), &a);
+  Building::setBuildInstanse(nullptr);
+  EXPECT_EQ(Building::buildInstanse(), nullptr);
+  EXPECT_EQ(Building::selectedInstanse(), &a);
+
+  // A destroyed building leaves both roles.
+  Building::setBuildInstanse(&a);
+  a.Destroy();
+  driver->Step();
+  EXPECT_EQ(Building::buildInstanse(), nullptr);
+  EXPECT_EQ(Building::selectedInstanse(), nullptr);
+
+  // A scene change empties them.
+  Building::setSelectedInstanse(&b);
+  Shell::scene().screens.Clear();
+  EXPECT_EQ(Building::selectedInstanse(), nullptr);
+}
+
 }  // namespace
 }  // namespace worldtest
