@@ -16,6 +16,7 @@
 #include "shell/requests_id.h"
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
+#include "shell/request_outbox.h"
 
 UI_Chat* UI_Chat::instanse() { return Shell::scene().screens.Get<UI_Chat>(); }
 
@@ -257,8 +258,7 @@ void UI_Chat::Sync() {
       break;
     }
   }
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::GETCHATS));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::GETCHATS);
   packet.Write(static_cast<std::int32_t>(type));
   packet.Write(newest);
   SocialRequests::Send(packet);
@@ -307,8 +307,7 @@ void UI_Chat::Send() {
   if (_buttonSend) _buttonSend->SetInteractable(false);
   const Player* player = Player::instanse();
   const std::int64_t clanID = type == Data::ChatType::clan && player ? player->data.clanID : 0;
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::SENDCHAT));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::SENDCHAT);
   packet.Write(Data::EncodeString(text));
   packet.Write(static_cast<std::int32_t>(type));
   packet.Write(clanID);
@@ -343,8 +342,7 @@ void UI_Chat::ChatSendResponse(int response) {
 }
 
 void UI_Chat::Report(std::int64_t messageID) {
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::REPORTCHAT));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::REPORTCHAT);
   packet.Write(messageID);
   SocialRequests::Send(packet);
   ++reports_;

@@ -16,6 +16,7 @@
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
 #include "shell/tools.h"
+#include "shell/request_outbox.h"
 
 UI_Clan* UI_Clan::instanse() { return Shell::scene().screens.Get<UI_Clan>(); }
 
@@ -160,8 +161,7 @@ void UI_Clan::SetPaging(bool next, bool prev) {
 
 void UI_Clan::OpenClansList(int page) {
   SetPaging(false, false);
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::GETCLANS));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::GETCLANS);
   packet.Write(static_cast<std::int32_t>(page));
   SocialRequests::Send(packet);
   ++listsOut_;
@@ -178,8 +178,7 @@ void UI_Clan::OpenClansListLast() { OpenClansList(clansMaxPage); }
 void UI_Clan::Clans() { OpenClansList(0); }
 
 void UI_Clan::OpenClan(std::int64_t clanID) {
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::OPENCLAN));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::OPENCLAN);
   packet.Write(std::int64_t{0});
   packet.Write(clanID);
   SocialRequests::Send(packet);
@@ -264,8 +263,7 @@ void UI_Clan::ClanOpen(std::optional<Data::Clan> clan, std::optional<std::vector
 
 void UI_Clan::Join() {
   if (!profileClan || joinOut_) return;
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::JOINCLAN));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::JOINCLAN);
   packet.Write(profileClan->id);
   SocialRequests::Send(packet);
   joinOut_ = true;
@@ -336,8 +334,7 @@ void UI_Clan::Leave() {
 void UI_Clan::LeaveResponse(int layoutIndex, int buttonIndex) {
   if (layoutIndex != ToInt(MessageLayout::yesNo)) return;
   if (buttonIndex == 0 && !leaveOut_) {
-    Sarnelle::Packet packet;
-    packet.Write(ToInt(RequestsID::LEAVECLAN));
+    Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::LEAVECLAN);
     SocialRequests::Send(packet);
     leaveOut_ = true;
     if (_profileLeave) _profileLeave->SetInteractable(false);
@@ -495,8 +492,7 @@ void UI_Clan::CreateConfirm() {
 }
 
 void UI_Clan::SendClan(RequestsID id, const std::string& name) {
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(id));
+  Sarnelle::Packet packet = RequestOutbox::Begin(id);
   packet.Write(Data::EncodeString(name));
   packet.Write(clanToSave.minTrophies);
   packet.Write(clanToSave.minTownhallLevel);

@@ -11,6 +11,7 @@
 #include "shell/player.h"
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
+#include "shell/request_outbox.h"
 
 UI_ClanJoinRequest* UI_ClanJoinRequest::active() { return Shell::scene().screens.Peek<UI_ClanJoinRequest>(); }
 
@@ -88,8 +89,7 @@ void UI_ClanJoinRequest::Answer(bool accept) {
   Shell::scene().screens.Put<Seams::ClanJoinRequestRow>(*this);
   SetButtons(false);
   if (UI_Clan* clan = UI_Clan::instanse()) clan->JoinResponseSent();
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::JOINRESPONSE));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::JOINRESPONSE);
   packet.Write(_data.id);
   packet.Write(accept);
   SocialRequests::Send(packet);

@@ -10,6 +10,7 @@
 #include "screens/social/ui_clan.h"
 #include "shell/player.h"
 #include "shell/requests_id.h"
+#include "shell/request_outbox.h"
 
 namespace {
 Player* Me() { return Player::instanse(); }
@@ -38,8 +39,7 @@ void UI_Clan::CreateMembersList(const std::vector<Data::ClanMember>& members, st
 }
 
 void UI_Clan::SendMemberAction(RequestsID id, std::int64_t memberID) {
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(id));
+  Sarnelle::Packet packet = RequestOutbox::Begin(id);
   packet.Write(memberID);
   SocialRequests::Send(packet);
   if (id == RequestsID::KICKMEMBER) ++kicksOut_;
@@ -85,8 +85,7 @@ void UI_Clan::DemoteResponse(std::int64_t id, int response) {
 }
 
 void UI_Clan::RequestsOpen() {
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::JOINREQUESTS));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::JOINREQUESTS);
   SocialRequests::Send(packet);
   ++requestsOut_;
 }

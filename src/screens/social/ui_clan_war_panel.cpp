@@ -22,6 +22,7 @@
 #include "shell/requests_id.h"
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
+#include "shell/request_outbox.h"
 #include "world/world_seams.h"
 
 ClanWarPanel* ClanWarPanel::instanse() { return Shell::scene().screens.Get<ClanWarPanel>(); }
@@ -153,23 +154,20 @@ void ClanWarPanel::HideWarPanels() {
 // ---- requests
 
 void ClanWarPanel::WarOpen() {
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::OPENWAR));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::OPENWAR);
   Send(packet);
   ++openOut_;
 }
 
 void ClanWarPanel::WarHistoryOpen() {
   Click();
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::WARREPORTLIST));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::WARREPORTLIST);
   Send(packet);
   ++historyOut_;
 }
 
 void ClanWarPanel::OpenReport(UI_WarReportItem& row) {
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::WARREPORT));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::WARREPORT);
   packet.Write(row.data().id);
   Send(packet);
   ++reportOut_;
@@ -444,8 +442,7 @@ void ClanWarPanel::WarConfirm() {
   const auto& counts = Data::clanWarAvailableCounts;
   if (!HasPermission() || std::find(counts.begin(), counts.end(), n) == counts.end()) return;
   Usable(_warConfirm, false);
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::STARTWAR));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::STARTWAR);
   packet.Write(Data::Serialize<std::vector<std::int64_t>>(membersInWar));
   Send(packet);
   ++startOut_;
@@ -454,8 +451,7 @@ void ClanWarPanel::WarConfirm() {
 void ClanWarPanel::WarSearchCancel() {
   Click();
   if (!HasPermission()) return;
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::CANCELWAR));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::CANCELWAR);
   Send(packet);
   ++cancelOut_;
 }
@@ -515,8 +511,7 @@ void ClanWarPanel::Attack() {
   if (!selected || !clan || clan->playerAttacksCount >= Data::clanWarAttacksPerPlayer) return;
   Usable(_warSelectedAttack, false);
   Usable(_warSelectedScout, false);
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::WARATTACK));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::WARATTACK);
   packet.Write(selected->data().id);
   Send(packet);
   ++attackOut_;
@@ -560,8 +555,7 @@ void ClanWarPanel::Scout() {
   if (!selected) return;
   Usable(_warSelectedAttack, false);
   Usable(_warSelectedScout, false);
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::SCOUT));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::SCOUT);
   packet.Write(selected->data().id);
   packet.Write(static_cast<std::int32_t>(Data::BattleType::war));
   Send(packet);

@@ -11,6 +11,7 @@
 #include "shell/requests_id.h"
 #include "shell/shell.h"
 #include "shell/sound_manager.h"
+#include "shell/request_outbox.h"
 
 UI_PlayersRanking* UI_PlayersRanking::instanse() { return Shell::scene().screens.Get<UI_PlayersRanking>(); }
 
@@ -182,8 +183,7 @@ void UI_PlayersRanking::ClearItems() {
 
 void UI_PlayersRanking::OpenClansList(int page) {
   SetPaging(false, false);
-  Sarnelle::Packet packet;
-  packet.Write(ToInt(RequestsID::PLAYERSRANK));
+  Sarnelle::Packet packet = RequestOutbox::Begin(RequestsID::PLAYERSRANK);
   packet.Write(static_cast<std::int32_t>(page));
   SocialRequests::Send(packet);
   ++pending_;
