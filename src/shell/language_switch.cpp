@@ -7,20 +7,15 @@
 
 #include "engine/scene.h"
 #include "shell/shell.h"
-#include "engine/log.h"
 #include "engine/text.h"
 #include "shell/assets_bank.h"
 #include "shell/message_box.h"
+#include "shell/player.h"
 #include "shell/sound_manager.h"
 
 LanguageSwitch* LanguageSwitch::instanse() { return Shell::scene().screens.Get<LanguageSwitch>(); }
 
 namespace {
-
-std::function<void()>& RestartGame() {
-  static std::function<void()> restart;
-  return restart;
-}
 
 constexpr Language::LanguageID kOrder[] = {
     Language::LanguageID::english, Language::LanguageID::persian, Language::LanguageID::arabic,
@@ -39,8 +34,6 @@ LanguageItem::LanguageItem(Language::LanguageID id, Engine::Button& button) : id
 void LanguageItem::Clicked() {
   if (LanguageSwitch* panel = LanguageSwitch::instanse()) panel->Switch(id_);
 }
-
-void LanguageSwitch::SetRestartGame(std::function<void()> restart) { RestartGame() = std::move(restart); }
 
 LanguageSwitch::LanguageSwitch(Engine::Widget& parent, Engine::Preferences& preferences) : preferences_(preferences) {
   Shell::scene().screens.Put<LanguageSwitch>(*this);
@@ -156,11 +149,7 @@ void LanguageSwitch::MessageResponded(int layoutIndex, int buttonIndex) {
     preferences_.SetInt("language", static_cast<int>(language));
     // The restart may end this scene, and this object with it: nothing of
     // `this` is touched after it.
-    if (auto restart = RestartGame()) {
-      restart();
-    } else {
-      Engine::Log::Warn("language stored; no restart handler is set");
-    }
+    Player::RestartGame();
   }
   MessageBox::Close();
 }

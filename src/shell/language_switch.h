@@ -8,7 +8,6 @@
 // made is the instance. Main thread only.
 
 #include <array>
-#include <functional>
 #include <memory>
 
 #include "engine/button.h"
@@ -50,12 +49,9 @@ class LanguageSwitch : public Engine::Object {
   void Close();
   // Remembers the choice and asks for confirmation (layout 3).
   void Switch(Language::LanguageID id);
-  // The confirmation's callback: yes stores the choice and restarts.
+  // The confirmation's callback: yes stores the choice and restarts
+  // (Player::RestartGame).
   void MessageResponded(int layoutIndex, int buttonIndex);
-
-  // What restarting the game means (the game scene's controller sets it);
-  // without one the choice is stored and a warning logged.
-  static void SetRestartGame(std::function<void()> restart);
 
   Language::LanguageID language = Language::defaultLanguage;  // waiting for confirmation
   Engine::Widget* elements() const { return elements_.get(); }

@@ -1077,7 +1077,12 @@ void Player::RestartGame() {
     RestartGame(player->app());
     return;
   }
-  Engine::Log::Error("RestartGame without a game scene");
+  // A scene without a Player (a test's) restarts its App all the same.
+  if (Engine::App* app = Shell::app()) {
+    RestartGame(*app);
+    return;
+  }
+  Engine::Log::Error("RestartGame without an App");
 }
 
 void Player::RestartGame(Engine::App& app) {

@@ -29,10 +29,8 @@ class ShellApp : public ::testing::Test {
       a.Create<LanguageSwitch>("LanguageSwitch", a.ui().root(), a.preferences());
       a.Create<MessageBox>("MessageBox", a.ui().root());
     });
-    LanguageSwitch::SetRestartGame([this] { app.LoadScene(0); });
   }
   void TearDown() override {
-    LanguageSwitch::SetRestartGame(nullptr);
     Shell::Detach();
     ThreadDispatcher::Shutdown();
   }

@@ -572,7 +572,6 @@ void UI_Settings::SwitchLanguage() {
     return;
   }
   // The choice takes effect through a restart of the game.
-  LanguageSwitch::SetRestartGame([] { Player::RestartGame(); });
   panel->Open();
 }
 
