@@ -132,13 +132,14 @@ struct UpgradeWindow : ShownScreen, OpenableScreen {};
 struct TrainWindow : OpenableScreen {};  // UI_Train
 struct ClanWindow : OpenableScreen {};   // UI_Clan
 
-// UI_Spell and UI_Research open with SetStatus(true).
+// UI_Spell, UI_Research and UI_WarLayout open with SetStatus(true).
 struct StatusScreen {
   virtual ~StatusScreen() = default;
   virtual void SetStatus(bool status) = 0;
 };
-struct SpellWindow : StatusScreen {};     // UI_Spell
-struct ResearchWindow : StatusScreen {};  // UI_Research
+struct SpellWindow : StatusScreen {};      // UI_Spell
+struct ResearchWindow : StatusScreen {};   // UI_Research
+struct WarLayoutOpener : StatusScreen {};  // UI_WarLayout
 
 // What the home HUD's buttons open. A button whose window nobody plays is
 // logged once and does nothing.

@@ -12,11 +12,11 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "net/packet.h"
-#include "screens/battle/ui_battle.h"
+#include "screens/battle/ui_scout_seams.h"
+#include "screens/battle/ui_search.h"
 #include "screens/social/social_requests.h"
 #include "screens/social/social_text.h"
 #include "screens/social/ui_clan.h"
-#include "screens/social/ui_war_layout.h"
 #include "screens/social/ui_war_map_view.h"
 #include "shell/player.h"
 #include "shell/requests_id.h"
@@ -65,28 +65,6 @@ const std::vector<Data::ClanWarAttack>& Attacks(const std::optional<Data::Clan>&
 }
 
 }  // namespace
-
-// ---- hooks
-
-ClanWarHooks ClanWarHooks::Defaults() {
-  ClanWarHooks h;
-  h.startBattle = [](const Data::OpponentData& opponent, std::int64_t target) {
-    UI_Battle* battle = UI_Battle::instanse();
-    if (!battle) {
-      Engine::Log::Error("No battle screen to start the war battle on");
-      return false;
-    }
-    return battle->Display(opponent.data, opponent.buildings, target, Data::BattleType::war);
-  };
-  h.hudStatus = [](bool status) {
-    if (Seams::Home* home = Shell::scene().screens.Get<Seams::Home>()) home->SetStatus(status);
-  };
-  h.openWarLayout = [] {
-    if (UI_WarLayout* editor = UI_WarLayout::instanse()) editor->SetStatus(true);
-    else Engine::Log::Error("No war-layout editor to open");
-  };
-  return h;
-}
 
 // ---- lifetime
 
@@ -540,12 +518,18 @@ void ClanWarPanel::AttackResponse(std::int64_t target, const std::optional<Data:
     Engine::Log::Info("WARATTACK answer after the clan window closed; no battle started");
     return;
   }
-  const bool started = hooks.startBattle && hooks.startBattle(*opponent, target);
+  // As with the search's opponent, one without its player or base is no opponent.
+  const bool complete = opponent->data && opponent->buildings;
+  if (!complete) Engine::Log::Error("WARATTACK answer names opponent {} without its base", target);
+  ScoutSeams::Attack* attack = Shell::scene().screens.Peek<ScoutSeams::Attack>();
+  if (!attack) attack = &UI_Search::BattleScreenAttack();
+  const bool started =
+      complete && attack->Display(*opponent->data, *opponent->buildings, target, Data::BattleType::war);
   if (!started) {
     WarOpen();
     return;
   }
-  if (hooks.hudStatus) hooks.hudStatus(false);
+  if (Seams::Home* home = Shell::scene().screens.Get<Seams::Home>()) home->SetStatus(false);
   if (UI_Clan* clan = clan_.get()) clan->Close();
 }
 
@@ -563,7 +547,7 @@ void ClanWarPanel::Scout() {
 
 void ClanWarPanel::EditLayout() {
   Click();
-  if (hooks.openWarLayout) hooks.openWarLayout();
+  if (auto* editor = Shell::scene().screens.Get<Seams::WarLayoutOpener>()) editor->SetStatus(true);
   if (UI_Clan* clan = clan_.get()) clan->Close();
 }
 

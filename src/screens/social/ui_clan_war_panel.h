@@ -20,12 +20,15 @@
 // and its widgets live under the window's war area. When the window closes
 // the panel destroys its slots and rows (it watches the window every frame).
 //
+// The screens it hands over to are roles in the scene's screen registry:
+// the attack (ScoutSeams::Attack, else the battle screen), the HUD
+// (Seams::Home) and the war-layout editor (Seams::WarLayoutOpener).
+//
 // Answers: each handler checks that a request of its kind is out, and drops
 // (logged) an answer that arrives while the window is closed. Main thread
 // only.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,21 +49,6 @@
 class UI_Clan;
 class WarMapView;
 
-// What the war panel asks of screens that live elsewhere. The defaults go
-// to the game's screens (UI_Battle, UI_Main, UI_WarLayout); tests set their
-// own.
-struct ClanWarHooks {
-  // UI_Battle::Display(opponent's player, its buildings, target, war):
-  // false when the battle could not be set up (no units).
-  std::function<bool(const Data::OpponentData& opponent, std::int64_t target)> startBattle;
-  // UI_Main::SetStatus.
-  std::function<void(bool status)> hudStatus;
-  // UI_WarLayout::SetStatus(true).
-  std::function<void()> openWarLayout;
-
-  static ClanWarHooks Defaults();
-};
-
 class ClanWarPanel : public Engine::Object {
  public:
   ClanWarPanel(UI_Clan& clan, Engine::Widget& warArea, Engine::ScrollView* historyGrid, Engine::Widget* historyPanel);
@@ -73,8 +61,6 @@ class ClanWarPanel : public Engine::Object {
   // The panel of this window, made on first use.
   static ClanWarPanel& For(UI_Clan& clan, Engine::Widget& warArea, Engine::ScrollView* historyGrid,
                            Engine::Widget* historyPanel);
-
-  ClanWarHooks hooks = ClanWarHooks::Defaults();
 
   // ---- war state
   std::vector<Engine::Handle<UI_WarMember>> warMembers;

@@ -40,10 +40,12 @@ UI_WarLayout::UI_WarLayout(Engine::Widget& layer) : layer_(layer) {}
 UI_WarLayout::~UI_WarLayout() {
   Unregister();
   Shell::scene().screens.Remove<UI_WarLayout>(*this);
+  Shell::scene().screens.Remove<Seams::WarLayoutOpener>(*this);
 }
 
 void UI_WarLayout::Awake() {
   Shell::scene().screens.Put<UI_WarLayout>(*this);
+  Shell::scene().screens.Put<Seams::WarLayoutOpener>(*this);
   scale_ = PanelStyle::ScaleFor(app().ui().screenSize());
   Build(layer_);
   if (Engine::Widget* root = _elements.get()) root->Hide();
@@ -63,6 +65,7 @@ void UI_WarLayout::OnDestroy() {
   ClearItems();
   if (Engine::Widget* root = _elements.get()) root->Destroy();
   Shell::scene().screens.Remove<UI_WarLayout>(*this);
+  Shell::scene().screens.Remove<Seams::WarLayoutOpener>(*this);
 }
 
 void UI_WarLayout::Unregister() {

@@ -43,7 +43,8 @@ class BuildGrid;
 class UI_WarLayout : public Engine::Object,
                      public Seams::WarLayoutScreen,
                      public Seams::WarLayoutView,
-                     public Seams::WarLayoutPlacement {
+                     public Seams::WarLayoutPlacement,
+                     public Seams::WarLayoutOpener {
  public:
   explicit UI_WarLayout(Engine::Widget& layer);
   ~UI_WarLayout() override;
@@ -67,7 +68,7 @@ class UI_WarLayout : public Engine::Object,
   void setPlacingID(std::int64_t id) { _placingID = id; }
 
   // ---- operations
-  void SetStatus(bool status);
+  void SetStatus(bool status) override;
   void PlaceBuildings();
   void DataSynced() override;
   void Back();

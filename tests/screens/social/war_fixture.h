@@ -1,8 +1,8 @@
 #pragma once
 // The clan window's war panel in a headless scene: the clan window of
 // clan_fixture.h, a leader of clan 7 looking at the own profile, war
-// records built from a short description, and the battle, HUD and
-// war-layout hooks replaced by recorders.
+// records built from a short description, and recorders playing the
+// attack, the HUD and the war-layout editor in the scene's registry.
 
 #include "clan_fixture.h"
 
@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/handle.h"
+#include "engine/scene.h"
+#include "screens/battle/ui_scout_seams.h"
 #include "screens/social/ui_clan_war_panel.h"
 #include "screens/social/ui_war_map_view.h"
+#include "shell/shell.h"
+#include "world/world_seams.h"
 
 namespace socialtest {
 
@@ -67,12 +72,10 @@ class WarGame : public ClanGame {
     war = &ClanWarPanel::For(*clan, *clan->root()->Find("Window/War"),
                              clan->root()->Find<Engine::ScrollView>("Window/Profile/History/Rows"),
                              clan->root()->Find("Window/Profile/History"));
-    war->hooks.startBattle = [this](const Data::OpponentData& o, std::int64_t target) {
-      battles.push_back({o, target});
-      return battleStarts;
-    };
-    war->hooks.hudStatus = [this](bool on) { hud.push_back(on); };
-    war->hooks.openWarLayout = [this] { ++layoutsOpened; };
+    attack.game = home.game = editor.game = this;
+    Shell::scene().screens.Put<ScoutSeams::Attack>(attack);
+    Shell::scene().screens.Put<Seams::Home>(home);
+    Shell::scene().screens.Put<Seams::WarLayoutOpener>(editor);
     driver->Step();
     sent.clear();
   }
@@ -112,13 +115,34 @@ class WarGame : public ClanGame {
   Data::DateTime start = Data::DateTime::FromUnixMilliseconds(1'700'000'000'000);
   ClanWarPanel* war = nullptr;
   struct Battle {
-    Data::OpponentData opponent;
+    Data::Player player;
+    std::vector<Data::Building> buildings;
     std::int64_t target;
+    Data::BattleType type;
   };
   std::vector<Battle> battles;
   bool battleStarts = true;
   std::vector<bool> hud;
   int layoutsOpened = 0;
+
+  struct AttackRecorder : Engine::Tracked, ScoutSeams::Attack {
+    WarGame* game = nullptr;
+    bool Display(const Data::Player& player, const std::vector<Data::Building>& buildings, std::int64_t defender,
+                 Data::BattleType type) override {
+      game->battles.push_back({player, buildings, defender, type});
+      return game->battleStarts;
+    }
+    void NoTarget() override {}
+  } attack;
+  struct HudRecorder : Engine::Tracked, Seams::Home {
+    WarGame* game = nullptr;
+    bool isActive() const override { return true; }
+    void SetStatus(bool on) override { game->hud.push_back(on); }
+  } home;
+  struct EditorRecorder : Engine::Tracked, Seams::WarLayoutOpener {
+    WarGame* game = nullptr;
+    void SetStatus(bool on) override { game->layoutsOpened += on ? 1 : 0; }
+  } editor;
 };
 
 }  // namespace socialtest

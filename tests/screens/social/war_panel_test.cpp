@@ -404,7 +404,9 @@ TEST_F(WarPanelTest, AttackAnswerStartsTheWarBattleOrAsksAgain) {
   answer();
   ASSERT_EQ(battles.size(), 1u);
   EXPECT_EQ(battles[0].target, 201);
-  EXPECT_EQ(battles[0].opponent, opponent);
+  EXPECT_EQ(battles[0].player, *opponent.data);
+  EXPECT_EQ(battles[0].buildings, *opponent.buildings);
+  EXPECT_EQ(battles[0].type, Data::BattleType::war);
   EXPECT_EQ(sent, std::vector<Bytes>{Wire(RequestsID::OPENWAR)});
   EXPECT_TRUE(hud.empty());
 
@@ -418,6 +420,25 @@ TEST_F(WarPanelTest, AttackAnswerStartsTheWarBattleOrAsksAgain) {
   // A stray answer does nothing.
   answer();
   EXPECT_EQ(battles.size(), 2u);
+}
+
+TEST_F(WarPanelTest, AnOpponentWithoutItsBaseStartsNoBattle) {
+  OpenWar(MakeWar(5, 2, start));
+  Select(201);
+  war->Attack();
+  sent.clear();
+  Data::OpponentData opponent;
+  opponent.id = 201;
+  opponent.data = Data::Player{};
+  Answer(RequestsID::WARATTACK, [&](Sarnelle::Packet& p) {
+    p.Write(std::int64_t{201});
+    Data::WriteCompressed(p, opponent);
+  });
+  EXPECT_TRUE(battles.empty());
+  EXPECT_TRUE(log.Contains("without its base"));
+  EXPECT_EQ(sent, std::vector<Bytes>{Wire(RequestsID::OPENWAR)});
+  EXPECT_TRUE(hud.empty());
+  EXPECT_TRUE(clan->isActive());
 }
 
 TEST_F(WarPanelTest, EditLayoutOpensTheEditorAndClosesTheWindow) {
