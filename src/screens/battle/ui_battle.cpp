@@ -589,8 +589,8 @@ void UI_Battle::AddDeployButtons(const Player& me) {
 void UI_Battle::SayNoUnits() {
   if (Chinese())
     MessageBox::Open(
-        MessageLayout::message, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); }, std::vector<std::string>{"您没有军队可供攻击"},
-        std::vector<std::string>{"好滴"});
+        MessageLayout::message, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
+        std::vector<std::string>{"您没有军队可供攻击"}, std::vector<std::string>{"好滴"});
   else
     MessageBox::Open(
         MessageLayout::message, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
