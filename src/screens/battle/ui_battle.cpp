@@ -587,14 +587,15 @@ void UI_Battle::AddDeployButtons(const Player& me) {
 }
 
 void UI_Battle::SayNoUnits() {
-  if (Chinese())
-    MessageBox::Open(
-        MessageLayout::message, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
-        std::vector<std::string>{"您没有军队可供攻击"}, std::vector<std::string>{"好滴"});
-  else
-    MessageBox::Open(
-        MessageLayout::message, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
-        std::vector<std::string>{"You do not have any units for battle."}, std::vector<std::string>{"OK"});
+  if (Chinese()) Say("您没有军队可供攻击", "好滴");
+  else Say("You do not have any units for battle.", "OK");
+}
+
+// A one-button box whose answer comes back to this screen.
+void UI_Battle::Say(const std::string& text, const std::string& button) {
+  MessageBox::Open(
+      MessageLayout::message, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
+      std::vector<std::string>{text}, std::vector<std::string>{button});
 }
 
 // The simulation's buildings: only records on the grid take part, each with its share of the loot.
@@ -864,12 +865,10 @@ void UI_Battle::StartBattleConfirm(bool confirmed, std::optional<std::vector<Dat
     // Nothing more will come for this attack: the player may go home.
     SetShown(_surrenderButton, false);
     SetShown(_closeButton, true);
-    MessageBox::Open(
-        MessageLayout::message, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
-        std::vector<std::string>{Language::Pick("The server did not start this battle. Close it to go back home.",
-                                                "سرور این نبرد را آغاز نکرد. برای بازگشت به خانه آن را ببندید.",
-                                                "服务器没有开始这场战斗。关闭后返回基地。")},
-        std::vector<std::string>{Language::Pick("OK", "باشه", "好的")});
+    Say(Language::Pick("The server did not start this battle. Close it to go back home.",
+                       "سرور این نبرد را آغاز نکرد. برای بازگشت به خانه آن را ببندید.",
+                       "服务器没有开始这场战斗。关闭后返回基地。"),
+        Language::Pick("OK", "باشه", "好的"));
     return;
   }
   startSent_ = false;
@@ -1035,15 +1034,8 @@ void UI_Battle::Find() {
 
 void UI_Battle::NoTarget() {
   Close();
-  if (Chinese())
-    MessageBox::Open(
-        MessageLayout::message, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
-        std::vector<std::string>{"没有玩家可以攻击"}, std::vector<std::string>{"好吧"});
-  else
-    MessageBox::Open(
-        MessageLayout::message, 0.8f, true, [this](int l, int b) { MessageResponded(l, b); },
-        std::vector<std::string>{"There is no target to attack at this moment. Please try again later."},
-        std::vector<std::string>{"OK"});
+  if (Chinese()) Say("没有玩家可以攻击", "好吧");
+  else Say("There is no target to attack at this moment. Please try again later.", "OK");
 }
 
 void UI_Battle::Close() {

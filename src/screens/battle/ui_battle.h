@@ -174,6 +174,7 @@ class UI_Battle : public Engine::Object, public Seams::BattleScreen, public Seam
   void ForgetOpponent(const std::optional<Data::Player>& player);
   void AddDeployButtons(const Player& me);
   void SayNoUnits();
+  void Say(const std::string& text, const std::string& button);
   void MakeBattleBuildings(std::int32_t townHallLevel);
   void ShowOpponentBase();
   void ShowFindCost(const Player* me, Data::BattleType battleType);
