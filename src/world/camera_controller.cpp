@@ -170,6 +170,18 @@ void CameraController::AdjustBounds() {
   _root.SetPosition(p);
 }
 
+void CameraController::JumpTo(Engine::Vec3 world) {
+  _moving = false;
+  _zooming = false;
+  _root.SetPosition({world.x, world.y, _root.position().z});
+  AdjustBounds();
+  if (!_camera) return;
+  _camera->position = _target.position();
+  _camera->orthographicSize = _zoom;
+  planDownLeft = CameraScreenPositionToWorldPosition({0.0f, 0.0f});
+  planTopRight = CameraScreenPositionToWorldPosition(Screen());
+}
+
 // ---------------------------------------------------------------------------
 // Per frame
 

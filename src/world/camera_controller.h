@@ -102,6 +102,9 @@ class CameraController : public Engine::Object {
   void MoveCanceled();
   void ZoomStarted();
   void ZoomCanceled();
+  // Centres the view on a world point at once, within the bounds, without
+  // the smoothing, so that screen positions computed next frame hold.
+  void JumpTo(Engine::Vec3 world);
 
   // The pointer and the two touches, y up.
   Engine::Vec2 PointerPosition() const;

@@ -13,10 +13,41 @@
 
 namespace {
 
-class NewPlayer : public journey::Journey {};
-
 constexpr const char* kDialog = "Home/tutorialFirst/Dialog";
 constexpr const char* kGuide = "Home/NoviceGuidePanel";
+
+class NewPlayer : public journey::Journey {
+ protected:
+  // From the clouds to the town hall's step: the welcome dialog, the shop's
+  // button, the open shop closed.
+  void PlayUpToTheTownHall() {
+    ASSERT_TRUE(Shown("Home/cloudAni"));
+    Look("clouds");
+    ASSERT_TRUE(Until([this] { return !Shown("Home/cloudAni"); }));
+
+    // ---- the welcome dialog: three messages, each waits for a tap
+    for (int message = 0; message < 3; ++message) {
+      SCOPED_TRACE(message);
+      ASSERT_TRUE(Until([this] { return Shown(std::string(kDialog) + "/Next"); }));
+      if (message == 0) Look("welcome");
+      Tap(CenterOf(kDialog));
+      Frames(1);
+    }
+    ASSERT_TRUE(Until([this] { return !Shown(kDialog); }));
+
+    // ---- step 0: the shop button through its hole
+    ASSERT_TRUE(WaitShown(std::string(kGuide) + "/Step0/Hint"));
+    Frames(40);  // the hole shrinks onto the button
+    Look("guide-shop-button");
+    ASSERT_TRUE(Click("Home/Hud/Shop"));
+
+    // ---- step 1: the open shop; the player closes it
+    ASSERT_TRUE(WaitShown(std::string(kGuide) + "/Step1/Hint"));
+    Frames(30);
+    Look("guide-shop");
+    ASSERT_TRUE(Click("Home/UI_Shop/Elements/Panel/Close"));
+  }
+};
 
 TEST_P(NewPlayer, MakesAnAccountPlaysTheTutorialAndKeepsBothAfterARestart) {
   StartServer();
@@ -35,31 +66,8 @@ TEST_P(NewPlayer, MakesAnAccountPlaysTheTutorialAndKeepsBothAfterARestart) {
   ASSERT_TRUE(server().FindAccount("Newcomer").has_value());
 
   // ---- the clouds part once the base is synced
-  ASSERT_TRUE(Shown("Home/cloudAni"));
-  Look("clouds");
-  ASSERT_TRUE(Until([this] { return !Shown("Home/cloudAni"); }));
-
-  // ---- the welcome dialog: three messages, each waits for a tap
-  for (int message = 0; message < 3; ++message) {
-    SCOPED_TRACE(message);
-    ASSERT_TRUE(Until([this] { return Shown(std::string(kDialog) + "/Next"); }));
-    if (message == 0) Look("welcome");
-    Tap(CenterOf(kDialog));
-    Frames(1);
-  }
-  ASSERT_TRUE(Until([this] { return !Shown(kDialog); }));
-
-  // ---- step 0: the shop button through its hole
-  ASSERT_TRUE(WaitShown(std::string(kGuide) + "/Step0/Hint"));
-  Frames(40);  // the hole shrinks onto the button
-  Look("guide-shop-button");
-  ASSERT_TRUE(Click("Home/Hud/Shop"));
-
-  // ---- step 1: the open shop; the player closes it
-  ASSERT_TRUE(WaitShown(std::string(kGuide) + "/Step1/Hint"));
-  Frames(30);
-  Look("guide-shop");
-  ASSERT_TRUE(Click("Home/UI_Shop/Elements/Panel/Close"));
+  PlayUpToTheTownHall();
+  if (HasFatalFailure()) return;
 
   // ---- step 2: a tap on the town hall through its hole
   const std::string hole = std::string(kGuide) + "/Step2";
@@ -113,6 +121,36 @@ TEST_P(NewPlayer, MakesAnAccountPlaysTheTutorialAndKeepsBothAfterARestart) {
   EXPECT_EQ(hall->currentX(), toX);
   EXPECT_EQ(server().AccountCount(), 1u);
   Look("home-after-restart");
+}
+
+// A base grown elsewhere (the tutorial comes back after a log-out) can have
+// its town hall out of view, and the guide's mask lets nothing pan: its step
+// brings the hall into view, so that the hole shows it and a tap there hits.
+TEST_P(NewPlayer, ATownHallOutOfViewIsBroughtIntoViewForItsStep) {
+  DevServer::Server::Options options = ServerOptions();
+  options.startTownHall = 10;
+  StartServer(options);
+  journey::Client& device = NewClient("grown");
+  SignIn(device, "Grown");
+  device.services.preferences->SetInt("tutorial", 0);
+  Start(device);
+  ASSERT_TRUE(WaitForHome());
+  PlayUpToTheTownHall();
+  if (HasFatalFailure()) return;
+
+  const std::string hole = std::string(kGuide) + "/Step2";
+  ASSERT_TRUE(WaitShown(hole + "/Hint"));
+  Frames(40);
+  Look("guide-town-hall-grown");
+  Building* hall = HomeGrid()->GetBuilding(Data::BuildingID::townhall);
+  ASSERT_NE(hall, nullptr);
+  const Engine::Vec2 aim = CenterOf(hole), screen = app().ui().screenSize();
+  ASSERT_TRUE(aim.x > 0.0f && aim.x < screen.x && aim.y > 0.0f && aim.y < screen.y)
+      << "the hole's centre (" << aim.x << ", " << aim.y << ") is off the screen";
+  Tap(aim);
+  Frames(2);
+  EXPECT_EQ(Building::selectedInstanse(), hall);
+  EXPECT_TRUE(WaitShown(std::string(kGuide) + "/Step3/Hint"));
 }
 
 JOURNEY_IN_EVERY_LANGUAGE(NewPlayer);

@@ -534,6 +534,19 @@ void NoviceGuidePanel::ExcuteStep(int n) {
     CameraController* camera = CameraController::instanse();
     Engine::Widget* rect = steps[2]->view.get();
     Building* hall = grid ? grid->GetBuilding(Data::BuildingID::townhall) : nullptr;
+    if (camera && hall && hudGrid) {
+      // A grown base can have its hall out of view, and the mask lets
+      // nothing pan the camera: bring the hall to the middle first.
+      const int x = hall->currentX(), y = hall->currentY(), c = hall->columns(), r = hall->rows();
+      const Engine::Vec3 lo = camera->planDownLeft, hi = camera->planTopRight;
+      bool shown = true;
+      for (const Engine::Cell k :
+           {Engine::Cell{x, y}, Engine::Cell{x + c, y}, Engine::Cell{x, y + r}, Engine::Cell{x + c, y + r}}) {
+        const Engine::Vec3 p = hudGrid->CellToWorld(k.x, k.y);
+        shown = shown && p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+      }
+      if (!shown) camera->JumpTo((hudGrid->CellToWorld(x, y) + hudGrid->CellToWorld(x + c, y + r)) * 0.5f);
+    }
     const Engine::Vec3 d = camera ? camera->planDownLeft : Engine::Vec3{};
     const Engine::Vec3 t = camera ? camera->planTopRight : Engine::Vec3{};
     if (rect && hall && hudGrid && t.x != d.x && t.y != d.y) {
