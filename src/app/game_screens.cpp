@@ -8,6 +8,7 @@
 #include "screens/home/home_install.h"
 #include "screens/social/ui_chat.h"
 #include "screens/social/ui_clan.h"
+#include "screens/social/ui_color_picker.h"
 #include "screens/social/ui_players_ranking.h"
 #include "screens/social/war_screens.h"
 #include "shell/language_switch.h"
@@ -24,6 +25,8 @@ void BuildGameScreens(Engine::App& app) {
   ScoutScreens::Install(app, layer);
   app.Create<UI_Chat>("UI_Chat", layer);
   app.Create<UI_Clan>("UI_Clan", layer);
+  // Over the clan window, whose emblem buttons open it.
+  app.Create<UI_ColorPicker>("UI_ColorPicker", layer);
   app.Create<UI_PlayersRanking>("UI_PlayersRanking", layer);
   WarScreens::Install(app, layer);
   // The settings' language panel; its confirmation box is the MessageBox above.

@@ -22,6 +22,7 @@
 #include "net/sarnelle.h"
 #include "net/threading.h"
 #include "screens/home/ui_main.h"
+#include "screens/social/ui_clan.h"
 #include "shell/game_scenes.h"
 #include "shell/language_switch.h"
 #include "shell/player.h"
@@ -123,6 +124,34 @@ TEST_F(GameScreens, SettingsSwitchTheLanguageThroughTheScenesPanel) {
   ASSERT_TRUE(driver.Click(BoxReader::ButtonPath(3, 0)));
   EXPECT_EQ(services.preferences->GetInt("language", -1), 1);
   EXPECT_TRUE(Until([this] { return app->activeScene() == GameScenes::kStartScene; }));
+}
+
+// The emblem's colour buttons of the clan editor open the colour picker
+// over the clan window, and its OK hands the colour back.
+TEST_F(GameScreens, TheClanEmblemsColourButtonsOpenThePicker) {
+  Engine::TestDriver driver(*app, backend);
+  app->LoadScene(GameScenes::kStartScene);
+  ASSERT_TRUE(Until([] {
+    const Player* p = Player::instanse();
+    return p && p->connected() && !p->firstSyncPending();
+  }));
+  Frames(5);
+  ASSERT_NE(UI_Clan::instanse(), nullptr);
+  UI_Clan::instanse()->Open();
+  const char* create = "Screens/UI_Clan/Window/List/Create";
+  ASSERT_TRUE(Until([&] { return driver.CanClick(create).ok; }));
+  ASSERT_TRUE(driver.Click(create));
+  Frames(2);
+  for (const char* button :
+       {"Screens/UI_Clan/Window/Create/PatternColor", "Screens/UI_Clan/Window/Create/BackgroundColor"}) {
+    SCOPED_TRACE(button);
+    ASSERT_TRUE(driver.Click(button)) << driver.CanClick(button).reason;
+    Frames(2);
+    const char* ok = "Screens/UI_ColorPicker/Panel/Confirm";
+    ASSERT_TRUE(driver.Click(ok)) << driver.CanClick(ok).reason;
+    Frames(2);
+    EXPECT_FALSE(driver.IsShown("Screens/UI_ColorPicker"));
+  }
 }
 
 }  // namespace
