@@ -160,11 +160,9 @@ class WarJourney : public SocialJourney {
     ASSERT_TRUE(Click(kWar + "WarMembers/Confirm"));
     ASSERT_TRUE(WaitShown(kWar + "WarSearch/Cancel"));
     if (look) Look("war-search");
-    // The development server matches a search only when a request comes, and
-    // nothing is sent while the search is shown: the player looks again.
+    // A minute later the server's bot clan comes by itself (WARSTARTED),
+    // while the client sends nothing: the search turns into the map.
     Later(1);
-    ASSERT_TRUE(Click(kWar + "WarSearch/Back"));
-    ASSERT_TRUE(Click(kClanWindow + "Profile/War"));
     if (!WaitShown(kMap + "Normal/EditLayout", std::chrono::seconds(20))) {
       for (const std::string& line : ServerLog()) std::cerr << line << "\n";
       FAIL() << ShownTree(kClanWindow);

@@ -4,6 +4,7 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/ip/udp.hpp>
 #include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
 #include <asio/write.hpp>
 
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -155,6 +156,7 @@ struct Server::Impl {
   asio::ip::udp::socket udp{io};
   std::array<std::uint8_t, 65536> datagram{};
   asio::ip::udp::endpoint datagramFrom;
+  asio::steady_timer settler{io};
   std::thread thread;
   std::shared_ptr<spdlog::logger> log = Logger();
   bool stopped = false;
@@ -197,6 +199,9 @@ struct Server::Impl {
   void Accept();
   void Read(const std::shared_ptr<Session>& s);
   void ReceiveDatagram();
+  // Settles the wars every few seconds, so that a search meets its bot clan
+  // (WARSTARTED) while its clients send nothing.
+  void SettleLater();
   void Drop(const std::shared_ptr<Session>& s, const std::string& why);
   void Frame(const std::shared_ptr<Session>& s, Packet& frame);
   void Custom(const std::shared_ptr<Session>& s, Packet& packet);
@@ -411,6 +416,26 @@ void Server::Impl::Custom(const std::shared_ptr<Session>& s, Packet& packet) {
   changed.notify_all();
   if (answer) Send(s, CustomFrame(std::move(*answer)));
   SendNotices(notices);
+}
+
+void Server::Impl::SettleLater() {
+  settler.expires_after(std::chrono::seconds(2));
+  settler.async_wait([this](const std::error_code& ec) {
+    if (ec) return;
+    std::vector<Requests::Notice> notices;
+    {
+      std::lock_guard lock(mutex);
+      try {
+        Requests::World world = MakeWorld(notices);
+        Requests::SettleWars(world);
+      } catch (const std::exception& e) {
+        log->warn("wars could not be settled: {}", e.what());
+      }
+      if (!notices.empty()) Persist();
+    }
+    SendNotices(notices);
+    SettleLater();
+  });
 }
 
 void Server::Impl::SendNotices(std::vector<Requests::Notice>& notices) {
@@ -692,6 +717,7 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
   if (port_ == 0) throw std::runtime_error("no port free for both TCP and UDP");
   impl_->Accept();
   impl_->ReceiveDatagram();
+  impl_->SettleLater();
   (void)spdlog::default_logger_raw();  // the logging registry before the server's thread logs
   impl_->thread = std::thread([this] { impl_->io.run(); });
   impl_->log->info("listening on {}:{}", options.host, port_);
@@ -712,6 +738,7 @@ void Server::Stop() {
       sessions.swap(impl_->sessions);
     }
     for (auto& s : sessions) s->socket.close(ignored);
+    impl_->settler.cancel();
     impl_->io.stop();
   });
   if (impl_->thread.joinable()) impl_->thread.join();
