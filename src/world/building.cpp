@@ -336,8 +336,11 @@ void Building::AdjustUI(bool checkLevel) {
         if (!bar->texts.empty())
           if (Engine::Text* text = bar->texts.front().get())
             text->SetText(Tools::SecondsToTimeFormat(std::chrono::duration<double>(secondsLeft)));
+        // In steps finer than a pixel of the bar, so that a still base is a
+        // still screen between them and is not drawn again every frame.
         if (Engine::Image* fill = bar->bar.get())
-          fill->SetFillAmount(static_cast<float>(std::fabs(1.0 - secondsLeft / _data.buildTime)));
+          fill->SetFillAmount(
+              static_cast<float>(std::floor(std::fabs(1.0 - secondsLeft / _data.buildTime) * 512.0) / 512.0));
         if (std::optional<Engine::Vec2> p = AnchorScreenPoint()) bar->SetAnchoredPosition({p->x, p->y + 30.0f});
       }
     }

@@ -278,6 +278,28 @@ TEST_F(BuildingTest, ConstructionBarCountsDownAndFinishesOnTheClientsClock) {
   EXPECT_TRUE(b.setData(fresh));
 }
 
+// A still screen is not drawn again; a long build's bar that grew a little
+// every frame made the base redraw at every frame while a builder worked.
+TEST_F(BuildingTest, ALongBuildsBarMovesInStepsNotEveryFrame) {
+  Data::Building r;
+  r.isConstructing = true;
+  r.buildTime = 3600;
+  r.constructionTime = player->data.nowTime.AddSeconds(1800);
+  Building& b = Place(BuildingID::cannon, 6, 6, 3, 3, 21, 3, r);
+  UI_Bar& bar = GiveBar(b);
+  b.AdjustUI(false);
+  const float half = bar.bar->fillAmount();
+  EXPECT_FLOAT_EQ(half, 0.5f);
+  for (int frame = 1; frame <= 60; ++frame) {
+    player->data.nowTime = player->data.nowTime.AddMilliseconds(16);
+    b.AdjustUI(false);
+  }
+  EXPECT_EQ(bar.bar->fillAmount(), half) << "a second later";
+  player->data.nowTime = player->data.nowTime.AddSeconds(60);
+  b.AdjustUI(false);
+  EXPECT_GT(bar.bar->fillAmount(), half) << "a minute later";
+}
+
 TEST_F(BuildingTest, ABuildTimeOfZeroIsNoTimedConstructionAndBoostFollowsTheServerClock) {
   Data::Building r;
   r.isConstructing = true;

@@ -129,7 +129,8 @@ TEST(SdlBase, ASmallBaseReads) {
 
     EXPECT_TRUE(bar.activeInHierarchy());
     EXPECT_TRUE(collect.activeInHierarchy());
-    EXPECT_FLOAT_EQ(bar.bar->fillAmount(), static_cast<float>(1.0 - 1500.0 / 3600.0));
+    // The bar moves in steps of 1/512.
+    EXPECT_NEAR(bar.bar->fillAmount(), 1.0 - 1500.0 / 3600.0, 1.0 / 512.0);
     // The ground is drawn where no building stands.
     const Engine::Vec2 ground = app.camera().WorldToScreen(grid.grid.CellCenter({36, 24}));
     const Engine::Color g = image.At(static_cast<int>(ground.x), static_cast<int>(ground.y));
