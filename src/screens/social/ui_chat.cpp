@@ -207,7 +207,16 @@ void UI_Chat::Arrived() {
   if (_inputMessage) _inputMessage->SetInteractable(true);
   if (_buttonSend) _buttonSend->SetInteractable(SendAllowed());
   _active = true;
+  MarkTab();
   Sync();
+}
+
+void UI_Chat::MarkTab() {
+  const bool clan = type == Data::ChatType::clan;
+  if (Engine::Text* t = _buttonClan ? _buttonClan->label() : nullptr)
+    t->SetColor(clan ? PanelStyle::kAccent : PanelStyle::kText);
+  if (Engine::Text* t = _buttonGlobal ? _buttonGlobal->label() : nullptr)
+    t->SetColor(clan ? PanelStyle::kText : PanelStyle::kAccent);
 }
 
 void UI_Chat::Close() {
@@ -389,6 +398,7 @@ void UI_Chat::Clan() {
   if (_buttonGlobal) _buttonGlobal->SetInteractable(true);
   if (_globalLockText) _globalLockText->Hide();
   if (_buttonSend) _buttonSend->SetInteractable(SendAllowed());
+  MarkTab();
   Sync();
 }
 
@@ -401,6 +411,7 @@ void UI_Chat::Global() {
   if (_buttonGlobal) _buttonGlobal->SetInteractable(false);
   if (_globalLockText) _globalLockText->SetActive(_globalLock);
   if (_buttonSend) _buttonSend->SetInteractable(SendAllowed());
+  MarkTab();
   Sync();
 }
 

@@ -98,6 +98,9 @@ class UI_Chat : public Engine::Object, public Seams::ChatScreen, public Seams::C
   Engine::Routine SlideIn();
   Engine::Routine SlideOut();
   void Arrived();
+  // The tab of the channel shown has a gold label: a disabled tab is the
+  // shown one, but it looks dimmer than the other.
+  void MarkTab();
   void StopSlide();
   bool HasClan() const;
   void OpenBox(const std::string& english, const std::string& chinese);

@@ -7,6 +7,7 @@
 
 #include "screens/social/social_text.h"
 #include "screens/social/ui_chat.h"
+#include "shell/panel_style.h"
 
 namespace socialtest {
 namespace {
@@ -94,6 +95,22 @@ TEST_F(ChatTest, WithClanOpensOnClanAndSwitchesTabs) {
   EXPECT_FALSE(driver->IsShown(Path("ClanGrid")));
   EXPECT_TRUE(driver->IsInteractable(Path("Clan")));
   EXPECT_FALSE(driver->IsInteractable(Path("Global")));
+}
+
+// The shown channel's tab is disabled, which draws it dimmer than the other:
+// its gold label says which chat a message goes to.
+TEST_F(ChatTest, TheShownChannelsTabHasAGoldLabel) {
+  player->data.clanID = 77;
+  MakeChat();
+  OpenChat();
+  EXPECT_EQ(driver->ColorOf(Path("Clan/Label")), PanelStyle::kAccent);
+  EXPECT_EQ(driver->ColorOf(Path("Global/Label")), PanelStyle::kText);
+  ASSERT_TRUE(driver->Click(Path("Global")));
+  EXPECT_EQ(driver->ColorOf(Path("Global/Label")), PanelStyle::kAccent);
+  EXPECT_EQ(driver->ColorOf(Path("Clan/Label")), PanelStyle::kText);
+  ASSERT_TRUE(driver->Click(Path("Clan")));
+  EXPECT_EQ(driver->ColorOf(Path("Clan/Label")), PanelStyle::kAccent);
+  EXPECT_EQ(driver->ColorOf(Path("Global/Label")), PanelStyle::kText);
 }
 
 TEST_F(ChatTest, GlobalLockDisablesSendOnGlobalOnly) {
