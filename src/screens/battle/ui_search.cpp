@@ -182,6 +182,19 @@ void UI_Search::Find() {
   if (Engine::Button* button = _findButton.get()) button->SetInteractable(false);
   ScoutRequests::Find();
   ++pending_;
+  // A server that never answers leaves a box and the button back, not a
+  // window waiting for ever.
+  if (Player* player = Player::instanse()) {
+    Engine::Handle<UI_Search> self(this);
+    player->answers().Expect(RequestsID::BATTLEFIND, [self] {
+      if (!self) return;
+      if (self->pending_ > 0) --self->pending_;
+      if (self->_active) {
+        self->HomeElements(true);
+        self->Check();
+      }
+    });
+  }
 }
 
 void UI_Search::FindResponded(std::int64_t target, std::optional<Data::OpponentData> opponent) {
@@ -213,6 +226,8 @@ void UI_Search::FindResponded(std::int64_t target, std::optional<Data::OpponentD
 
 void UI_Search::Close() {
   SoundManager::Click();
+  if (std::exchange(pending_, 0) > 0)
+    if (Player* player = Player::instanse()) player->answers().Forget(RequestsID::BATTLEFIND);
   _active = false;
   if (Engine::Widget* root = _elements.get()) root->Hide();
   HomeStatusShown();

@@ -8,7 +8,9 @@
 
 #include "data/formulas.h"
 #include "screens/battle/ui_search.h"
+#include "shell/answer_deadline.h"
 #include "shell/shell.h"
+#include "support/message_box_reader.h"
 
 namespace scouttest {
 namespace {
@@ -220,6 +222,39 @@ TEST_F(SearchTest, AnswersNobodyAskedForAreDropped) {
   EXPECT_TRUE(attack.displayed.empty());
   EXPECT_EQ(attack.noTargets, 0);
   EXPECT_TRUE(log.Contains("BATTLEFIND answer without a search"));
+}
+
+// A server that never answers: at the deadline a box tells the player, the
+// HUD comes back and the button works again; the late answer is dropped.
+// Closed before the deadline, the window waits for nothing.
+TEST_F(SearchTest, NoAnswerBringsABoxAndTheButtonBack) {
+  MakeSearch();
+  SetGold(1'000'000, 3);
+  OpenFromHud();
+  ASSERT_TRUE(driver->Click(kFind));
+  EXPECT_FALSE(driver->IsInteractable(kFind));
+  backend.Advance(AnswerDeadline::seconds() + 0.1);
+  driver->Step();
+  player->answers().Tick();  // Player is disabled here: its Update ticks it in the game
+  driver->Step();
+  EXPECT_EQ(BoxReader::Text(1), AnswerDeadline::NoAnswerText());
+  EXPECT_TRUE(home.elementsShown);
+  EXPECT_EQ(search->pendingFinds(), 0);
+  ASSERT_TRUE(driver->Click(BoxReader::ButtonPath(1, 0)));
+  EXPECT_TRUE(driver->IsInteractable(kFind));
+  AnswerFind(555, Opponent(555));
+  EXPECT_TRUE(attack.displayed.empty()) << "an answer after the deadline";
+
+  ASSERT_TRUE(driver->Click(kFind));
+  ASSERT_TRUE(driver->Click(kClose));
+  EXPECT_EQ(search->pendingFinds(), 0);
+  backend.Advance(AnswerDeadline::seconds() + 0.1);
+  driver->Step();
+  player->answers().Tick();  // Player is disabled here: its Update ticks it in the game
+  driver->Step();
+  EXPECT_EQ(BoxReader::Text(1), "") << "no box once the window is closed";
+  AnswerFind(556, Opponent(556));
+  EXPECT_TRUE(attack.displayed.empty());
 }
 
 TEST_F(SearchTest, CloseReturnsToTheBase) {
