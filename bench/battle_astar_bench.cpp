@@ -91,17 +91,25 @@ class Flood {
   uint32_t generation_ = 0;
 };
 
+// A benchmark's grid, built for its layout, and the trip across it.
+struct Case {
+  explicit Case(const benchmark::State& state)
+      : layout(static_cast<Layout>(state.range(0))), grid(kSize, kSize), trip(TripFor(layout)) {
+    Build(grid, layout);
+  }
+  Layout layout;
+  Grid grid;
+  Trip trip;
+};
+
 // The search itself: kept answers are off, since every iteration asks the same trip.
 void BM_AStar(benchmark::State& state) {
-  const auto layout = static_cast<Layout>(state.range(0));
-  Grid grid(kSize, kSize);
-  Build(grid, layout);
-  AStarSearch search(grid);
+  Case c(state);
+  AStarSearch search(c.grid);
   search.SetMemorySize(0);
-  const Trip trip = TripFor(layout);
   std::vector<Cell> answer;
   for (auto _ : state) {
-    search.Find(trip.start, trip.goal, answer);
+    search.Find(c.trip.start, c.trip.goal, answer);
     benchmark::DoNotOptimize(answer.data());
   }
   state.counters["cells"] = static_cast<double>(answer.size());
@@ -109,14 +117,11 @@ void BM_AStar(benchmark::State& state) {
 }
 
 void BM_AStarFreshAnswer(benchmark::State& state) {
-  const auto layout = static_cast<Layout>(state.range(0));
-  Grid grid(kSize, kSize);
-  Build(grid, layout);
-  AStarSearch search(grid);
+  Case c(state);
+  AStarSearch search(c.grid);
   search.SetMemorySize(0);
-  const Trip trip = TripFor(layout);
   for (auto _ : state) {
-    std::vector<Cell> answer = search.Find(trip.start, trip.goal);
+    std::vector<Cell> answer = search.Find(c.trip.start, c.trip.goal);
     benchmark::DoNotOptimize(answer.data());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
@@ -124,14 +129,11 @@ void BM_AStarFreshAnswer(benchmark::State& state) {
 
 // A repeated trip on an unchanged grid, answered from memory.
 void BM_AStarRepeat(benchmark::State& state) {
-  const auto layout = static_cast<Layout>(state.range(0));
-  Grid grid(kSize, kSize);
-  Build(grid, layout);
-  AStarSearch search(grid);
-  const Trip trip = TripFor(layout);
+  Case c(state);
+  AStarSearch search(c.grid);
   std::vector<Cell> answer;
   for (auto _ : state) {
-    search.Find(trip.start, trip.goal, answer);
+    search.Find(c.trip.start, c.trip.goal, answer);
     benchmark::DoNotOptimize(answer.data());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
@@ -139,14 +141,11 @@ void BM_AStarRepeat(benchmark::State& state) {
 
 // The baseline of BM_AStar: the flood of the same grid for the same trip.
 void BM_AStar_baseline(benchmark::State& state) {
-  const auto layout = static_cast<Layout>(state.range(0));
-  Grid grid(kSize, kSize);
-  Build(grid, layout);
-  Flood flood(grid);
-  const Trip trip = TripFor(layout);
+  Case c(state);
+  Flood flood(c.grid);
   int taken = 0;
   for (auto _ : state) {
-    taken = flood.Run(trip.start, trip.goal);
+    taken = flood.Run(c.trip.start, c.trip.goal);
     benchmark::DoNotOptimize(taken);
   }
   state.counters["taken"] = taken;

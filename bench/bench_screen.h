@@ -23,6 +23,14 @@ inline std::unique_ptr<Engine::SdlBackend> SdlScreen(bool window = false, int wi
   return Engine::SdlBackend::Create(options);
 }
 
+// The same, or nullptr once the benchmark is marked skipped.
+inline std::unique_ptr<Engine::SdlBackend> ScreenOrSkip(benchmark::State& state, bool window = false, int width = 1280,
+                                                        int height = 720) {
+  auto screen = SdlScreen(window, width, height);
+  if (!screen) state.SkipWithError("no SDL backend");
+  return screen;
+}
+
 // One core, as a player's game gets when the machine is busy: no help from
 // threads the renderer might spread over others.
 inline void KeepOnOneCore() {

@@ -60,11 +60,8 @@ void RunStill(benchmark::State& state, bool window) {
     state.SkipWithError("no display (run under xvfb-run)");
     return;
   }
-  auto backend = Bench::SdlScreen(window);
-  if (!backend) {
-    state.SkipWithError("no SDL backend");
-    return;
-  }
+  auto backend = Bench::ScreenOrSkip(state, window);
+  if (!backend) return;
   Engine::Services services = Engine::MakeMemoryServices();
   Engine::App app(*backend, services);
   BuildStillScreen(app);

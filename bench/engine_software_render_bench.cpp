@@ -6,35 +6,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_screen.h"
+#include "bench_widget_tree.h"
 #include "engine/app.h"
-#include "engine/button.h"
-#include "engine/image.h"
-#include "engine/layout_group.h"
-#include "engine/scroll_view.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/services.h"
-#include "engine/text.h"
 
 namespace {
 
-std::unique_ptr<Engine::SdlBackend> Offscreen() {
-  Engine::SdlOptions o;
-  o.offscreen = true;
-  o.width = 1920;
-  o.height = 1080;
-  o.audio = false;
-  return Engine::SdlBackend::Create(o);
-}
-
 void BM_SoftwarePrimitives(benchmark::State& state) {
-  auto backend = Offscreen();
-  if (!backend) {
-    state.SkipWithError("no SDL backend");
-    return;
-  }
+  auto backend = Bench::ScreenOrSkip(state, false, 1920, 1080);
+  if (!backend) return;
   const bool changing = state.range(0) != 0;
   // Straight to SDL: the backend's own renderer would skip the frames that do not change.
   Engine::Renderer& r = backend->sdlRenderer();
@@ -62,46 +48,15 @@ void BM_SoftwarePrimitives(benchmark::State& state) {
 BENCHMARK(BM_SoftwarePrimitives)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 struct Tree {
-  std::unique_ptr<Engine::SdlBackend> backend = Offscreen();
+  std::unique_ptr<Engine::SdlBackend> backend = Bench::SdlScreen(false, 1920, 1080);
   Engine::Services services = Engine::MakeMemoryServices();
   std::unique_ptr<Engine::App> app;
-  std::vector<Engine::Text*> changing;
-  int widgets = 0;
+  Bench::WidgetTree rows;
 
   Tree() {
     if (!backend) return;
     app = std::make_unique<Engine::App>(*backend, services);
-    auto& grid = app->ui().root().Add<Engine::GridLayout>("Grid");
-    grid.Stretch();
-    grid.cellSize = {380, 260};
-    grid.cellSpacing = {4, 4};
-    widgets = 1;
-    for (int v = 0; v < 20; ++v) {
-      auto& view = grid.Add<Engine::ScrollView>("View" + std::to_string(v));
-      view.SetColor({40, 44, 56, 255});
-      widgets += 3;
-      for (int r = 0; r < 24 && widgets + 4 <= 2000; ++r) {
-        auto& row = view.content().Add<Engine::Button>("Row" + std::to_string(r));
-        row.SetSize({0, 40});
-        row.SetColor({70, 80, 100, 255});
-        row.Add<Engine::Image>("Icon").Place({0, 0.5f}, {4, 0}, {32, 32});
-        auto& name = row.Add<Engine::Text>("Name", "Player " + std::to_string(r));
-        name.Place({0, 0.5f}, {40, 0}, {200, 36});
-        name.SetColor({240, 240, 240, 255});
-        auto& score = row.Add<Engine::Text>("Score", "0");
-        score.Place({1, 0.5f}, {-4, 0}, {100, 36});
-        score.SetColor({240, 220, 120, 255});
-        widgets += 4;
-        if (changing.size() < 500) {
-          changing.push_back(&name);
-          changing.push_back(&score);
-        }
-      }
-    }
-    while (widgets < 2000) {
-      grid.Add<Engine::Image>("Filler" + std::to_string(widgets)).Hide();
-      ++widgets;
-    }
+    rows = Bench::BuildWidgetTree(app->ui().root(), true);
     app->Frame();
   }
 };
@@ -115,13 +70,13 @@ void BM_SoftwareTreeFrame(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     ++frame;
-    for (std::size_t i = 0; i < tree.changing.size(); ++i) {
-      tree.changing[i]->SetText(std::to_string(frame * 1000 + static_cast<int>(i)));
+    for (std::size_t i = 0; i < tree.rows.changing.size(); ++i) {
+      tree.rows.changing[i]->SetText(std::to_string(frame * 1000 + static_cast<int>(i)));
     }
     tree.app->Frame();
   }
-  state.counters["widgets"] = tree.widgets;
-  state.counters["changing"] = static_cast<double>(tree.changing.size());
+  state.counters["widgets"] = tree.rows.widgets;
+  state.counters["changing"] = static_cast<double>(tree.rows.changing.size());
 }
 BENCHMARK(BM_SoftwareTreeFrame)->Unit(benchmark::kMillisecond);
 

@@ -55,11 +55,8 @@ Data::BattleReport ReferenceReport(const ReferenceBattle::Outcome& run) {
 
 void BM_BattleMidFight(benchmark::State& state) {
   Bench::KeepOnOneCore();
-  auto backend = Bench::SdlScreen();
-  if (!backend) {
-    state.SkipWithError("no SDL backend");
-    return;
-  }
+  auto backend = Bench::ScreenOrSkip(state);
+  if (!backend) return;
   const ReferenceBattle::Outcome run = ReferenceBattle::RunScripted();
   Engine::Services services = Engine::MakeMemoryServices("en");
   auto app = std::make_unique<Engine::App>(*backend, services);

@@ -62,11 +62,8 @@ std::vector<Data::ServerBuilding> DefinitionsOf(const std::vector<Data::Building
 
 void BM_HomeHudTownHall10(benchmark::State& state) {
   Bench::KeepOnOneCore();
-  auto backend = Bench::SdlScreen();
-  if (!backend) {
-    state.SkipWithError("no SDL backend");
-    return;
-  }
+  auto backend = Bench::ScreenOrSkip(state);
+  if (!backend) return;
   Data::Player base;
   base.id = 100;
   base.name = "TWU=";
