@@ -116,7 +116,10 @@ void BM_ClientFrames(benchmark::State& state) {
   for (auto _ : state) {
     received = 0;
     server.Release();
-    while (received < frames && client.isConnected()) queue.RunPending();
+    // The game's main thread sleeps between its frames; a reader that only spun would take
+    // the core the client's own I/O thread was woken on, whenever the machine has no other.
+    while (received < frames && client.isConnected())
+      if (queue.RunPending() == 0) std::this_thread::yield();
     if (received < frames) {
       state.SkipWithError("connection lost");
       break;
