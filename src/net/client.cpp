@@ -283,12 +283,16 @@ void Client::QueueFrames(std::uint64_t generation, FrameBatch batch) {
 
 void Client::ExecuteFrames(const std::shared_ptr<Link>& link, std::uint64_t generation, const FrameBatch& batch) {
   Packet packet;
+  // Lives here, not in the client, which a handler may destroy while it raises.
+  std::optional<Event<Packet&>::Raiser> packets;
   for (const FrameBatch::Frame& frame : batch.frames) {
     // Checked before every frame: a handler may have destroyed the client,
     // or disconnected and connected again (the old connection's frames
     // are then dropped).
     Client* client = link->client;
     if (!client || generation != client->generation_.load()) return;
+    if (!packets) packets.emplace(client->events_.OnPacketReceived);
+    client->packetRaiser_ = &*packets;
     try {
       const std::uint8_t* base = frame.inJoined ? batch.joined.data() : batch.read.get();
       client->ExecuteFrame(packet, std::span<const std::uint8_t>(base + frame.offset, frame.size));
@@ -297,6 +301,7 @@ void Client::ExecuteFrames(const std::shared_ptr<Link>& link, std::uint64_t gene
     } catch (...) {
       spdlog::error("A received frame could not be handled: unknown exception");
     }
+    if (link->client == client) client->packetRaiser_ = nullptr;
   }
 }
 

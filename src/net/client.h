@@ -146,6 +146,9 @@ class Client {
   std::string _receiveToken = "xxxxx";
   // By frame type; the types are small numbers.
   std::array<PacketHandler, 16> packetHandlers_{};
+  // While a batch of frames runs: its raiser of OnPacketReceived.
+  Event<Packet&>::Raiser* packetRaiser_ = nullptr;
+  friend struct Receiver;
 };
 
 }  // namespace Sarnelle

@@ -5,10 +5,12 @@
 // the current list and calls it outside the lock, so a subscriber may
 // subscribe or unsubscribe (itself included) while it runs; the change shows
 // from the next Raise. A subscriber that throws is logged and the others still
-// run.
+// run. A Raiser raises one event many times over on one thread (a batch of
+// frames) and takes the lock again only after the list has changed.
 
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -36,6 +38,7 @@ class Event {
     const Id id = ++lastId_;
     next->push_back(Entry{id, std::move(callback)});
     list_ = std::move(next);
+    Changed();
     return id;
   }
 
@@ -53,13 +56,17 @@ class Event {
       }
       next->push_back(e);
     }
-    if (found) list_ = std::move(next);
+    if (found) {
+      list_ = std::move(next);
+      Changed();
+    }
     return found;
   }
 
   void Clear() {
     std::lock_guard lock(mutex_);
     list_.reset();
+    Changed();
   }
 
   [[nodiscard]] bool HasSubscribers() const { return Count() != 0; }
@@ -81,8 +88,47 @@ class Event {
       std::lock_guard lock(mutex_);
       snapshot = list_;
     }
-    if (!snapshot) return;
-    for (const Entry& e : *snapshot) {
+    if (snapshot) Call(*snapshot, before, args...);
+  }
+
+ private:
+  struct Entry {
+    Id id;
+    Callback callback;
+  };
+  using List = std::vector<Entry>;
+
+ public:
+  // Raises as RaiseEach does, keeping the list it took for the next raise while
+  // the event's list stays the same: a change (from a subscriber too) still shows
+  // from the next raise. One thread, and no raise from inside its own raise.
+  class Raiser {
+   public:
+    explicit Raiser(const Event& event) : event_(event) {}
+
+    template <class Before>
+    void RaiseEach(Before&& before, Args... args) {
+      const std::uint64_t version = event_.version_.load(std::memory_order_acquire);
+      if (!taken_ || version != version_) {
+        std::lock_guard lock(event_.mutex_);
+        list_ = event_.list_;
+        version_ = event_.version_.load(std::memory_order_relaxed);
+        taken_ = true;
+      }
+      if (list_) Call(*list_, before, args...);
+    }
+
+   private:
+    const Event& event_;
+    std::shared_ptr<const List> list_;
+    std::uint64_t version_ = 0;
+    bool taken_ = false;
+  };
+
+ private:
+  template <class Before>
+  static void Call(const List& list, Before& before, Args... args) {
+    for (const Entry& e : list) {
       try {
         before();
         e.callback(args...);
@@ -93,16 +139,12 @@ class Event {
       }
     }
   }
-
- private:
-  struct Entry {
-    Id id;
-    Callback callback;
-  };
-  using List = std::vector<Entry>;
+  // Under the lock.
+  void Changed() { version_.store(version_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
 
   mutable std::mutex mutex_;
   std::shared_ptr<const List> list_;
+  std::atomic<std::uint64_t> version_{0};
   Id lastId_ = 0;
 };
 

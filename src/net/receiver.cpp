@@ -27,7 +27,9 @@ void Receiver::ReceiveNull(Client& client, Packet& packet) {
 void Receiver::ReceiveCustom(Client& client, Packet& packet) {
   // Each subscriber reads from the request id, whatever the previous one read.
   const int start = packet.ReadPosition();
-  client.events().OnPacketReceived.RaiseEach([&] { packet.SetReadPosition(start); }, packet);
+  const auto rewind = [&] { packet.SetReadPosition(start); };
+  if (client.packetRaiser_) client.packetRaiser_->RaiseEach(rewind, packet);
+  else client.events().OnPacketReceived.RaiseEach(rewind, packet);
 }
 
 void Receiver::ReceiveString(Client& client, Packet& packet) {

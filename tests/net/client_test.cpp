@@ -240,6 +240,25 @@ TEST_F(ClientTest, AHandlerThatDestroysTheClientEndsItsBatch) {
   EXPECT_FALSE(client_);
 }
 
+TEST_F(ClientTest, ASubscriberAddedOrRemovedByAFrameSeesTheNextFrameOfItsBatch) {
+  LoopbackServer server;
+  ConnectAndHandshake(server);
+  std::vector<std::int32_t> late;
+  Sarnelle::Event<Packet&>::Id once = 0;
+  once = events_.OnPacketReceived.Subscribe([&](Packet& p) {
+    if (p.ReadInt() != 1) return;
+    events_.OnPacketReceived.Unsubscribe(once);
+    events_.OnPacketReceived.Subscribe([&](Packet& q) { late.push_back(q.ReadInt()); });
+  });
+  std::vector<std::int32_t> all;
+  events_.OnPacketReceived.Subscribe([&](Packet& p) { all.push_back(p.ReadInt()); });
+  // One write, so most likely one read and one batch; the answer is the same across batches.
+  server.Send(Cat({CustomFrame(1), CustomFrame(2), CustomFrame(3)}));
+  ASSERT_TRUE(Pump([&] { return requestIds_.size() == 3; }));
+  EXPECT_EQ(all, (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_EQ(late, (std::vector<std::int32_t>{2, 3}));
+}
+
 TEST_F(ClientTest, DatagramsDeliverFramesAndShortOnesDisconnect) {
   LoopbackServer server;
   ConnectAndHandshake(server);

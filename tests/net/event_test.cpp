@@ -5,6 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,6 +55,30 @@ TEST(EventTest, ChangesDuringARaiseShowFromTheNextRaise) {
   EXPECT_EQ(calls, (std::vector<int>{1, 2}));
   event.Raise();
   EXPECT_EQ(calls, (std::vector<int>{1, 2, 2, 3}));
+}
+
+TEST(EventTest, ARaiserShowsEveryChangeFromTheNextRaise) {
+  Event<int> event;
+  Event<int>::Raiser raiser(event);
+  std::vector<std::pair<int, int>> calls;  // subscriber, value
+  Event<int>::Id first = 0;
+  first = event.Subscribe([&](int v) {
+    calls.emplace_back(1, v);
+    if (v == 1) event.Subscribe([&](int w) { calls.emplace_back(2, w); });
+    if (v == 2) event.Unsubscribe(first);
+  });
+  int rewinds = 0;
+  const auto raise = [&](int v) { raiser.RaiseEach([&] { ++rewinds; }, v); };
+  raise(1);  // subscribes 2
+  raise(2);  // unsubscribes 1
+  raise(3);
+  event.Clear();
+  raise(4);
+  event.Subscribe([&](int v) { calls.emplace_back(3, v); });
+  raise(5);
+  raise(6);
+  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 5}, {3, 6}}));
+  EXPECT_EQ(rewinds, 6);
 }
 
 TEST(EventTest, AThrowingSubscriberDoesNotStopTheOthers) {
