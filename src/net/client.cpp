@@ -306,7 +306,7 @@ void Client::ExecuteFrames(const std::shared_ptr<Link>& link, std::uint64_t gene
 }
 
 void Client::ExecuteFrame(Packet& packet, std::span<const std::uint8_t> frame) {
-  packet.Rewrap(frame);
+  packet.View(frame);  // the batch keeps the bytes until its last frame has run
   const std::int32_t type = packet.ReadInt();
   const PacketHandler handler = type >= 0 && static_cast<std::size_t>(type) < packetHandlers_.size()
                                     ? packetHandlers_[static_cast<std::size_t>(type)]

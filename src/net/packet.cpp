@@ -64,20 +64,81 @@ Packet::Packet(std::int32_t _id) { Write(_id); }
 
 Packet::Packet(std::span<const std::uint8_t> _data) { SetBytes(_data); }
 
-void Packet::Write(std::uint8_t _value) { buffer_.push_back(_value); }
+Packet::Packet(const Packet& other)
+    : buffer_(other.Bytes().begin(), other.Bytes().end()), readPos_(other.readPos_), disposed_(other.disposed_) {}
+
+Packet::Packet(Packet&& other) : readPos_(other.readPos_), disposed_(other.disposed_) {
+  if (other.viewing_) buffer_.assign(other.view_.begin(), other.view_.end());
+  else buffer_ = std::move(other.buffer_);
+}
+
+Packet& Packet::operator=(const Packet& other) {
+  if (this != &other) {
+    const std::span<const std::uint8_t> bytes = other.Bytes();
+    buffer_.assign(bytes.begin(), bytes.end());
+    viewing_ = false;
+    view_ = {};
+    readPos_ = other.readPos_;
+    disposed_ = other.disposed_;
+  }
+  return *this;
+}
+
+Packet& Packet::operator=(Packet&& other) {
+  if (this == &other) return *this;
+  if (other.viewing_) buffer_.assign(other.view_.begin(), other.view_.end());
+  else buffer_ = std::move(other.buffer_);
+  viewing_ = false;
+  view_ = {};
+  readPos_ = other.readPos_;
+  disposed_ = other.disposed_;
+  return *this;
+}
+
+void Packet::Own() {
+  if (!viewing_) return;
+  buffer_.assign(view_.begin(), view_.end());
+  viewing_ = false;
+  view_ = {};
+}
+
+void Packet::Write(std::uint8_t _value) {
+  Own();
+  buffer_.push_back(_value);
+}
 
 void Packet::Write(std::span<const std::uint8_t> _value) {
+  Own();
   buffer_.insert(buffer_.end(), _value.begin(), _value.end());
 }
 
-void Packet::Write(std::int16_t _value) { AppendLittleEndian(buffer_, _value); }
-void Packet::Write(std::int32_t _value) { AppendLittleEndian(buffer_, _value); }
-void Packet::Write(std::int64_t _value) { AppendLittleEndian(buffer_, _value); }
-void Packet::Write(float _value) { AppendLittleEndian(buffer_, _value); }
-void Packet::Write(double _value) { AppendLittleEndian(buffer_, _value); }
-void Packet::Write(bool _value) { buffer_.push_back(_value ? 1 : 0); }
+void Packet::Write(std::int16_t _value) {
+  Own();
+  AppendLittleEndian(buffer_, _value);
+}
+void Packet::Write(std::int32_t _value) {
+  Own();
+  AppendLittleEndian(buffer_, _value);
+}
+void Packet::Write(std::int64_t _value) {
+  Own();
+  AppendLittleEndian(buffer_, _value);
+}
+void Packet::Write(float _value) {
+  Own();
+  AppendLittleEndian(buffer_, _value);
+}
+void Packet::Write(double _value) {
+  Own();
+  AppendLittleEndian(buffer_, _value);
+}
+void Packet::Write(bool _value) {
+  Own();
+  buffer_.push_back(_value ? 1 : 0);
+}
 
 void Packet::Write(std::string_view _value) {
+  Own();
   std::string ascii;
   ascii.reserve(_value.size());
   for (std::size_t i = 0; i < _value.size();) {
@@ -111,6 +172,7 @@ void Packet::Write(const Quaternion& _value) {
 }
 
 void Packet::InsertFront(std::int32_t value) {
+  Own();
   std::vector<std::uint8_t> front;
   front.reserve(4 + buffer_.size());
   AppendLittleEndian(front, value);
@@ -121,6 +183,7 @@ void Packet::InsertFront(std::int32_t value) {
 void Packet::SetID(std::int32_t id) { InsertFront(id); }
 
 void Packet::WriteLength() {
+  Own();
   if (buffer_.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     throw std::length_error("packet too long for an int32 length");
   InsertFront(static_cast<std::int32_t>(buffer_.size()));
@@ -129,12 +192,15 @@ void Packet::WriteLength() {
 void Packet::InsertInt(std::int32_t _value) { InsertFront(_value); }
 
 void Packet::SetBytes(std::span<const std::uint8_t> _data) {
+  Own();
   buffer_.insert(buffer_.end(), _data.begin(), _data.end());
 }
 
 void Packet::Reset(bool _shouldReset) {
   if (_shouldReset) {
     buffer_.clear();
+    viewing_ = false;
+    view_ = {};
     readPos_ = 0;
   } else {
     readPos_ = std::max(0, readPos_ - 4);
@@ -145,6 +211,16 @@ void Packet::SetReadPosition(int position) { readPos_ = std::clamp(position, 0, 
 
 void Packet::Rewrap(std::span<const std::uint8_t> _data) {
   buffer_.assign(_data.begin(), _data.end());
+  viewing_ = false;
+  view_ = {};
+  readPos_ = 0;
+  disposed_ = false;
+}
+
+void Packet::View(std::span<const std::uint8_t> _data) {
+  buffer_.clear();
+  viewing_ = true;
+  view_ = _data;
   readPos_ = 0;
   disposed_ = false;
 }
@@ -153,16 +229,19 @@ void Packet::Dispose() {
   if (disposed_) return;
   buffer_.clear();
   buffer_.shrink_to_fit();
+  viewing_ = false;
+  view_ = {};
   readPos_ = 0;
   disposed_ = true;
 }
 
 const std::uint8_t* Packet::Require(std::size_t width, const char* type) const {
   const auto pos = static_cast<std::size_t>(readPos_);
-  if (pos >= buffer_.size()) throw PacketError(std::string("Could not read value of type '") + type + "'!");
-  if (buffer_.size() - pos < width)
+  const std::span<const std::uint8_t> bytes = Bytes();
+  if (pos >= bytes.size()) throw PacketError(std::string("Could not read value of type '") + type + "'!");
+  if (bytes.size() - pos < width)
     throw std::out_of_range(std::string("not enough bytes left for a value of type '") + type + "'");
-  return buffer_.data() + pos;
+  return bytes.data() + pos;
 }
 
 std::uint8_t Packet::ReadByte(bool _moveReadPos) {
@@ -222,10 +301,11 @@ bool Packet::ReadBool(bool _moveReadPos) {
 std::string Packet::ReadString(bool _moveReadPos) {
   static constexpr const char* kError = "Could not read value of type 'string'!";
   const auto pos = static_cast<std::size_t>(readPos_);
-  if (buffer_.size() - std::min(pos, buffer_.size()) < 4) throw PacketError(kError);
-  const auto count = LoadLittleEndian<std::int32_t>(buffer_.data() + pos);
-  if (count < 0 || buffer_.size() - pos - 4 < static_cast<std::size_t>(count)) throw PacketError(kError);
-  std::string value(reinterpret_cast<const char*>(buffer_.data() + pos + 4), static_cast<std::size_t>(count));
+  const std::span<const std::uint8_t> bytes = Bytes();
+  if (bytes.size() - std::min(pos, bytes.size()) < 4) throw PacketError(kError);
+  const auto count = LoadLittleEndian<std::int32_t>(bytes.data() + pos);
+  if (count < 0 || bytes.size() - pos - 4 < static_cast<std::size_t>(count)) throw PacketError(kError);
+  std::string value(reinterpret_cast<const char*>(bytes.data() + pos + 4), static_cast<std::size_t>(count));
   for (char& c : value)
     if (static_cast<unsigned char>(c) > 127) c = '?';
   if (_moveReadPos) readPos_ += 4 + count;

@@ -86,6 +86,12 @@ class Packet {
   // Wraps received bytes for reading.
   explicit Packet(std::span<const std::uint8_t> _data);
   explicit Packet(const std::vector<std::uint8_t>& _data) : Packet(std::span<const std::uint8_t>(_data)) {}
+  // A copy owns its bytes, whether or not the packet it copies was a view.
+  Packet(const Packet& other);
+  Packet(Packet&& other);
+  Packet& operator=(const Packet& other);
+  Packet& operator=(Packet&& other);
+  ~Packet() = default;
 
   // --- writers -----------------------------------------------------------
   void Write(std::uint8_t _value);
@@ -121,9 +127,14 @@ class Packet {
 
   // --- buffer ------------------------------------------------------------
   void SetBytes(std::span<const std::uint8_t> _data);  // appends
-  [[nodiscard]] std::vector<std::uint8_t> ToArray() const { return buffer_; }
-  [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return buffer_; }
-  [[nodiscard]] int Length() const { return static_cast<int>(buffer_.size()); }
+  [[nodiscard]] std::vector<std::uint8_t> ToArray() const {
+    const std::span<const std::uint8_t> bytes = Bytes();
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  }
+  [[nodiscard]] std::span<const std::uint8_t> Bytes() const {
+    return viewing_ ? view_ : std::span<const std::uint8_t>(buffer_);
+  }
+  [[nodiscard]] int Length() const { return static_cast<int>(Bytes().size()); }
   [[nodiscard]] int UnreadLength() const { return Length() - readPos_; }
   // true: empties the packet; false: un-reads the int32 just read.
   void Reset(bool _shouldReset);
@@ -134,6 +145,10 @@ class Packet {
   // Wraps other received bytes for reading, as a new packet of them would be,
   // reusing this one's memory (one packet can carry a whole batch of frames).
   void Rewrap(std::span<const std::uint8_t> _data);
+  // The same without a copy: reads the bytes where they lie, which must stay as
+  // they are while the packet reads them. The first write (or a copy of the
+  // packet) takes a copy of them first.
+  void View(std::span<const std::uint8_t> _data);
   // Drops the bytes; the packet is not used afterwards.
   void Dispose();
   [[nodiscard]] bool Disposed() const { return disposed_; }
@@ -156,8 +171,12 @@ class Packet {
   // than width bytes are left; returns the first byte to read.
   const std::uint8_t* Require(std::size_t width, const char* type) const;
   void InsertFront(std::int32_t value);
+  // Before a write: a view becomes bytes of the packet's own.
+  void Own();
 
   std::vector<std::uint8_t> buffer_;
+  std::span<const std::uint8_t> view_;
+  bool viewing_ = false;
   int readPos_ = 0;
   bool disposed_ = false;
 };

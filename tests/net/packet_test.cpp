@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -291,6 +292,71 @@ TEST(PacketTest, ReadersSeeBytesWrittenAfterConstruction) {
   Packet packet;
   packet.Write(std::int32_t{42});
   EXPECT_EQ(packet.ReadInt(), 42);
+}
+
+// A view reads the bytes where they lie; whatever writes to it, or copies it,
+// takes the bytes first, so the bytes viewed never change and a copy outlives them.
+TEST(PacketTest, AViewReadsInPlaceAndCopiesBeforeAnyWrite) {
+  const Bytes frame{3, 0, 0, 0, 7, 0, 0, 0, 2, 0, 0, 0, 'h', 'i'};
+  const auto around = [&frame](Bytes front, Bytes back) {
+    front.insert(front.end(), frame.begin(), frame.end());
+    front.insert(front.end(), back.begin(), back.end());
+    return front;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Packet&)> change;
+    Bytes after;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](Packet&) {}, frame},
+      {"a byte", [](Packet& p) { p.Write(std::uint8_t{9}); }, around({}, Bytes{9})},
+      {"an int", [](Packet& p) { p.Write(std::int32_t{1}); }, around({}, Bytes{1, 0, 0, 0})},
+      {"a string", [](Packet& p) { p.Write(std::string("ok")); }, around({}, Bytes{2, 0, 0, 0, 'o', 'k'})},
+      {"raw bytes",
+       [](Packet& p) {
+         p.Write(Bytes{5, 6});
+       },
+       around({}, Bytes{5, 6})},
+      {"appended bytes", [](Packet& p) { p.SetBytes(Bytes{5}); }, around({}, Bytes{5})},
+      {"a front int", [](Packet& p) { p.InsertInt(1); }, around(Bytes{1, 0, 0, 0}, {})},
+      {"the length", [](Packet& p) { p.WriteLength(); }, around(Bytes{14, 0, 0, 0}, {})},
+      {"a reset", [](Packet& p) { p.Reset(true); }, Bytes{}},
+      {"a dispose", [](Packet& p) { p.Dispose(); }, Bytes{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes source = frame;
+    Packet packet;
+    packet.Write(std::int32_t{99});  // what the packet held before is gone
+    packet.View(source);
+    EXPECT_EQ(packet.Bytes().data(), source.data());
+    EXPECT_EQ(packet.ReadInt(), 3);
+    EXPECT_EQ(packet.ReadInt(), 7);
+    c.change(packet);
+    EXPECT_EQ(source, frame);
+    EXPECT_EQ(packet.ToArray(), c.after);
+    if (!c.after.empty()) {
+      EXPECT_EQ(packet.ReadPosition(), 8);
+      EXPECT_EQ(packet.Length(), static_cast<int>(c.after.size()));
+    }
+  }
+
+  Bytes source = frame;
+  Packet view;
+  view.View(source);
+  (void)view.ReadInt();
+  Packet copied(view);
+  Packet assigned;
+  assigned = view;
+  Packet moved(std::move(view));
+  source.assign(source.size(), 0);
+  for (Packet* p : {&copied, &assigned, &moved}) {
+    EXPECT_EQ(p->ToArray(), frame);
+    EXPECT_EQ(p->ReadPosition(), 4);
+    EXPECT_EQ(p->ReadInt(), 7);
+    EXPECT_EQ(p->ReadString(), "hi");
+  }
 }
 
 TEST(PacketTest, DisposeDropsTheBytesOnce) {
