@@ -1,6 +1,7 @@
-// Every Packet reader, in an order the input chooses, over bytes the input gives,
-// and the compressed-record reader on top: a read either returns or throws the
-// documented error, and a failed read leaves the read position where it was.
+// Every Packet reader, in an order the input chooses, over bytes the input gives
+// (owned by the packet or viewed in place), and the compressed-record reader on
+// top: a read either returns or throws the documented error, and a failed read
+// leaves the read position where it was.
 #include <cstdint>
 #include <stdexcept>
 
@@ -16,7 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plan[i][0] = in.Byte();
     plan[i][1] = in.Byte();
   }
-  Sarnelle::Packet packet(in.Rest());
+  // A received frame's packet is a view of the bytes where they lie; any other
+  // packet owns a copy. The readers must stay inside either.
+  const bool view = in.Bool();
+  Sarnelle::Packet packet;
+  if (view) packet.View(in.Rest());
+  else packet.SetBytes(in.Rest());
   for (int i = 0; i < ops; ++i) {
     const int op = plan[i][0] % 16;
     const bool move = (plan[i][0] & 0x80) == 0;
