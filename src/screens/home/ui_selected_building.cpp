@@ -64,8 +64,13 @@ void UI_SelectedBuilding::Update() {
   // A building at the screen's edge keeps its whole name on the screen.
   const Engine::Vec2 half = name->size() * 0.5f;
   const auto keepIn = [](float v, float lo, float hi) { return lo < hi ? std::clamp(v, lo, hi) : (lo + hi) * 0.5f; };
+  // Above the level label on the roof too: a tall building's roof reaches
+  // past its top corner, and the label would show through the plate.
+  const Engine::Camera& view = app().camera();
+  const float roofTop = view.screenSize.y - (selected->LabelOnRoof(view, *grid).top().y - 3.0f);
+  const float y = std::max((e.y - d.y) / (t.y - d.y) * screen.y, roofTop) + half.y;
   SetAnchoredFromLowerLeft(*name, {keepIn((e.x - d.x) / (t.x - d.x) * screen.x, half.x, screen.x - half.x),
-                                   keepIn((e.y - d.y) / (t.y - d.y) * screen.y + half.y, half.y, screen.y - half.y)});
+                                   keepIn(y, half.y, screen.y - half.y)});
 }
 
 void UI_SelectedBuilding::Show(const std::string& name) {

@@ -171,5 +171,33 @@ TEST_F(OptionsBar, TapsSelectAndReachTheButtons) {
   EXPECT_EQ(upgrade->id, 1);
 }
 
+// The name plate of a selected building never hides its level label, tall
+// or flat, low or high level.
+TEST_F(OptionsBar, TheNamePlateStaysClearOfTheLevelOnTheRoof) {
+  struct Case {
+    Data::BuildingID kind;
+    int level;
+  } cases[] = {{B::townhall, 1}, {B::townhall, 10}, {B::cannon, 1}, {B::goldmine, 5}, {B::buildershut, 1}};
+  std::int64_t id = 1;
+  // The game scene's plate and the default one.
+  for (const float height : {0.035f, 0.06f})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(Data::NameOf(c.kind).value_or("?")) + " " + std::to_string(c.level) + " plate " +
+                   std::to_string(height));
+      const float h = height * app->ui().screenSize().y;
+      label->buildingNameSize = {h * label->buildingNameAspect, h};
+      Building& b = SelectAfterSync({Record(c.kind, id, 20, 20, c.level)}, id);
+      driver->Step(2);
+      const Building::RoofLabel roof = b.LabelOnRoof(app->camera(), *grid);
+      EXPECT_TRUE(roof.shown);
+      Engine::Widget* plate = driver->Find("SelectedBuilding/Name");
+      ASSERT_NE(plate, nullptr);
+      const Engine::Rect r = plate->ScreenRect();
+      EXPECT_LE(r.y + r.h, roof.top().y) << "plate " << r.y << "+" << r.h << ", label top " << roof.top().y;
+      b.Deselected();
+      ++id;
+    }
+}
+
 }  // namespace
 }  // namespace hudtest
