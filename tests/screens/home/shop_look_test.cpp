@@ -179,6 +179,19 @@ TEST(ShopLookTest, TheShopInEnglishChineseAndPersian) {
     }
     EXPECT_GT(scene.InkIn(*card->_resourceText, {24, 30, 46, 255}), 20) << name;
     EXPECT_GT(scene.InkIn(*scene.shop->_goldText, {20, 26, 40, 255}), 40) << name;
+    // The base does not read through the panel: its bottom edge, under the
+    // cards, is the panel's own colour from end to end.
+    const Engine::Widget* panelWidget = scene.app->ui().Find("Screens/UI_Shop/Elements/Panel");
+    ASSERT_NE(panelWidget, nullptr);
+    const Engine::Rect panel = panelWidget->ScreenRect();
+    const Engine::PixelImage image = scene.backend->Capture();
+    const Engine::Color want = PanelStyle::kPanel;
+    int through = 0;
+    for (int x = static_cast<int>(panel.x) + 30; x < static_cast<int>(panel.x + panel.w) - 30; ++x) {
+      const Engine::Color c = image.At(x, static_cast<int>(panel.y + panel.h) - 6);
+      through += c.r != want.r || c.g != want.g || c.b != want.b;
+    }
+    EXPECT_EQ(through, 0) << name;
   }
 }
 
