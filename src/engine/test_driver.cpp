@@ -8,6 +8,7 @@
 #include "engine/scroll_view.h"
 #include "engine/text.h"
 #include "engine/ui.h"
+#include "engine/utf8.h"
 
 namespace Engine {
 
@@ -328,6 +329,18 @@ void Collect(Widget& w, std::vector<Widget*>& out) {
   }
 }
 
+// Whether the first letter with a direction of its own reads right to left.
+bool StartsRightToLeft(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    switch (Utf8::StrongDirection(Utf8::NextCodePoint(utf8, i))) {
+      case Utf8::Strong::Right: return true;
+      case Utf8::Strong::Left: return false;
+      case Utf8::Strong::None: break;
+    }
+  }
+  return false;
+}
+
 const char* RuleName(Overflow o) {
   switch (o) {
     case Overflow::Wrap: return "wrap";
@@ -339,7 +352,8 @@ const char* RuleName(Overflow o) {
   return "?";
 }
 
-void CheckText(Text& t, const Rect& r, const Rect& screen, Renderer& renderer, std::vector<LayoutFinding>& out) {
+void CheckText(Text& t, const Rect& r, const Rect& screen, Renderer& renderer, bool rightToLeftLanguage,
+               std::vector<LayoutFinding>& out) {
   const TextFit& f = t.Fit(renderer, r);
   auto say = [&](std::string problem) { out.push_back({t.Path(), t.text(), std::move(problem)}); };
   const std::string rule = RuleName(t.overflow());
@@ -357,6 +371,15 @@ void CheckText(Text& t, const Rect& r, const Rect& screen, Renderer& renderer, s
     say(std::string(t.cutAllowed() ? "does not fit even cut" : "is cut, which its rule (" + rule + ") does not allow") +
         ": needs " + need + " at size " + std::to_string(static_cast<int>(f.size)) + ", has " + Px(r));
   }
+  // A right-to-left text starts at the right: aligned left, a short one
+  // stands on the wrong side of its box. Numbers and Latin or Chinese
+  // words in a right-to-left paragraph keep the side they were given, and
+  // so does a field's text, where the caret starts.
+  const bool inField = t.parent() && dynamic_cast<const InputField*>(t.parent());
+  if (rightToLeftLanguage && !inField && t.rightToLeft() && StartsRightToLeft(t.text()) &&
+      t.style().halign == HAlign::Left && f.extent.x < r.w - 2.0f * kTolerance)
+    say("reads right to left but is aligned left (letters " + std::to_string(static_cast<int>(f.extent.x)) + " px in " +
+        Px(r) + ")");
   // Where the letters land, by the alignment.
   Rect ink{r.x, r.y, std::min(f.extent.x, r.w), std::min(f.extent.y, r.h)};
   const TextStyle& st = t.style();
@@ -378,7 +401,7 @@ void CheckText(Text& t, const Rect& r, const Rect& screen, Renderer& renderer, s
 
 }  // namespace
 
-std::vector<LayoutFinding> CheckLayout(Ui& ui, Renderer& renderer) {
+std::vector<LayoutFinding> CheckLayout(Ui& ui, Renderer& renderer, bool rightToLeftLanguage) {
   ui.Layout();
   std::vector<LayoutFinding> out;
   std::vector<Widget*> all;
@@ -393,7 +416,8 @@ std::vector<LayoutFinding> CheckLayout(Ui& ui, Renderer& renderer) {
     Widget& w = *all[i];
     const Rect& r = rects[i];
     if (!w.activeInHierarchy() || ScrolledAway(w, r)) continue;
-    if (auto* t = dynamic_cast<Text*>(&w); t && Paints(*t)) CheckText(*t, r, screen, renderer, out);
+    if (auto* t = dynamic_cast<Text*>(&w); t && Paints(*t))
+      CheckText(*t, r, screen, renderer, rightToLeftLanguage, out);
 
     if (Paints(w) && !InScrollView(w) && !InScreenLayer(w, screen) && !Inside(r, screen) && !Inside(screen, r)) {
       auto* t = dynamic_cast<Text*>(&w);
@@ -449,6 +473,8 @@ std::string DescribeFindings(const std::vector<LayoutFinding>& findings) {
   return s;
 }
 
-std::vector<LayoutFinding> TestDriver::CheckLayout() { return Engine::CheckLayout(app_.ui(), app_.renderer()); }
+std::vector<LayoutFinding> TestDriver::CheckLayout(bool rightToLeftLanguage) {
+  return Engine::CheckLayout(app_.ui(), app_.renderer(), rightToLeftLanguage);
+}
 
 }  // namespace Engine

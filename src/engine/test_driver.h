@@ -35,8 +35,11 @@ struct LayoutFinding {
 // - no shown widget lies partly or wholly outside the screen, unless it is
 //   inside a scroll view (or a clipping view dragged to scroll), inside a screen-wide layer that clips it (markers
 //   that follow the world), or covers the whole screen (a backdrop).
+// - on a screen in a right-to-left language, a text that reads right to
+//   left and is shorter than its box is not aligned left (a field's text
+//   keeps its side).
 // Texts are measured with `renderer`: the SDL one for real letters.
-std::vector<LayoutFinding> CheckLayout(Ui& ui, Renderer& renderer);
+std::vector<LayoutFinding> CheckLayout(Ui& ui, Renderer& renderer, bool rightToLeftLanguage = false);
 // One finding a line, for a test's failure message.
 std::string DescribeFindings(const std::vector<LayoutFinding>& findings);
 
@@ -81,7 +84,7 @@ class TestDriver {
   Color ColorOf(std::string_view path);
 
   // The layout check over the App's tree, after a layout.
-  std::vector<LayoutFinding> CheckLayout();
+  std::vector<LayoutFinding> CheckLayout(bool rightToLeftLanguage = false);
 
   // ---- the world (mouse unless touch = true)
   void Tap(Vec2 at, bool touch = false);

@@ -84,3 +84,10 @@ bool Language::TextIsRightToLeft(std::string_view utf8, LanguageID language) {
 void Language::ApplyDirection(Engine::Text& text, LanguageID language) {
   text.SetRightToLeft(TextIsRightToLeft(text.text(), language));
 }
+
+void Language::ApplyDirectionAndSide(Engine::Text& text, LanguageID language) {
+  const bool rtl = TextIsRightToLeft(text.text(), language);
+  text.SetRightToLeft(rtl);
+  if (text.style().halign != Engine::HAlign::Center)
+    text.SetAlignment(rtl ? Engine::HAlign::Right : Engine::HAlign::Left, text.style().valign);
+}

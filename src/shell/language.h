@@ -85,6 +85,10 @@ class Language {
   static bool TextIsRightToLeft(std::string_view utf8, LanguageID language);
   // Sets the label's paragraph direction from its current text.
   static void ApplyDirection(Engine::Text& text, LanguageID language);
+  // The same, and a label aligned left or right starts on the side its
+  // text reads from (a Persian name in a list of Latin ones stands at the
+  // right). Centred labels stay centred.
+  static void ApplyDirectionAndSide(Engine::Text& text, LanguageID language);
 
   // The language's own name; "English" for english and any unknown value.
   static std::string GetLanguageName(LanguageID id);

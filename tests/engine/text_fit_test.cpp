@@ -191,6 +191,42 @@ TEST(LayoutCheck, NamesEachFaultWithItsWidgetAndText) {
   }
 }
 
+TEST(LayoutCheck, ARightToLeftTextOnARightToLeftScreenStartsAtTheRight) {
+  struct Case {
+    const char* what;
+    const char* text;
+    HAlign align;
+    bool screenRightToLeft;
+    bool found;
+  } cases[] = {
+      {"Persian aligned left", "تنظیمات", HAlign::Left, true, true},
+      {"Persian aligned right", "تنظیمات", HAlign::Right, true, false},
+      {"Persian centred", "تنظیمات", HAlign::Center, true, false},
+      {"a Persian name on an English screen", "تنظیمات", HAlign::Left, false, false},
+      {"a number in a right-to-left paragraph", "360", HAlign::Left, true, false},
+      {"an English word in a right-to-left paragraph", "Shield 5d", HAlign::Left, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    w.title->SetText(c.text);
+    w.title->SetRightToLeft(true);
+    w.title->SetAlignment(c.align);
+    const auto found = CheckLayout(w.ui, w.r, c.screenRightToLeft);
+    EXPECT_EQ(Names(found, "Panel/Title", "reads right to left but is aligned left"), c.found)
+        << DescribeFindings(found);
+  }
+  // A field's text keeps the side its caret starts on.
+  Window w;
+  auto& field = w.panel->Add<InputField>("Field");
+  field.Place({0.5f, 0.5f}, {0, 100}, {300, 40});
+  field.SetText("تنظیمات");
+  field.textComponent().SetRightToLeft(true);
+  field.textComponent().SetAlignment(HAlign::Left);
+  const auto found = CheckLayout(w.ui, w.r, true);
+  EXPECT_FALSE(Names(found, "Panel/Field/Text", "reads right to left")) << DescribeFindings(found);
+}
+
 TEST(LayoutCheck, RowsOfAScrollViewMayLieOutsideItsViewAndTheScreen) {
   Window w;
   w.list->SetOffset({0, 100});

@@ -376,7 +376,7 @@ void Journey::LookAt(const std::string& step, Engine::Vec2 size) {
   // One frame places the screen at the new size, the next one draws what
   // reacted to it in its update.
   Frames(2);
-  const auto findings = c.driver->CheckLayout();
+  const auto findings = c.driver->CheckLayout(Language::IsRTL(c.language.id));
   const std::string where = step + " (" + c.language.code + ", " + SizeName(size) + ")";
   EXPECT_TRUE(findings.empty()) << where << ":\n" << Engine::DescribeFindings(findings);
   std::error_code ec;

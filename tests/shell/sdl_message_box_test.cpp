@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/language.h"
 #include "engine/app.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/services.h"
@@ -102,7 +103,8 @@ TEST(SdlMessageBox, EveryLayoutInThreeScriptsAndTwoSizes) {
 
         const Engine::PixelImage image = backend->Capture();
         Engine::SdlTest::ExpectLayoutFits(app,
-                                          std::string(script.name) + " layout " + std::to_string(layout) + " " + size);
+                                          std::string(script.name) + " layout " + std::to_string(layout) + " " + size,
+                                          Language::IsRTL(Language::Current()));
         const auto& l = box.layouts()[static_cast<std::size_t>(layout)];
         const Engine::Color panel{34, 42, 62, 255};
         EXPECT_GT(CountInk(image, l.texts[0]->ScreenRect(), panel), 200)

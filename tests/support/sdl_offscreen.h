@@ -57,8 +57,9 @@ inline std::unique_ptr<SdlBackend> Offscreen(int w = 640, int h = 400, FontChoic
 
 // The layout check (test_driver.h) over the App's tree, letters measured by
 // its SDL renderer; a failure lists every finding.
-inline void ExpectLayoutFits(App& app, const std::string& where) {
-  const auto found = CheckLayout(app.ui(), app.renderer());
+// `rightToLeftLanguage`: the screen is in Persian or Arabic (CheckLayout).
+inline void ExpectLayoutFits(App& app, const std::string& where, bool rightToLeftLanguage = false) {
+  const auto found = CheckLayout(app.ui(), app.renderer(), rightToLeftLanguage);
   EXPECT_TRUE(found.empty()) << where << ":\n" << DescribeFindings(found);
 }
 

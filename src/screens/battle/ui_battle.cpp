@@ -233,7 +233,9 @@ void UI_Battle::BuildOpponentPanel(Engine::Widget& info, Engine::Color color, fl
   name.Place({0.0f, 0.0f}, {16.0f * s, 10.0f * s}, {270.0f * s, 36.0f * s});
   name.SetPivot({0.0f, 0.0f});
   _playerNameText = &name;
-  auto& caption = Label(opponent, "LootCaption", "", 17.0f, s, Engine::HAlign::Left, PanelStyle::kMuted);
+  auto& caption =
+      Label(opponent, "LootCaption", "", 17.0f, s,
+            Language::IsRTL(Language::Current()) ? Engine::HAlign::Right : Engine::HAlign::Left, PanelStyle::kMuted);
   caption.Place({0.0f, 0.0f}, {16.0f * s, 48.0f * s}, {270.0f * s, 24.0f * s});
   caption.SetPivot({0.0f, 0.0f});
   const float rowY = 92.0f * s, rowStep = 34.0f * s, side = 28.0f * s;

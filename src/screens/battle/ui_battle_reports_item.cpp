@@ -91,7 +91,7 @@ void UI_BattleReportsItem::Initialize(const Data::BattleReportItem& data, std::i
     role->SetText(attacked   ? Language::Pick("Attack", "حمله", "进攻")
                   : defended ? Language::Pick("Defense", "دفاع", "防守")
                              : std::string());
-    Language::ApplyDirection(*role, Language::Current());
+    Language::ApplyDirectionAndSide(*role, Language::Current());
   }
 
   const bool victory = IsVictory(data, me);

@@ -347,10 +347,15 @@ void UI_BuildingUpgrade::Build() {
   maxLevel.Hide();
 }
 
+// Captions start on the reading side.
+static Engine::HAlign StartSide() {
+  return Language::IsRTL(Language::Current()) ? Engine::HAlign::Right : Engine::HAlign::Left;
+}
+
 // What the next level costs, in each resource and in time.
 void UI_BuildingUpgrade::BuildCosts(Engine::Widget& details, float s) {
   auto& costCaption = HomeLook::Label(details, "CostCaption", Language::Pick("Upgrade cost", "هزینه ارتقا", "升级费用"),
-                                      24.0f * s, PanelStyle::kMuted, Engine::HAlign::Left);
+                                      24.0f * s, PanelStyle::kMuted, StartSide());
   costCaption.Place({0.0f, 0.0f}, {280.0f * s, 16.0f * s}, {540.0f * s, 30.0f * s});
   struct Price {
     const char* name;
@@ -395,7 +400,7 @@ void UI_BuildingUpgrade::BuildReasons(Engine::Widget& details, float s) {
   auto& requiredCaption =
       HomeLook::Label(required, "Caption",
                       Language::Pick("Build these first", "ابتدا این‌ها را بسازید", "需要先建造"),
-                      22.0f * s, PanelStyle::kAccent, Engine::HAlign::Left);
+                      22.0f * s, PanelStyle::kAccent, StartSide());
   requiredCaption.Place({0.0f, 0.0f}, {0.0f, 0.0f}, {800.0f * s, 28.0f * s});
   auto& rows = required.Add<Engine::HorizontalLayout>("Grid");
   rows.spacing = 10.0f * s;

@@ -45,7 +45,9 @@ void At(Engine::Widget& w, float x, float y, float width, float height, float s)
 Engine::Text& Label(Engine::Widget& parent, std::string name, std::string text, float size, float s,
                     Engine::HAlign align = Engine::HAlign::Left, Engine::Color color = PanelStyle::kText) {
   Engine::Text& t = PanelStyle::AddLabel(parent, std::move(name), std::move(text), size, s, color);
-  t.SetAlignment(align, Engine::VAlign::Middle);
+  // A right-to-left text starts at the right.
+  const bool rtl = Language::IsRTL(Language::Current());
+  t.SetAlignment(rtl && align == Engine::HAlign::Left ? Engine::HAlign::Right : align, Engine::VAlign::Middle);
   Language::ApplyDirection(t, Language::Current());
   return t;
 }

@@ -98,7 +98,7 @@ Frame MakeFrame(Engine::Widget& parent, const std::string& name, const std::stri
 
   f.title = &Label(bar, "Title", {0.02f, 0.0f}, {0.5f, 1.0f}, 34.0f * k, Engine::HAlign::Left, PanelStyle::kAccent);
   f.title->SetText(title);
-  Language::ApplyDirection(*f.title, Language::Current());
+  FollowDirection(*f.title);
 
   if (withHousing) {
     f.housingIcon = &Picture(bar, "HousingIcon", {0.0f, 0.5f}, {0.0f, 0.5f});

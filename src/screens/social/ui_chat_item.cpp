@@ -89,7 +89,7 @@ void UI_ChatItem::Inirialize(const Data::CharMessage& data) {
   SetColor(own ? _yourColor : _othersColor);
   const Language::LanguageID language = Language::Current();
   _nameText->SetText(Data::DecodeString(data.name));
-  Language::ApplyDirection(*_nameText, language);
+  Language::ApplyDirectionAndSide(*_nameText, language);
   _messageText->SetText(Data::DecodeString(data.message));
   Language::ApplyDirection(*_messageText, language);
   // A right-to-left message starts at its reading side, and the options button moves

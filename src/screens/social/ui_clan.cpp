@@ -237,14 +237,14 @@ void UI_Clan::ClanOpen(std::optional<Data::Clan> clan, std::optional<std::vector
   const bool persian = language == Language::LanguageID::persian;
   if (_profileName) {
     _profileName->SetText(Data::DecodeString(c.name));
-    Language::ApplyDirection(*_profileName, language);
+    Language::ApplyDirectionAndSide(*_profileName, language);
   }
   if (_leveText) _leveText->SetText((persian ? "سطح " : "Level ") + std::to_string(c.level));
   if (_trophiesText) _trophiesText->SetText(std::to_string(c.trophies));
   if (_profileJoinType) {
     const char* text = JoinTypeText(static_cast<int>(c.joinType), persian);
     _profileJoinType->SetText(text ? text : "");
-    Language::ApplyDirection(*_profileJoinType, language);
+    Language::ApplyDirectionAndSide(*_profileJoinType, language);
   }
   const std::int32_t required = Data::GetClanNexLevelRequiredXp(c.level);
   if (_xpText) _xpText->SetText(std::to_string(c.xp) + "/" + std::to_string(required));

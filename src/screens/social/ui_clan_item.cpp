@@ -42,7 +42,7 @@ void UI_ClanItem::Initialize(const Data::Clan& clan) {
   _trophiesText->SetText(std::to_string(clan.trophies));
   _rankText->SetText(std::to_string(clan.rank));
   _nameText->SetText(Data::DecodeString(clan.name));
-  Language::ApplyDirection(*_nameText, Language::Current());
+  Language::ApplyDirectionAndSide(*_nameText, Language::Current());
   SocialLook::PaintEmblem(emblem_, clan.pattern, clan.patternColor, clan.backgroundColor);
 }
 

@@ -68,7 +68,7 @@ void UI_ClanJoinRequest::Initialize(const Data::JoinRequest& data, bool havePerm
   _data = data;
   havePermission_ = havePermission;
   _name->SetText(Data::DecodeString(data.name));
-  Language::ApplyDirection(*_name, Language::Current());
+  Language::ApplyDirectionAndSide(*_name, Language::Current());
   _trophies->SetText(std::to_string(data.trophies));
   _level->SetText(std::to_string(data.level));
   SetButtons(true);

@@ -70,7 +70,7 @@ UI_ClanMember::UI_ClanMember(float s, float screenHeight) {
 void UI_ClanMember::Initialize(const Data::ClanMember& member, bool haveKickPermission, bool havePromotePermossion) {
   _data = member;
   _nameText->SetText(Data::DecodeString(member.name));
-  Language::ApplyDirection(*_nameText, Language::Current());
+  Language::ApplyDirectionAndSide(*_nameText, Language::Current());
   _trophiesText->SetText(std::to_string(member.trophies));
   _levelText->SetText(std::to_string(member.level));
   if (const char* rank = RankName(member.rank)) _rankText->SetText(rank);

@@ -33,7 +33,9 @@ UI_PlayerRank::UI_PlayerRank(float s) {
   rank.SetPivot({0.0f, 0.5f});
   rank.SetPosition({8.0f * s, 0.0f});
   rank.SetSize({70.0f * s, 0.0f});
-  auto& name = SocialLook::AddText(*this, "Name", "", 24.0f, s);
+  // The column starts on the reading side, as its header does.
+  auto& name = SocialLook::AddText(*this, "Name", "", 24.0f, s,
+                                   Language::IsRTL(Language::Current()) ? HAlign::Right : HAlign::Left);
   name.SetOverflow(Engine::Overflow::Ellipsis);
   name.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
   name.SetPivot({0.0f, 0.5f});
@@ -105,7 +107,9 @@ void UI_PlayersRanking::Awake() {
   auto& hRank = SocialLook::AddText(header, "Rank", "#", 20.0f, s, HAlign::Center, PanelStyle::kMuted);
   SocialLook::PlaceTopLeft(hRank, Vec2{8.0f, 0.0f} * s, Vec2{70.0f, 30.0f} * s);
   auto& hName = SocialLook::AddText(header, "Name", "Name", 20.0f, s, HAlign::Left, PanelStyle::kMuted);
-  SocialLook::PlaceTopLeft(hName, Vec2{94.0f, 0.0f} * s, Vec2{300.0f, 30.0f} * s);
+  // As wide as the rows' name column (their width less 330), so that both
+  // sides line up.
+  SocialLook::PlaceTopLeft(hName, Vec2{94.0f, 0.0f} * s, Vec2{732.0f - 8.0f - 330.0f, 30.0f} * s);
   SocialLook::Translate(hName, {{L::persian, "نام"}, {L::chinese, "名字"}});
   auto& hLevel = SocialLook::AddText(header, "Level", "Level", 20.0f, s, HAlign::Center, PanelStyle::kMuted);
   SocialLook::PlaceTopLeft(hLevel, Vec2{732.0f - 14.0f - 240.0f, 0.0f} * s, Vec2{90.0f, 30.0f} * s);
@@ -114,8 +118,9 @@ void UI_PlayersRanking::Awake() {
   // The rows stand 4 units inside the list (its padding): so does the column.
   SocialLook::PlaceTopLeft(hTrophies, Vec2{732.0f - 4.0f - 14.0f - 140.0f, 0.0f} * s, Vec2{140.0f, 30.0f} * s);
   SocialLook::Translate(hTrophies, {{L::persian, "جام"}, {L::chinese, "奖杯"}});
-  // A header stands over its column, which keeps its side in every language.
-  hName.SetAlignment(HAlign::Left);
+  // A header stands over its column: names start on the reading side, the
+  // trophies keep the right in every language.
+  hName.SetAlignment(Language::IsRTL(Language::Current()) ? HAlign::Right : HAlign::Left);
   hTrophies.SetAlignment(HAlign::Right);
 
   auto& list = SocialLook::AddList(window, "Players", 6.0f * s);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/language.h"
 #include "engine/app.h"
 #include "engine/scene.h"
 #include "engine/sdl/sdl_backend.h"
@@ -163,7 +164,7 @@ TEST_P(HudRender, HomeLayerOverTheStartingBase) {
       app.Frame();
       const std::string file = (dir / ("hud_" + script.Tag() + "_" + view + ".png")).string();
       ASSERT_TRUE(backend->SaveScreenshot(file)) << file;
-      Engine::SdlTest::ExpectLayoutFits(app, script.Tag() + " " + view);
+      Engine::SdlTest::ExpectLayoutFits(app, script.Tag() + " " + view, Language::IsRTL(Language::Current()));
     };
     const Engine::Color ground{96, 150, 70, 255};
     save("base");

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/language.h"
 #include "engine/app.h"
 #include "engine/scene.h"
 #include "support/sdl_offscreen.h"
@@ -171,7 +172,7 @@ TEST(ShopLookTest, TheShopInEnglishChineseAndPersian) {
     ASSERT_TRUE(scene.backend);
     scene.shop->SetStatus(true);
     ASSERT_TRUE(scene.Save(name));
-    Engine::SdlTest::ExpectLayoutFits(*scene.app, name);
+    Engine::SdlTest::ExpectLayoutFits(*scene.app, name, Language::IsRTL(Language::Current()));
     UI_Building* card = scene.shop->ui_buildings.front().get();
     // The building names have no Persian form: the title stays empty there.
     if (language != 1) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/language.h"
 #include "engine/app.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/services.h"
@@ -203,7 +204,7 @@ TEST(SdlArmyScreens, EveryScreenInThreeLanguages) {
       app.Frame();
       const std::string trainFile = (dir / ("army_train_" + tag + ".png")).string();
       ASSERT_TRUE(backend->SaveScreenshot(trainFile)) << trainFile;
-      Engine::SdlTest::ExpectLayoutFits(app, "barracks " + tag);
+      Engine::SdlTest::ExpectLayoutFits(app, "barracks " + tag, ::Language::IsRTL(::Language::Current()));
       Engine::PixelImage image = backend->Capture();
       for (const auto& card : train.uiUnits) {
         const Engine::Rect r = card->ScreenRect();
@@ -224,7 +225,7 @@ TEST(SdlArmyScreens, EveryScreenInThreeLanguages) {
       queue->SetOffset({1.0e6f, 0.0f});
       app.Frame();
       ASSERT_TRUE(backend->SaveScreenshot((dir / ("army_train_long_" + tag + ".png")).string()));
-      Engine::SdlTest::ExpectLayoutFits(app, "barracks, long queue " + tag);
+      Engine::SdlTest::ExpectLayoutFits(app, "barracks, long queue " + tag, ::Language::IsRTL(::Language::Current()));
       const Engine::Rect last = train.trainigItems.back()->ScreenRect();
       EXPECT_LE(last.x + last.w, queue->ScreenRect().x + queue->ScreenRect().w + 1.0f) << tag;
       train.Close();
@@ -235,7 +236,7 @@ TEST(SdlArmyScreens, EveryScreenInThreeLanguages) {
       app.Frame();
       const std::string spellFile = (dir / ("army_spell_" + tag + ".png")).string();
       ASSERT_TRUE(backend->SaveScreenshot(spellFile)) << spellFile;
-      Engine::SdlTest::ExpectLayoutFits(app, "spell factory " + tag);
+      Engine::SdlTest::ExpectLayoutFits(app, "spell factory " + tag, ::Language::IsRTL(::Language::Current()));
       image = backend->Capture();
       for (const auto& card : spell.uiSpells) {
         const Engine::Rect r = card->ScreenRect();
@@ -250,7 +251,7 @@ TEST(SdlArmyScreens, EveryScreenInThreeLanguages) {
       app.Frame();
       const std::string labFile = (dir / ("army_research_" + tag + ".png")).string();
       ASSERT_TRUE(backend->SaveScreenshot(labFile)) << labFile;
-      Engine::SdlTest::ExpectLayoutFits(app, "laboratory " + tag);
+      Engine::SdlTest::ExpectLayoutFits(app, "laboratory " + tag, ::Language::IsRTL(::Language::Current()));
       image = backend->Capture();
       for (const auto& row : research.units) {
         const Engine::Rect r = row->ScreenRect();

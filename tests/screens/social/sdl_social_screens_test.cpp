@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/language.h"
 #include "data/codec.h"
 #include "data/text.h"
 #include "engine/app.h"
@@ -110,7 +111,7 @@ class Scene {
   bool FramesUntil(const std::function<bool()>& done) { return Engine::SdlTest::FramesUntil(*app, done); }
   Engine::PixelImage Save(const std::string& name) {
     Engine::PixelImage image = Engine::SdlTest::SaveFrame(*app, *backend, "social_" + name + size + ".png");
-    Engine::SdlTest::ExpectLayoutFits(*app, name + size);
+    Engine::SdlTest::ExpectLayoutFits(*app, name + size, Language::IsRTL(Language::Current()));
     return image;
   }
   Engine::Rect RectOf(const std::string& path) {
