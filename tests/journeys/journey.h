@@ -155,8 +155,10 @@ class Journey : public ::testing::TestWithParam<LanguageCase> {
   void Seconds(double seconds);
   // The client reached the base: connected, synced, the HUD shown.
   bool AtHome();
+  // At home, and the opening clouds have parted: the base as a player sees
+  // it once the game has opened (what Look() should show).
   bool WaitForHome() {
-    return Until([this] { return AtHome(); });
+    return Until([this] { return AtHome() && !Shown("Home/cloudAni"); });
   }
 
   // ---- acting (each waits for its widget, then fails the test with the reason)

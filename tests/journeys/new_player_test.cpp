@@ -62,7 +62,7 @@ TEST_P(NewPlayer, MakesAnAccountPlaysTheTutorialAndKeepsBothAfterARestart) {
   ASSERT_TRUE(Type("Start/AuthPanel/Fields/Password", "first-secret"));
   Look("new-account");
   ASSERT_TRUE(Click("Start/AuthPanel/Buttons/Confirm"));
-  ASSERT_TRUE(WaitForHome());
+  ASSERT_TRUE(Until([this] { return AtHome(); }));
   ASSERT_TRUE(server().FindAccount("Newcomer").has_value());
 
   // ---- the clouds part once the base is synced
