@@ -243,6 +243,9 @@ void ClanWarPanel::Render(const std::optional<Data::ClanWarData>& data, bool isR
       SetText(_reportTitle, title);
       if (Engine::Text* t = _reportTitle.get()) t->SetColor(color);
       SetText(_reportStars, std::to_string(data->clan1Stars) + " - " + std::to_string(data->clan2Stars));
+      // The score reads from the clan on the left to the one on the right,
+      // in every language (a right-to-left line swaps the numbers).
+      if (Engine::Text* t = _reportStars.get()) t->SetRightToLeft(false);
     }
     Show(_mapNormalPanel, !isReport);
     Show(_mapReportPanel, isReport);

@@ -635,6 +635,10 @@ TEST_F(WarPanelTest, PersianTextsOfTheMap) {
   OpenReport(true, w);
   EXPECT_EQ(driver->TextOf(M("Report/Title")), "شکست");
   EXPECT_EQ(driver->TextOf(M("Header/Timer")), "جنگ به پایان رسید");
+  // "0 - 7" laid out right to left would show "7 - 0" under the clans.
+  auto* stars = dynamic_cast<Engine::Text*>(driver->Find(M("Report/Stars")));
+  ASSERT_NE(stars, nullptr);
+  EXPECT_FALSE(stars->rightToLeft());
 }
 
 TEST_F(WarPanelTest, ClosingTheWindowDestroysRosterAndSlots) {
