@@ -27,7 +27,7 @@ inline constexpr Engine::Color kAttack{200, 80, 50, 255};
 inline constexpr Engine::Color kDefend{60, 110, 190, 255};
 inline constexpr Engine::Color kStar{250, 206, 60, 255};
 inline constexpr Engine::Color kStarOff{74, 80, 100, 255};
-inline constexpr Engine::Color kBarBack{24, 30, 44, 238};
+inline constexpr Engine::Color kBarBack{24, 30, 44, 255};  // opaque: the base must not read through
 
 using PanelStyle::PlaceTopLeft;
 using PanelStyle::AddPanel;

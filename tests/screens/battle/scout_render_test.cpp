@@ -25,6 +25,7 @@
 #include "net/sarnelle.h"
 #include "screens/battle/ui_battle_reports.h"
 #include "screens/battle/ui_scout.h"
+#include "screens/battle/ui_scout_look.h"
 #include "screens/battle/ui_scout_requests.h"
 #include "screens/battle/ui_search.h"
 #include "scout_fixture.h"
@@ -216,6 +217,23 @@ TEST(ScoutRender, ScoutedBaseAndReplayMidBattle) {
     scene.Save("scout_" + std::string(script.name) + ".png");
     EXPECT_GT(scene.InkOf("Screens/UI_Scout/Back"), 800);
     EXPECT_GT(scene.InkOf("Screens/UI_Scout/ScoutPanel/Tag"), 300);
+    {
+      // The base does not read through the name bar: beside the name it is
+      // the bar's own colour.
+      const Engine::Widget* top = scene.app->ui().root().Find("Screens/UI_Scout/Top");
+      ASSERT_NE(top, nullptr);
+      const Engine::Rect r = top->ScreenRect();
+      const Engine::PixelImage image = scene.backend->Capture();
+      const Engine::Color want = ScoutLook::kBarBack;
+      int through = 0;
+      const int y = static_cast<int>(r.y + r.h / 2);
+      for (int x = static_cast<int>(r.x) + 20; x < static_cast<int>(r.x + r.w) - 20; ++x) {
+        if (x > r.x + r.w * 0.3f && x < r.x + r.w * 0.7f) continue;  // the name
+        const Engine::Color c = image.At(x, y);
+        through += c.r != want.r || c.g != want.g || c.b != want.b;
+      }
+      EXPECT_EQ(through, 0) << script.name;
+    }
     scene.scout->Close();
 
     scene.scout->Open(defender, Data::BattleType::normal, ReferenceReport(run));
