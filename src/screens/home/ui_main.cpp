@@ -39,7 +39,7 @@ long long WholeSeconds(const Data::DateTime& to, const Data::DateTime& from) {
 Engine::Image& Fill(Engine::Widget& parent, std::string name, Engine::Color color, Vec2 size, float s) {
   auto& track = parent.Add<Engine::Image>(std::move(name) + "Track");
   track.SetSize(size);
-  track.SetSprite(Engine::MakeBox({14, 18, 28, 230}, 8.0f * s));
+  track.SetSprite(Engine::MakeBox({14, 18, 28, 255}, 8.0f * s));  // opaque over the base
   track.SetRaycastTarget(false);
   auto& fill = track.Add<Engine::Image>("Fill");
   fill.Stretch(3.0f * s, 3.0f * s, 3.0f * s, 3.0f * s);

@@ -27,10 +27,11 @@ Engine::Button& Button(Engine::Widget& parent, std::string name, Engine::Color c
                        std::string caption, float fontSize);
 // A small round "+" button.
 Engine::Button& PlusButton(Engine::Widget& parent, std::string name, float diameter);
+inline constexpr Engine::Color kStrip{16, 22, 32, 255};
 // A dark rounded strip that holds a label or a row (not a raycast target);
-// nearly opaque, so the base's labels behind it do not read through.
+// opaque, so the base's labels behind it do not read through.
 Engine::Image& Strip(Engine::Widget& parent, std::string name, Engine::Vec2 size, float radius,
-                     Engine::Color color = {16, 22, 32, 246});
+                     Engine::Color color = kStrip);
 // A centred window: backdrop panel with a title label "Title" and a close
 // button "Close" in its top-right corner. Returns the panel.
 struct Window {

@@ -19,6 +19,7 @@
 #include "engine/services.h"
 #include "screens/home/home_install.h"
 #include "screens/home/ui_building_upgrade.h"
+#include "screens/home/ui_main_look.h"
 #include "screens/home/ui_info.h"
 #include "screens/home/ui_main.h"
 #include "screens/home/ui_shop_seams.h"
@@ -175,6 +176,18 @@ TEST_P(HudRender, HomeLayerOverTheStartingBase) {
         Engine::Widget* w = app.ui().Find(path);
         ASSERT_NE(w, nullptr) << path;
         EXPECT_GT(CountInk(image, w->ScreenRect(), {16, 22, 32, 255}), 30) << script.name << " " << path;
+      }
+      // The base does not read through the plates: down their left edge,
+      // clear of the corners, they are their own colour.
+      for (const char* path : {"Home/Hud/Profile", "Home/Hud/Builders", "Home/Hud/Shield"}) {
+        const Engine::Rect r = app.ui().Find(path)->ScreenRect();
+        const int x = static_cast<int>(r.x) + 4;
+        int through = 0;
+        for (int y = static_cast<int>(r.y + r.h * 0.3f); y < static_cast<int>(r.y + r.h * 0.7f); ++y) {
+          const Engine::Color c = image.At(x, y);
+          through += c.r != HomeLook::kStrip.r || c.g != HomeLook::kStrip.g || c.b != HomeLook::kStrip.b;
+        }
+        EXPECT_EQ(through, 0) << script.name << " " << path;
       }
       EXPECT_EQ(home.main->_buildersText->text(), "0/1");
       EXPECT_EQ(home.main->_goldText->text(), "750");
