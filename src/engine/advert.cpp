@@ -89,7 +89,7 @@ void PlaceholderAdvert::Show() {
   ready_ = false;
   auto& overlay = app_.ui().root().Add<Image>("Advert");
   overlay.Stretch();
-  overlay.SetColor({10, 10, 30, 235});
+  overlay.SetColor({10, 10, 30, 255});  // a whole-screen video: nothing of the game shows through
   overlay.SetKeepAcrossScenes(true);
   auto& title = overlay.Add<Text>("Title", "Advert");
   title.Place({0.5f, 0.3f}, {0, 0}, {800, 100});

@@ -114,6 +114,7 @@ TEST(Adverts, PlaceholderCountsDownThenRewardsAndCloses) {
   h.driver.Step();
   EXPECT_TRUE(ad.showing());
   EXPECT_EQ(h.driver.TextOf("Advert/Countdown"), "Reward in 3");
+  EXPECT_EQ(h.driver.ColorOf("Advert").a, 255) << "the game must not show through the advert";
   EXPECT_FALSE(h.driver.Click("Advert/Close"));  // not offered before the end
   h.driver.StepSeconds(1.5);
   EXPECT_EQ(h.driver.TextOf("Advert/Countdown"), "Reward in 2");
