@@ -85,10 +85,11 @@ Frame MakeFrame(Engine::Widget& parent, const std::string& name, const std::stri
   root.Hide();
   f.root = &root;
 
-  // Catches every press, so nothing reaches the base below.
+  // Catches every press, so nothing reaches the base below, and hides it:
+  // the base's labels must not read through the cards.
   auto& backdrop = root.Add<Engine::Image>("Backdrop");
   backdrop.Stretch();
-  backdrop.SetColor({PanelStyle::kBackdrop.r, PanelStyle::kBackdrop.g, PanelStyle::kBackdrop.b, 244});
+  backdrop.SetColor(PanelStyle::kBackdrop);
 
   auto& bar = root.Add<Engine::Image>("TopBar");
   bar.SetAnchors({0.0f, 0.0f}, {1.0f, 0.1f});

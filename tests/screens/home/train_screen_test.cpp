@@ -54,6 +54,7 @@ TEST_F(TrainScreen, OpenHidesTheHudAndFillsTheCardsFromTheFirstRow) {
   EXPECT_TRUE(train->isActive());
   EXPECT_TRUE(driver->IsShown("Train"));
   ASSERT_EQ(hud.status, std::vector<bool>{false});
+  EXPECT_EQ(driver->ColorOf("Train/Backdrop").a, 255) << "the base must not read through the screen";
 
   // barbarian: 25 elixir of 100, unlocked at barracks 1.
   EXPECT_EQ(TextOf(Card("barbarian", "PriceStrip/Price")), "25");
