@@ -28,7 +28,7 @@ void UI_SelectedBuilding::Awake() {
   root.Stretch();
   _elements = &root;
   auto& name = root.Add<Engine::Image>("Name");
-  name.SetSprite(Engine::MakeBox({16, 22, 32, 150}, 10.0f));
+  name.SetSprite(Engine::MakeBox(HomeLook::kStrip, 10.0f));  // opaque: a collect bubble behind it must not show
   name.SetRaycastTarget(false);
   name.SetPivot({0.5f, 0.5f});
   _buildingName = &name;
