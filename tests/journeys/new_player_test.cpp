@@ -134,7 +134,7 @@ TEST_P(NewPlayer, ATownHallOutOfViewIsBroughtIntoViewForItsStep) {
   SignIn(device, "Grown");
   device.services.preferences->SetInt("tutorial", 0);
   Start(device);
-  ASSERT_TRUE(WaitForHome());
+  ASSERT_TRUE(Until([this] { return AtHome(); }));  // the clouds still closed
   PlayUpToTheTownHall();
   if (HasFatalFailure()) return;
 
