@@ -143,11 +143,13 @@ UI_Battle::UI_Battle(Engine::Widget& layer) : layer_(&layer) {}
 
 UI_Battle::~UI_Battle() {
   Shell::scene().screens.Remove<UI_Battle>(*this);
+  Shell::scene().screens.Remove<ScoutSeams::Attack>(*this);
   Register(false);
 }
 
 void UI_Battle::Awake() {
   Shell::scene().screens.Put<UI_Battle>(*this);
+  Shell::scene().screens.Put<ScoutSeams::Attack>(*this);
   views.Attach(app());
   Build();
   if (Engine::Widget* root = _elements.get()) root->Hide();
@@ -562,6 +564,12 @@ bool UI_Battle::Display(const std::optional<Data::Player>& player,
   startSent_ = false;
   endSent_ = false;
   return true;
+}
+
+bool UI_Battle::Display(const Data::Player& player, const std::vector<Data::Building>& buildings, std::int64_t defender,
+                        Data::BattleType battleType) {
+  return Display(std::optional<Data::Player>(player), std::optional<std::vector<Data::Building>>(buildings), defender,
+                 battleType);
 }
 
 // A new opponent starts from an empty deploy bar and hidden stars, whatever the last one left.

@@ -19,9 +19,10 @@
 //
 // Lifetime: one per game scene, made after the Player, the home grid and
 // the camera with BattleScreens::Install (or app.Create<UI_Battle>(name,
-// layer)); it builds its widgets under `layer` hidden, registers in
-// the scene's Seams::BattleScreen and the world's battle slot when it starts and
-// leaves both when it goes. The HUD (the scene's Seams::Home) and the
+// layer)); it builds its widgets under `layer` hidden and plays the
+// search's ScoutSeams::Attack from when it wakes, registers in the scene's
+// Seams::BattleScreen and the world's battle slot when it starts, and
+// leaves them all when it goes. The HUD (the scene's Seams::Home) and the
 // search (BattleSeams::Search) are asked at call time; while a slot is
 // empty, templates come from BuildingTemplates with Player's level-1
 // definitions, the return to the base only asks for a SYNC, and the
@@ -52,6 +53,7 @@
 #include "screens/battle/battle_views.h"
 #include "screens/battle/ui_battle_items.h"
 #include "screens/battle/ui_battle_seams.h"
+#include "screens/battle/ui_scout_seams.h"
 #include "shell/requests_id.h"
 #include "shell/screen_seams.h"
 #include "world/world_seams.h"
@@ -59,7 +61,10 @@
 class AssetsBank;
 class Player;
 
-class UI_Battle : public Engine::Object, public Seams::BattleScreen, public Seams::BattleView {
+class UI_Battle : public Engine::Object,
+                  public Seams::BattleScreen,
+                  public Seams::BattleView,
+                  public ScoutSeams::Attack {
  public:
   using BuildingOnGrid = BattleViews::BuildingOnGrid;
   struct ItemToAdd {
@@ -116,6 +121,8 @@ class UI_Battle : public Engine::Object, public Seams::BattleScreen, public Seam
   // ---- operations
   bool Display(const std::optional<Data::Player>& player, const std::optional<std::vector<Data::Building>>& buildings,
                std::int64_t defender, Data::BattleType battleType);
+  bool Display(const Data::Player& player, const std::vector<Data::Building>& buildings, std::int64_t defender,
+               Data::BattleType battleType) override;
   void PlaceUnit(int x, int y) override;
   void UnitSelected(Data::UnitID id);
   void SpellSelected(Data::SpellID id);
@@ -127,7 +134,7 @@ class UI_Battle : public Engine::Object, public Seams::BattleScreen, public Seam
   void BattleEnded(int stars, int unitsDeployed, int lootedGold, int lootedElixir, int lootedDark, int trophies,
                    int frame) override;
   void Find();
-  void NoTarget();
+  void NoTarget() override;
   void Close();
   void CloseEndPanel() { Close(); }
   void SetStatus(bool status);

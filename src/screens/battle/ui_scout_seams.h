@@ -1,8 +1,7 @@
 #pragma once
 // What the opponent search needs of the attack screen's entry points
 // (UI_Battle::Display, UI_Battle::NoTarget), as a role in the scene's
-// screen registry. An empty slot hands the opponent to UI_Battle::instanse()
-// (see ui_search.h); a stand-in plays the role in tests. The HUD is the
+// screen registry: UI_Battle plays it, a stand-in in tests. The HUD is the
 // scene's Seams::Home (world_seams.h).
 //
 // The clan window is reached through the seams that exist already:

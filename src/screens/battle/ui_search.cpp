@@ -7,7 +7,6 @@
 #include "engine/app.h"
 #include "engine/log.h"
 #include "engine/scene.h"
-#include "screens/battle/ui_battle.h"
 #include "screens/battle/ui_scout_look.h"
 #include "screens/battle/ui_scout_requests.h"
 #include "shell/player.h"
@@ -25,38 +24,12 @@ using L = Language::LanguageID;
 constexpr Engine::Color kAffordable{255, 255, 255, 255};
 constexpr Engine::Color kTooDear{255, 0, 0, 255};
 
-// Finds the battle screen when it is needed, so it may come and go.
-struct CurrentBattleScreen final : ScoutSeams::Attack {
-  bool Display(const Data::Player& player, const std::vector<Data::Building>& buildings, std::int64_t defender,
-               Data::BattleType type) override {
-    UI_Battle* battle = UI_Battle::instanse();
-    if (!battle) {
-      Engine::Log::Error("UI_Search: no battle screen to show opponent {}", defender);
-      return false;
-    }
-    return battle->Display(player, buildings, defender, type);
-  }
-  void NoTarget() override {
-    if (UI_Battle* battle = UI_Battle::instanse()) battle->NoTarget();
-  }
-};
-
-}  // namespace
-
-ScoutSeams::Attack& UI_Search::BattleScreenAttack() {
-  static CurrentBattleScreen attack;
-  return attack;
-}
-
-ScoutSeams::Attack& UI_Search::AttackScreen() {
-  ScoutSeams::Attack* attack = Shell::scene().screens.Peek<ScoutSeams::Attack>();
-  return attack ? *attack : BattleScreenAttack();
-}
-
-namespace {
 // The HUD, asked quietly: without one the window stands alone.
 Seams::Home* Hud() { return Shell::scene().screens.Peek<Seams::Home>(); }
+
 }  // namespace
+
+ScoutSeams::Attack* UI_Search::AttackScreen() { return Shell::scene().screens.Get<ScoutSeams::Attack>(); }
 
 UI_Search::UI_Search(Engine::Widget& layer) : layer_(layer) {}
 
@@ -213,14 +186,15 @@ void UI_Search::FindResponded(std::int64_t target, std::optional<Data::OpponentD
   if (target > 0 && complete && target != lastTarget) {
     _active = false;
     if (Engine::Widget* root = _elements.get()) root->Hide();
-    if (AttackScreen().Display(*opponent->data, *opponent->buildings, target, Data::BattleType::normal))
+    ScoutSeams::Attack* attack = AttackScreen();
+    if (attack && attack->Display(*opponent->data, *opponent->buildings, target, Data::BattleType::normal))
       lastTarget = target;
     else HomeStatusShown();
     return;
   }
 
   HomeElements(true);
-  AttackScreen().NoTarget();
+  if (ScoutSeams::Attack* attack = AttackScreen()) attack->NoTarget();
   Engine::Log::Info("No target found.");
 }
 

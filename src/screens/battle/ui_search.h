@@ -15,8 +15,8 @@
 // It plays BattleSeams::Search for the battle screen's next-opponent
 // button. The HUD (Seams::Home) and the attack (ScoutSeams::Attack) are
 // asked at call time: while the HUD's slot is empty the return to the base
-// only asks for a SYNC; while the attack's is empty the opponent goes to
-// UI_Battle::instanse().
+// only asks for a SYNC; while the attack's is empty an opponent starts no
+// battle and the base comes back.
 //
 // A BATTLEFIND answer counts only while a request of this window is out;
 // any other is logged and dropped. Main thread only.
@@ -70,8 +70,6 @@ class UI_Search : public Engine::Object,
   // The cost of a search at the player's town-hall level (first town hall
   // of Player::data.buildings; 1 when there is none).
   static std::int32_t SearchCost();
-  // UI_Battle::instanse() as the search hands opponents to it.
-  static ScoutSeams::Attack& BattleScreenAttack();
   // BATTLEFIND requests not answered yet.
   int pendingFinds() const { return pending_; }
 
@@ -83,8 +81,8 @@ class UI_Search : public Engine::Object,
  private:
   void Build(Engine::Widget& layer);
   void HomeElements(bool shown);
-  // The scene's ScoutSeams::Attack, else BattleScreenAttack().
-  ScoutSeams::Attack& AttackScreen();
+  // The scene's ScoutSeams::Attack (the battle screen), or null.
+  ScoutSeams::Attack* AttackScreen();
   // The HUD shown again, or only a SYNC asked for without one.
   void HomeStatusShown();
 

@@ -13,7 +13,6 @@
 #include "engine/scene.h"
 #include "net/packet.h"
 #include "screens/battle/ui_scout_seams.h"
-#include "screens/battle/ui_search.h"
 #include "screens/social/social_requests.h"
 #include "screens/social/social_text.h"
 #include "screens/social/ui_clan.h"
@@ -524,10 +523,9 @@ void ClanWarPanel::AttackResponse(std::int64_t target, const std::optional<Data:
   // As with the search's opponent, one without its player or base is no opponent.
   const bool complete = opponent->data && opponent->buildings;
   if (!complete) Engine::Log::Error("WARATTACK answer names opponent {} without its base", target);
-  ScoutSeams::Attack* attack = Shell::scene().screens.Peek<ScoutSeams::Attack>();
-  if (!attack) attack = &UI_Search::BattleScreenAttack();
+  ScoutSeams::Attack* attack = Shell::scene().screens.Get<ScoutSeams::Attack>();
   const bool started =
-      complete && attack->Display(*opponent->data, *opponent->buildings, target, Data::BattleType::war);
+      complete && attack && attack->Display(*opponent->data, *opponent->buildings, target, Data::BattleType::war);
   if (!started) {
     WarOpen();
     return;

@@ -21,7 +21,7 @@
 // the panel destroys its slots and rows (it watches the window every frame).
 //
 // The screens it hands over to are roles in the scene's screen registry:
-// the attack (ScoutSeams::Attack, else the battle screen), the HUD
+// the attack (ScoutSeams::Attack, played by the battle screen), the HUD
 // (Seams::Home) and the war-layout editor (Seams::WarLayoutOpener).
 //
 // Answers: each handler checks that a request of its kind is out, and drops

@@ -78,7 +78,7 @@ class SearchBattleTest : public ScoutGame {
 
 TEST_F(SearchBattleTest, TheBattleScreenFindsTheSearchInTheScene) {
   EXPECT_EQ(Shell::scene().screens.Peek<BattleSeams::Search>(), screens.search);
-  EXPECT_FALSE(Shell::scene().screens.Has<ScoutSeams::Attack>()) << "the battle screen is found when an answer comes";
+  EXPECT_EQ(Shell::scene().screens.Peek<ScoutSeams::Attack>(), battle) << "the battle screen plays the attack itself";
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::SearchScreen>(), screens.search);
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::BattleReportsScreen>(), screens.reports);
   EXPECT_EQ(Shell::scene().screens.Peek<Seams::ScoutScreen>(), screens.scout);
