@@ -7,7 +7,7 @@
 #include "engine/art.h"
 
 #include "engine/scene.h"
-#include "shell/shell.h"
+#include "shell/shell_app.h"
 #include "engine/log.h"
 #include "engine/math.h"
 #include "engine/ui.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Start here: the application shell every screen uses.
 //
+//   shell_app.h          Shell: the bound App and its running scene
 //   message_box.h        the one modal box of a scene (five layouts)
 //   language.h           the player's language, display names, text direction
 //   language_text.h      texts, objects and rectangles switched by language
@@ -23,38 +24,10 @@
 // outside input (a malformed colour text, an unknown language number) are
 // logged and fall back, never crash.
 
-#include <string>
-#include <string_view>
-
 #include "shell/assets_bank.h"
 #include "shell/language.h"
 #include "shell/message_box.h"
+#include "shell/shell_app.h"
 #include "shell/sound_manager.h"
 #include "shell/thread_dispatcher.h"
 #include "shell/tools.h"
-
-namespace Engine {
-class App;
-struct Scene;
-}  // namespace Engine
-
-class Shell {
- public:
-  Shell() = delete;
-
-  // Binds the shell to `app` (see above). Calling it again rebinds.
-  static void Attach(Engine::App& app);
-  // Unbinds (before the App goes away).
-  static void Detach();
-  static Engine::App* app();
-  // The attached App's running scene, whose screen registry is how screens
-  // find each other (app().scene() from an object is the same one). With
-  // no App attached: one for screens made without an App, emptied by
-  // Attach and Detach.
-  static Engine::Scene& scene();
-
-  // The device language as the language choice names it: "English",
-  // "ChineseSimplified", "ChineseTraditional", "Persian", ... from a locale
-  // code such as "zh", "zh_TW", "fa_IR.UTF-8"; "Unknown" for others.
-  static std::string PlatformLanguageName(std::string_view code);
-};

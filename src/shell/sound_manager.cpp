@@ -1,7 +1,7 @@
 #include "shell/sound_manager.h"
 
 #include "engine/scene.h"
-#include "shell/shell.h"
+#include "shell/shell_app.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #include "shell/tools.h"
 
-#include "shell/shell.h"
+#include "shell/shell_app.h"
 
 #include <cmath>
 #include <random>

@@ -1,4 +1,4 @@
-#include "shell/shell.h"
+#include "shell/shell_app.h"
 
 #include <cctype>
 #include <climits>
@@ -6,6 +6,8 @@
 #include "engine/app.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "shell/language.h"
+#include "shell/thread_dispatcher.h"
 
 namespace {
 
