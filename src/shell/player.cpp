@@ -22,11 +22,11 @@
 #include "shell/request_outbox.h"
 #include "shell/request_refusals.h"
 #include "shell/shell.h"
-#include "shell/start_loading.h"
 #include "shell/thread_dispatcher.h"
 
 Player* Player::instanse() { return Shell::scene().screens.Get<Player>(); }
 bool Player::_inBattle = false;
+bool Player::offerAccountPanel_ = false;
 
 namespace {
 
@@ -785,7 +785,7 @@ void Player::AuthResponded(int response, std::optional<Data::InitializationData>
     Engine::Log::Warn("The server refused the log-in (code {})", response);
     // The stored account would be refused again: the restart shows the
     // account panel instead, and the account stays until another is stored.
-    StartLoading::OfferAccountPanelOnNextStart();
+    offerAccountPanel_ = true;
     const bool zh = IsChinese();
     MessageBox::Open(MessageLayout::error, 0.8f, false, BoxCallback(),
                      std::vector<std::string>{zh ? "认证失败" : "Failed to authenticate your account."},

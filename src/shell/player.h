@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "data/date_time.h"
 #include "data/enums.h"
@@ -152,6 +153,10 @@ class Player : public Engine::Object {
   static void RestartGame(Engine::App& app);
   // The box of a lost or unusable connection ("Try Again"); the start scene shows it too.
   static void OpenConnectionBox(std::function<void(int, int)> callback);
+  // Whether the start scene shows the account panel even with an account
+  // stored: set after a refused log-in, taken (and cleared) by the next
+  // start scene.
+  static bool TakeAccountPanelOffer() { return std::exchange(offerAccountPanel_, false); }
 
  private:
   enum class AuthState { waiting, done, failed };
@@ -186,6 +191,7 @@ class Player : public Engine::Object {
   Data::DateTime Now() const;
 
   static bool _inBattle;
+  static bool offerAccountPanel_;
 
   int _unreadBattleReports = 0;
   int _gold = 0, _maxGold = 0;

@@ -27,7 +27,6 @@
 #include "shell/thread_dispatcher.h"
 
 StartLoading* StartLoading::instanse() { return Shell::scene().screens.Get<StartLoading>(); }
-bool StartLoading::offerAccountPanelNext_ = false;
 
 namespace {
 
@@ -306,7 +305,7 @@ void StartLoading::Start() {
   // The panel's own wiring of the recover button.
   bind(_buttonRecover, &StartLoading::RecoverAccount);
 
-  offerAccountPanel_ = std::exchange(offerAccountPanelNext_, false);
+  offerAccountPanel_ = Player::TakeAccountPanelOffer();
   packetSubscription_ = Sarnelle::OnPacketReceived.Subscribe([this](Packet& packet) { ReceivedPaket(packet); });
   connectionSubscription_ =
       Sarnelle::OnConnectingToServerResult.Subscribe([this](bool successful) { ConnectionResponse(successful); });
@@ -404,8 +403,6 @@ void StartLoading::ConnectionLost() {
     if (auto self = weak.lock(); self && *self) Player::RestartGame((*self)->app());
   });
 }
-
-void StartLoading::OfferAccountPanelOnNextStart() { offerAccountPanelNext_ = true; }
 
 void StartLoading::MessageResponded(int layoutIndex, int buttonIndex) {
   (void)buttonIndex;

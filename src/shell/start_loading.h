@@ -82,9 +82,6 @@ class StartLoading : public Engine::Object {
   void ConnectionResponse(bool successful);
   // The connection went after it was made: the box with "Try Again".
   void ConnectionLost();
-  // After a refused log-in: the next start scene shows the account panel
-  // even with an account stored.
-  static void OfferAccountPanelOnNextStart();
   // Every CUSTOM frame while the start scene is loaded; read position at the request id.
   void ReceivedPaket(Sarnelle::Packet& packet);
   void RecoverSendResponse(int response, int expiration);
@@ -128,8 +125,6 @@ class StartLoading : public Engine::Object {
   void Unsubscribe();
   void Dispatch(std::int32_t id, Sarnelle::Packet& packet);
   Engine::Routine LoadGame();
-
-  static bool offerAccountPanelNext_;
 
   Engine::Handle<Engine::Widget> root_;
   Engine::Handle<Engine::Image> progressBar_;
