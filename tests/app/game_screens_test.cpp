@@ -50,6 +50,16 @@ class GameScreens : public ::testing::Test {
     return testsupport::StepUntil(
         cond, [this] { Frames(1); }, std::chrono::seconds(20), std::chrono::milliseconds(2));
   }
+  // From the start scene to the synced base, a few frames settled.
+  bool LogIn() {
+    app->LoadScene(GameScenes::kStartScene);
+    const bool in = Until([] {
+      const Player* p = Player::instanse();
+      return p && p->connected() && !p->firstSyncPending();
+    });
+    Frames(5);
+    return in;
+  }
   // The headless clock moves only when told: one 60th of a second a frame.
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
@@ -66,12 +76,7 @@ class GameScreens : public ::testing::Test {
 
 TEST_F(GameScreens, LogInReachesTheHudAndEveryButtonOpensItsScreen) {
   Engine::LogCapture log;
-  app->LoadScene(GameScenes::kStartScene);
-  ASSERT_TRUE(Until([] {
-    const Player* p = Player::instanse();
-    return p && p->connected() && !p->firstSyncPending();
-  }));
-  Frames(5);
+  ASSERT_TRUE(LogIn());
   ASSERT_NE(UI_Main::instanse(), nullptr);
   EXPECT_TRUE(UI_Main::instanse()->isActive());
 
@@ -103,12 +108,7 @@ TEST_F(GameScreens, LogInReachesTheHudAndEveryButtonOpensItsScreen) {
 TEST_F(GameScreens, SettingsSwitchTheLanguageThroughTheScenesPanel) {
   Engine::LogCapture log;
   Engine::TestDriver driver(*app, backend);
-  app->LoadScene(GameScenes::kStartScene);
-  ASSERT_TRUE(Until([] {
-    const Player* p = Player::instanse();
-    return p && p->connected() && !p->firstSyncPending();
-  }));
-  Frames(5);
+  ASSERT_TRUE(LogIn());
   UI_Main::instanse()->SettingsButtonClicked();
   Frames(2);
   const char* change = "Home/UI_Settings/Panel/Language/Change";
@@ -130,12 +130,7 @@ TEST_F(GameScreens, SettingsSwitchTheLanguageThroughTheScenesPanel) {
 // over the clan window, and its OK hands the colour back.
 TEST_F(GameScreens, TheClanEmblemsColourButtonsOpenThePicker) {
   Engine::TestDriver driver(*app, backend);
-  app->LoadScene(GameScenes::kStartScene);
-  ASSERT_TRUE(Until([] {
-    const Player* p = Player::instanse();
-    return p && p->connected() && !p->firstSyncPending();
-  }));
-  Frames(5);
+  ASSERT_TRUE(LogIn());
   ASSERT_NE(UI_Clan::instanse(), nullptr);
   UI_Clan::instanse()->Open();
   const char* create = "Screens/UI_Clan/Window/List/Create";
