@@ -124,9 +124,12 @@ class PointerArrow : public Engine::Widget {
   }
 };
 
+// Opaque: the base's labels must not read through the tutorial's texts.
+constexpr Engine::Color kPaper{250, 246, 226, 255};
+
 Engine::Widget& AddHint(Engine::Widget& parent, const std::string& text, float s) {
   auto& bubble = parent.Add<Engine::Image>("Hint");
-  bubble.SetSprite(Engine::MakeBox({250, 246, 226, 245}, 14.0f * s));
+  bubble.SetSprite(Engine::MakeBox(kPaper, 14.0f * s));
   bubble.SetRaycastTarget(false);
   bubble.SetSize({360.0f * s, 64.0f * s});
   auto& label = bubble.Add<Engine::Text>("Text", text);
@@ -271,7 +274,7 @@ void tutorialFirst::Awake() {
   root_ = &veil;
   auto& box = veil.Add<Engine::Image>("Dialog");
   box.Place({0.5f, 1.0f}, {0.0f, -120.0f * s}, {980.0f * s, 170.0f * s});
-  box.SetSprite(Engine::MakeBox({250, 246, 226, 250}, 18.0f * s));
+  box.SetSprite(Engine::MakeBox(kPaper, 18.0f * s));
   box.SetRaycastTarget(false);
   auto& edge = box.Add<Engine::Image>("Edge");
   edge.Place({0.0f, 0.5f}, {10.0f * s, 0.0f}, {8.0f * s, 130.0f * s});
