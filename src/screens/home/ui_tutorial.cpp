@@ -513,6 +513,19 @@ void NoviceGuidePanel::SetStepTarget(int index, Engine::Widget* t) {
 }
 
 void NoviceGuidePanel::Update() {
+  // The guide's hints are about the base: a battle, a replay or a scouted base
+  // laid over it shows none of them.
+  if (Engine::Widget* v = view.get()) {
+    const Seams::ScoutScreen* scout = Shell::scene().screens.Peek<Seams::ScoutScreen>();
+    const bool away = Player::inBattle() || (scout && scout->isActive());
+    if (away && v->activeSelf()) {
+      v->Hide();
+      hiddenAway_ = true;
+    } else if (!away && hiddenAway_) {
+      v->Show();
+      hiddenAway_ = false;
+    }
+  }
   if (controller_) controller_->Update(app().time().deltaTime);
   const Engine::Widget* c = canvas.get();
   if (!c) return;

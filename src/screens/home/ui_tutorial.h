@@ -202,6 +202,8 @@ class NoviceGuidePanel : public Engine::Object, public View, public Seams::First
 
   Engine::Widget& layer_;
   Engine::Handle<GuideMask> mask_;
+  // Hidden by Update while a battle or a scouted base is shown, and shown again after.
+  bool hiddenAway_ = false;
   std::unique_ptr<GuideMaterial> rectMaterial_, circleMaterial_;
   std::unique_ptr<GuideController> controller_;
   std::vector<std::unique_ptr<Step>> ownedSteps_;

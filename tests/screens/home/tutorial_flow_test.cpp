@@ -208,6 +208,21 @@ TEST_F(TutorialTest, TheShopAndTheBuildingsDriveTheStepsWhileTheTutorialRuns) {
   EXPECT_FALSE(panel->isExcuting) << "the shop's hook is off once it is stored";
 }
 
+// A battle laid over the base shows none of the guide's hints; back home,
+// the step stands where it was.
+TEST_F(TutorialTest, ABattleHidesTheGuideUntilThePlayerIsHome) {
+  panel->是否正式开始 = true;
+  panel->ExcuteStep(3);
+  driver->StepSeconds(1.0);
+  ASSERT_TRUE(StepShown(3));
+  Player::setInBattle(true);
+  driver->Step();
+  EXPECT_FALSE(driver->IsShown("Tutorial/NoviceGuidePanel"));
+  Player::setInBattle(false);
+  driver->Step();
+  EXPECT_TRUE(StepShown(3));
+}
+
 TEST_F(TutorialTest, BeforeTheDialogEndsTheHooksDoNothing) {
   shop->SetStatus(true);
   shop->SetStatus(false);
