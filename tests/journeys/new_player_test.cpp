@@ -19,8 +19,10 @@ constexpr const char* kGuide = "Home/NoviceGuidePanel";
 class NewPlayer : public journey::Journey {
  protected:
   // From the clouds to the town hall's step: the welcome dialog, the shop's
-  // button, the open shop closed.
-  void PlayUpToTheTownHall() {
+  // button, the open shop closed, and step 2's hole settled, looked at as
+  // `look`. `hole` is that step's path.
+  const std::string hole = std::string(kGuide) + "/Step2";
+  void PlayUpToTheTownHall(const std::string& look) {
     ASSERT_TRUE(Shown("Home/cloudAni"));
     Look("clouds");
     ASSERT_TRUE(Until([this] { return !Shown("Home/cloudAni"); }));
@@ -46,6 +48,10 @@ class NewPlayer : public journey::Journey {
     Frames(30);
     Look("guide-shop");
     ASSERT_TRUE(Click("Home/UI_Shop/Elements/Panel/Close"));
+
+    ASSERT_TRUE(WaitShown(hole + "/Hint"));
+    Frames(40);
+    Look(look);
   }
 };
 
@@ -66,14 +72,10 @@ TEST_P(NewPlayer, MakesAnAccountPlaysTheTutorialAndKeepsBothAfterARestart) {
   ASSERT_TRUE(server().FindAccount("Newcomer").has_value());
 
   // ---- the clouds part once the base is synced
-  PlayUpToTheTownHall();
+  PlayUpToTheTownHall("guide-town-hall");
   if (HasFatalFailure()) return;
 
   // ---- step 2: a tap on the town hall through its hole
-  const std::string hole = std::string(kGuide) + "/Step2";
-  ASSERT_TRUE(WaitShown(hole + "/Hint"));
-  Frames(40);
-  Look("guide-town-hall");
   Building* hall = HomeGrid()->GetBuilding(Data::BuildingID::townhall);
   ASSERT_NE(hall, nullptr);
   // Where a player aims: the middle of the hole that shows the town hall.
@@ -135,13 +137,9 @@ TEST_P(NewPlayer, ATownHallOutOfViewIsBroughtIntoViewForItsStep) {
   device.services.preferences->SetInt("tutorial", 0);
   Start(device);
   ASSERT_TRUE(Until([this] { return AtHome(); }));  // the clouds still closed
-  PlayUpToTheTownHall();
+  PlayUpToTheTownHall("guide-town-hall-grown");
   if (HasFatalFailure()) return;
 
-  const std::string hole = std::string(kGuide) + "/Step2";
-  ASSERT_TRUE(WaitShown(hole + "/Hint"));
-  Frames(40);
-  Look("guide-town-hall-grown");
   Building* hall = HomeGrid()->GetBuilding(Data::BuildingID::townhall);
   ASSERT_NE(hall, nullptr);
   const Engine::Vec2 aim = CenterOf(hole), screen = app().ui().screenSize();
